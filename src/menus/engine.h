@@ -1,0 +1,102 @@
+// The screen engine: every panel key arrives at Handle_Panel_Key; inside the menus it goes
+// to the current screen through Dispatch_Screen, the one place where a screen is entered
+// or receives a key.
+#pragma once
+
+#include <array>
+
+#include "boundary/host.h"
+#include "menus/value_entry.h"
+
+namespace m47 {
+
+inline constexpr int SCREEN_EXIT_MENUS = 0;
+inline constexpr int SCREEN_SAVE_CHANGES = 1;
+inline constexpr int SCREEN_MAIN_MENU = 2;
+inline constexpr int SCREEN_CALIBRATE_MENU = 3;
+inline constexpr int SCREEN_OUTPUTS_MENU = 4;
+inline constexpr int SCREEN_RELAY_DELAY = 5;
+inline constexpr int SCREEN_SETPOINT_SIGNAL = 6;
+inline constexpr int SCREEN_MEAS_UNITS = 7;
+inline constexpr int SCREEN_SETPOINT_VALUE = 8;
+inline constexpr int SCREEN_SETPOINT_RELAY = 9;
+inline constexpr int SCREEN_SETPOINT_OVERRANGE = 10;
+inline constexpr int SCREEN_RELAY_HYSTERESIS = 11;
+inline constexpr int SCREEN_RELAY_STATE = 12;
+inline constexpr int SCREEN_EDIT_SENSOR_CAL = 13;
+inline constexpr int SCREEN_AVERAGING = 14;
+inline constexpr int SCREEN_COMPENSATION = 15;
+inline constexpr int SCREEN_SET_TEMPERATURE = 16;
+inline constexpr int SCREEN_DISPLAY_MENU = 17;
+inline constexpr int SCREEN_SYSTEM_RESET = 18;
+inline constexpr int SCREEN_CHANGE_PASSWORD = 19;
+inline constexpr int SCREEN_NEW_PASSWORD = 20;
+inline constexpr int SCREEN_SOFTWARE_REV = 21;
+inline constexpr int SCREEN_VERIFY_CALIBRATE = 22;
+inline constexpr int SCREEN_SERIAL_PORT = 23;
+inline constexpr int SCREEN_FREQUENCY = 24;
+inline constexpr int SCREEN_DIAGNOSTICS = 25;
+inline constexpr int SCREEN_SET_CLR_LOCKOUT = 26;
+inline constexpr int SCREEN_LOCKOUT = 27;
+inline constexpr int SCREEN_AOUT_SIGNAL = 30;
+inline constexpr int SCREEN_AOUT_MIN = 31;
+inline constexpr int SCREEN_AOUT_MAX = 32;
+inline constexpr int SCREEN_SERIAL_OUTPUT = 33;
+inline constexpr int SCREEN_AUTO_SCROLL = 34;
+inline constexpr int SCREEN_DISPLAY_FORMAT = 35;
+inline constexpr int SCREEN_CAL_SENSOR = 36;
+inline constexpr int SCREEN_SENSOR_CAL_ITEM = 37;
+inline constexpr int SCREEN_SENSOR_CAL_REF1 = 38;
+inline constexpr int SCREEN_CAL_READING = 39;
+inline constexpr int SCREEN_CAL_DONE = 40;
+inline constexpr int SCREEN_CAL_ANALOG = 41;
+inline constexpr int SCREEN_ANALOG_CAL_4MA = 42;
+inline constexpr int SCREEN_ANALOG_CAL_20MA = 43;
+inline constexpr int SCREEN_CAL_POINT2 = 44;
+inline constexpr int SCREEN_CAL_REF2 = 45;
+inline constexpr int SCREEN_CAL_VERIFY = 46;
+inline constexpr int SCREEN_VERIFY_READINGS = 47;
+inline constexpr int SCREEN_CAL_METER = 49;
+inline constexpr int SCREEN_METER_CAL_ITEM = 50;
+inline constexpr int SCREEN_METER_CAL_REF1 = 51;
+inline constexpr int SCREEN_KEY_ROUTER = 52;
+inline constexpr int SCREEN_PASSWORD = 99;
+inline constexpr int SCREEN_AOUT_ON_ERROR = 300;
+
+inline constexpr int MENU_IDLE_TICKS = 240;
+
+// The service password's default; the setting itself is Menu_State::ServicePassword.
+inline constexpr char SERVICE_PASSWORD_DEFAULT[] = "73906";
+
+struct Menu_State {
+    int InMenus = 0;
+    int CurrentScreen = 0;
+    int MenuIdleTicks = 0;
+    int PendingScreen = 0;
+    int MenuChoice = -1;
+    int EditField = 0;
+    Edit_Text PasswordEntry{};   // the digits typed on the password screen
+    int PasswordPosition = 0;    // 0..4
+    std::array<char, 6> ServicePassword{'7', '3', '9', '0', '6', 0};
+};
+
+// A screen: receives KEY_ENTER when it is entered, then every key while it is current.
+using Screen_Handler = void (*)(Host& window, int key);
+
+// The handler of a screen number, or nullptr for a number without a screen (or one whose
+// screen is not built).
+Screen_Handler Find_Screen_Handler(int screen);
+
+void Handle_Panel_Key(Host& window, int key);
+void Dispatch_Screen(Host& window, int screen, int key);
+
+// The engine's own screens.
+void Screen_Exit_Menus(Host& window, int key);     // 0
+void Screen_Save_Changes(Host& window, int key);   // 1
+void Screen_Main_Menu(Host& window, int key);      // 2
+void Screen_Calibrate_Menu(Host& window, int key); // 3
+void Screen_Outputs_Menu(Host& window, int key);   // 4
+void Screen_Key_Router(Host& window, int key);     // 52
+void Screen_Password(Host& window, int key);       // 99
+
+}  // namespace m47

@@ -1,0 +1,177 @@
+// The engine's own screens: leaving the menus, saving or discarding the changes, the three
+// menu lists, the router of the function keys with the lockout, and the password check.
+#include <cstring>
+#include <string>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "panel/display.h"
+
+namespace m47 {
+
+namespace {
+
+Menu_State& M() { return The_Instrument().menus; }
+
+struct Menu_Entry {
+    int next;
+    const char* title;
+};
+
+constexpr Menu_Entry MAIN_MENU[] = {
+    {SCREEN_EXIT_MENUS, "Menus use arrows"},      {SCREEN_EDIT_SENSOR_CAL, "Edit Sensor Cal "},
+    {SCREEN_SET_CLR_LOCKOUT, "Set/Clr Lockout "}, {SCREEN_AVERAGING, "Set Averaging   "},
+    {SCREEN_COMPENSATION, "Compensation    "},    {SCREEN_SET_TEMPERATURE, "Set Temperature "},
+    {SCREEN_DISPLAY_MENU, "Display Menus   "},    {SCREEN_SYSTEM_RESET, "System Reset    "},
+    {SCREEN_DIAGNOSTICS, "Diagnostic Menu "},     {SCREEN_CHANGE_PASSWORD, "Change Password "},
+    {SCREEN_SOFTWARE_REV, "Software Rev    "},    {SCREEN_VERIFY_CALIBRATE, "Verify Calibrate"},
+    {SCREEN_SERIAL_PORT, "Set Serial Port "},     {SCREEN_FREQUENCY, "Set Frequency   "},
+    {SCREEN_EXIT_MENUS, "End of Menus    "},
+};
+
+constexpr Menu_Entry CALIBRATE_MENU[] = {
+    {SCREEN_CAL_SENSOR, "Calibrate Sensor"},
+    {SCREEN_CAL_ANALOG, "Calibrate Analog"},
+    {SCREEN_CAL_METER, "Calibrate Meter "},
+    {SCREEN_CAL_VERIFY, "Calibrate Verify"},
+};
+
+constexpr Menu_Entry OUTPUTS_MENU[] = {
+    {SCREEN_AOUT_SIGNAL, "Output:  Analog"},
+    {SCREEN_SERIAL_OUTPUT, "Output:  Serial"},
+};
+
+// How a menu list steps and shows its entry.
+struct Menu_List {
+    const Menu_Entry* entries;
+    int count;
+    int upStep;        // added by UP and RIGHT; DOWN and LEFT subtract it
+    int cursorColumn;  // the blinking word, or 0
+    int blinkLength;
+    bool clearOnEveryKey;
+};
+
+void Run_Menu_List(Host& window, int key, const Menu_List& list) {
+    Menu_State& m = M();
+    switch (key) {
+        case KEY_ENTER: m.MenuChoice = 0; break;
+        case KEY_UP:
+        case KEY_RIGHT: m.MenuChoice += list.upStep; break;
+        case KEY_DOWN:
+        case KEY_LEFT: m.MenuChoice -= list.upStep; break;
+        case KEY_OK: {
+            // MenuChoice is kept inside the list by every key that changes it; a stale value
+            // (a list entered without KEY_ENTER) is brought back into it the same way.
+            const int choice = (m.MenuChoice >= 0 && m.MenuChoice < list.count) ? m.MenuChoice : 0;
+            Dispatch_Screen(window, list.entries[choice].next, KEY_ENTER);
+            return;
+        }
+        default: Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER); return;
+    }
+    if (m.MenuChoice > list.count - 1) m.MenuChoice = 0;
+    if (m.MenuChoice < 0) m.MenuChoice = list.count - 1;
+    Show_Display_Text(window, list.entries[m.MenuChoice].title, list.cursorColumn, list.blinkLength,
+                      list.clearOnEveryKey || key == KEY_ENTER);
+}
+
+}  // namespace
+
+void Screen_Exit_Menus(Host& window, int) {
+    Instrument& in = The_Instrument();
+    Show_Display_Text(window, " Exiting Menus ", 0, 0, true);
+    in.menus.InMenus = 0;
+    in.sim.CycleCountdown = 1;
+    in.display.BlinkHoldTicks = 3;
+}
+
+void Screen_Save_Changes(Host& window, int key) {
+    Instrument& in = The_Instrument();
+    Menu_State& m = in.menus;
+    if (Is_Arrow_Key(key)) {
+        m.MenuChoice = (m.MenuChoice == 0) ? 1 : 0;
+    } else if (key == KEY_ENTER) {
+        m.MenuChoice = 0;
+    } else if (key == KEY_OK) {
+        m.CurrentScreen = SCREEN_EXIT_MENUS;
+        in.sim.CycleCountdown = 3;
+        if (m.MenuChoice != 0) {
+            in.setup.UnitSetup = in.setup.SetupBackup;
+            Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+            m.InMenus = 0;
+        } else {
+            m.InMenus = 0;
+            Show_Display_Text(window, " Saving Changes", 0, 3, true);
+            in.display.BlinkHoldTicks = 3;
+        }
+        return;
+    }
+    const std::string line = std::string("Save Changes ") + (m.MenuChoice == 0 ? "Yes" : "No");
+    Show_Display_Text(window, line, 14, 3, key == KEY_ENTER);
+    in.display.BlinkHoldTicks = 3;
+}
+
+void Screen_Main_Menu(Host& window, int key) {
+    Run_Menu_List(window, key, Menu_List{MAIN_MENU, 15, +1, 0, 0, true});
+}
+
+void Screen_Calibrate_Menu(Host& window, int key) {
+    Run_Menu_List(window, key, Menu_List{CALIBRATE_MENU, 4, +1, 11, 6, false});
+}
+
+void Screen_Outputs_Menu(Host& window, int key) {
+    Run_Menu_List(window, key, Menu_List{OUTPUTS_MENU, 2, -1, 10, 6, false});
+}
+
+void Screen_Key_Router(Host& window, int code) {
+    struct Route {
+        int code;
+        int lockFlag;
+    };
+    static constexpr Route ROUTES[] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}};
+    Instrument& in = The_Instrument();
+    for (const Route& r : ROUTES) {
+        if (r.code != code) continue;
+        const auto& lockout = in.setup.UnitSetup.lockout;
+        if (lockout[0] != 0 && lockout[r.lockFlag] != 0) {
+            in.menus.PendingScreen = code;
+            in.menus.CurrentScreen = SCREEN_PASSWORD;
+        } else {
+            in.menus.CurrentScreen = code;
+        }
+        Dispatch_Screen(window, in.menus.CurrentScreen, KEY_ENTER);
+        return;
+    }
+}
+
+void Screen_Password(Host& window, int key) {
+    Instrument& in = The_Instrument();
+    Menu_State& m = in.menus;
+    if (key == KEY_ENTER || Is_Arrow_Key(key)) {
+        if (key == KEY_ENTER) {
+            Format_Five_Digits(m.PasswordEntry, 0);
+            m.PasswordPosition = 0;
+        } else {
+            Edit_Digits(m.PasswordEntry, key, m.PasswordPosition, 5);
+        }
+        const std::string line = std::string("Password = ") + std::string(View(m.PasswordEntry));
+        Show_Display_Text(window, line, m.PasswordPosition + 12, 1, key == KEY_ENTER);
+        return;
+    }
+    if (key == KEY_OK) {
+        char* configured = in.setup.UnitSetup.password;
+        configured[5] = 0;
+        const std::string_view entry = View(m.PasswordEntry);
+        if (entry == std::string_view(configured) || entry == std::string_view(m.ServicePassword.data())) {
+            Dispatch_Screen(window, m.PendingScreen, KEY_ENTER);
+        } else {
+            in.sim.CycleCountdown = 3;
+            Show_Display_Text(window, "Invalid Password", 0, 0, true);
+            m.InMenus = 0;
+        }
+        return;
+    }
+    Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+}
+
+}  // namespace m47

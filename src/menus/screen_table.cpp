@@ -1,0 +1,35 @@
+// The table of screen handlers. Each group of screens declares its handlers in its own
+// header; adding a screen is one row here and nothing in the engine.
+#include <algorithm>
+#include <iterator>
+
+#include "menus/engine.h"
+
+namespace m47 {
+
+namespace {
+
+struct Screen_Entry {
+    int screen;
+    Screen_Handler handler;
+};
+
+constexpr Screen_Entry SCREENS[] = {
+    {SCREEN_EXIT_MENUS, Screen_Exit_Menus},
+    {SCREEN_SAVE_CHANGES, Screen_Save_Changes},
+    {SCREEN_MAIN_MENU, Screen_Main_Menu},
+    {SCREEN_CALIBRATE_MENU, Screen_Calibrate_Menu},
+    {SCREEN_OUTPUTS_MENU, Screen_Outputs_Menu},
+    {SCREEN_KEY_ROUTER, Screen_Key_Router},
+    {SCREEN_PASSWORD, Screen_Password},
+};
+
+}  // namespace
+
+Screen_Handler Find_Screen_Handler(int screen) {
+    const auto it = std::find_if(std::begin(SCREENS), std::end(SCREENS),
+                                 [screen](const Screen_Entry& e) { return e.screen == screen; });
+    return it == std::end(SCREENS) ? nullptr : it->handler;
+}
+
+}  // namespace m47

@@ -1,0 +1,87 @@
+// Where everything on the panel goes: computed once, at the first paint, from the client
+// size, the font metrics and the picture sizes.
+#pragma once
+
+#include "boundary/host.h"
+#include "boundary/types.h"
+
+namespace m47 {
+
+inline constexpr int FUNCTION_KEY_WIDTH = 40;
+inline constexpr int FUNCTION_KEY_HEIGHT = 64;
+inline constexpr int OK_KEY_WIDTH = 80;
+inline constexpr int OK_KEY_HEIGHT = 40;
+inline constexpr int ARROWS_SIZE = 122;
+inline constexpr int ARROWS_HALF = 61;
+
+// Font metrics the layout depends on (taken from the fonts at creation).
+struct Layout_Metrics {
+    int CharWidth = 0;
+    int LineHeight = 0;
+    int SmallCharWidth = 0;
+    int SmallLineHeight = 0;
+};
+
+// The layout values, in client coordinates of the main window.
+struct Panel_Layout {
+    Rect FrameRect;
+    int PanelLeft = 0;
+    int PanelTop = 0;
+    int PanelWidth = 0;
+    int PanelHeight = 0;
+    Point FunctionKey[7];  // [1..6]
+    Point OkKey;
+    int ArrowLeft = 0;
+    int ArrowTop = 0;
+    int DisplayLeft = 0;
+    int DisplayTop = 0;
+    int DisplayWidth = 0;
+    int DisplayHeight = 0;
+    int RelayLampWidth = 0;
+    int RelayLampHeight = 0;
+    int RelayColumnLeft = 0;
+    int RelayColumnTop = 0;
+    int TerminalLeft = 0;
+    int TerminalTop = 0;
+    Rect TerminalTextRect;
+    int Meter1Left = 0;
+    int Meter1Top = 0;
+    int Meter2Left = 0;
+    int Meter2Top = 0;
+};
+
+// Picture sizes the layout reads. A picture that cannot be loaded keeps the value given
+// here (the previous value of the layout).
+struct Layout_Pictures {
+    int panelWidth = 0, panelHeight = 0;
+    int lampWidth = 0, lampHeight = 0;
+    int terminalWidth = 0, terminalHeight = 0;
+};
+
+// The pure computation: every layout value from the client size W x H.
+Panel_Layout Compute_Panel_Layout(int clientWidth, int clientHeight, const Layout_Metrics& metrics,
+                                  const Layout_Pictures& pictures);
+
+// The key windows in their creation order: the six function keys, the OK key, the arrows.
+struct Key_Windows {
+    Key_Window_Spec keys[8];
+};
+Key_Windows Key_Window_Specs(const Panel_Layout& layout);
+
+// Computes the layout for the current client size, reading the picture sizes through a
+// canvas, stores it, creates the eight key windows and sets TerminalFullRedraw.
+void Layout_Panel(Host& window, int clientWidth, int clientHeight);
+
+}  // namespace m47
+
+namespace m47 {
+
+// The front panel's own state.
+struct Panel_State {
+    Panel_Layout layout;
+    Layout_Pictures pictures;  // sizes read at the first paint
+    int PressedArrowKey = 0;   // the arrow chosen by the last hit test; 0 before the first
+    int RelayLastDrawn[5] = {-1, -1, -1, -1, -1};  // [1..4]; -1: draw at the next update
+};
+
+}  // namespace m47
