@@ -10,6 +10,7 @@ namespace m47 {
 
 struct Shell_State {
     std::string ModuleDirectory;   // the executable's directory, without a trailing separator
+    char PathSeparator = '\\';       // the separator ModuleDirectory was cut at
     std::string HelpFilePath;      // at most 128 characters
     int CharWidth = 0;             // LargeFont average character width
     int LineHeight = 0;            // LargeFont height + external leading

@@ -1,0 +1,62 @@
+#include "panel/pictures.h"
+
+#include "instrument.h"
+#include "menus/keys.h"
+#include "panel/layout.h"
+
+namespace m47 {
+
+void Draw_Masked_Bitmap(Canvas& dc, int x, int y, const Picture& picture, const Picture& mask) {
+    int w = 0;
+    int h = 0;
+    if (!dc.Picture_Size(picture, w, h)) return;
+    const Color oldBk = dc.Set_Bk_Color(COLOR_WHITE);
+    const Color oldText = dc.Set_Text_Color(COLOR_BLACK);
+    dc.Blit(picture, x, y, w, h, Rop::SrcInvert);
+    dc.Blit(mask, x, y, w, h, Rop::SrcAnd);
+    dc.Blit(picture, x, y, w, h, Rop::SrcInvert);
+    dc.Set_Text_Color(oldText);
+    dc.Set_Bk_Color(oldBk);
+}
+
+int Arrow_Hit_Test(int dx, int dy) {
+    constexpr int H = ARROWS_HALF;
+    constexpr int S = ARROWS_SIZE;
+    const auto in = [](int v, int lo, int hi) { return v >= lo && v < hi; };
+    if (in(dx, 0, H) && in(dy, 0, H)) return dx < dy ? 4 : 1;
+    if (in(dx, 0, H) && in(dy, H, S)) return dx + dy < S ? 4 : 3;
+    if (in(dx, H, S) && in(dy, 0, H)) return dx + dy < S ? 1 : 2;
+    if (in(dx, H, S) && in(dy, H, S)) return dy < dx ? 2 : 3;
+    return 0;
+}
+
+void Draw_Panel_Key(Host& window, Canvas& dc, const Draw_Item& item) {
+    if (!item.isButton || item.controlId < KEY_MEASURE || item.controlId > KEY_OK) return;
+    Instrument& in = The_Instrument();
+
+    int pictureId = 0;
+    if (item.controlId >= KEY_ARROWS && item.controlId <= KEY_LEFT) {
+        int k = 0;
+        if (item.selected) {
+            const Point p = window.Pointer_Screen_Position();
+            const Rect& frame = in.shell.FrameRect;
+            const int x = p.x - frame.left;
+            const int y = p.y - window.Caption_Height() - window.Menu_Bar_Height() - frame.top;
+            k = Arrow_Hit_Test(x - in.panel.layout.ArrowLeft, y - in.panel.layout.ArrowTop);
+            if (k != 0) in.panel.PressedArrowKey = KEY_ARROWS + k;
+        }
+        pictureId = KEY_ARROWS + k;
+    } else {
+        pictureId = item.controlId + (item.selected ? 1000 : 0);
+    }
+
+    const Picture picture = Picture::Numbered(pictureId);
+    int w = 0;
+    int h = 0;
+    if (!dc.Picture_Size(picture, w, h)) return;
+    if (item.drawEntire || item.selectChanged) {
+        dc.Blit(picture, item.rect.left, item.rect.top, item.rect.Width(), item.rect.Height(), Rop::SrcCopy);
+    }
+}
+
+}  // namespace m47

@@ -1,0 +1,30 @@
+// Drawing a picture through its monochrome mask, and the panel keys.
+#pragma once
+
+#include "boundary/host.h"
+
+namespace m47 {
+
+// Draws the picture through its mask at (x, y) in the picture's own size: where the mask
+// is black the picture replaces the background, where it is white the background stays.
+void Draw_Masked_Bitmap(Canvas& dc, int x, int y, const Picture& picture, const Picture& mask);
+
+// What the shell knows about a key window that is to be drawn (a WM_DRAWITEM record).
+struct Draw_Item {
+    bool isButton = true;      // the item is a push button
+    int controlId = 0;
+    bool selected = false;     // held down
+    bool drawEntire = false;   // the whole item is to be drawn
+    bool selectChanged = false;
+    Rect rect;                 // in the key window's own coordinates
+};
+
+// Which arrow a point of the cluster chooses, from its offset to the cluster's top-left:
+// 1 up, 2 right, 3 down, 4 left, 0 outside the cluster.
+int Arrow_Hit_Test(int dx, int dy);
+
+// Draws one key on the key window's canvas; for the arrow cluster held down, chooses the
+// arrow from the pointer position and keeps it in PressedArrowKey.
+void Draw_Panel_Key(Host& window, Canvas& itemCanvas, const Draw_Item& item);
+
+}  // namespace m47

@@ -1,0 +1,145 @@
+#include "shell/files.h"
+
+#include <cstring>
+
+#include "instrument.h"
+#include "setup/unit_setup.h"
+
+namespace m47 {
+
+namespace {
+
+void Put_Le32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The system file's record buffers. The walk over the kinds starts at kind 1, which has
+// no record, so the file is read and written without records.
+struct System_Records {
+    std::uint8_t text[20] = {};
+    std::uint8_t block1[60] = {};
+    std::uint8_t block2[60] = {};
+    std::uint8_t value[4] = {};
+};
+System_Records g_records;
+
+constexpr int FIRST_RECORD_KIND = 1;
+
+}  // namespace
+
+void Set_Module_Directory(const std::string& path) {
+    Shell_State& s = The_Instrument().shell;
+    const std::string p = path.substr(0, MODULE_PATH_CAPACITY);
+    const std::size_t cut = p.find_last_of("\\/");
+    if (cut == std::string::npos) {
+        s.ModuleDirectory.clear();
+        s.PathSeparator = '\\';
+    } else {
+        s.ModuleDirectory = p.substr(0, cut);
+        s.PathSeparator = p[cut];
+    }
+}
+
+std::string Module_File_Path(const char* name) {
+    const Shell_State& s = The_Instrument().shell;
+    return s.ModuleDirectory + s.PathSeparator + name;
+}
+
+int Load_Unit_Setup(File_System& files) {
+    Set_Unit_Defaults();
+    UnitSetupRecord& live = The_Instrument().setup.UnitSetup;
+    // Read into a copy first, so that exactly the bytes read replace the defaults.
+    UnitSetupRecord image = live;
+    const long count = files.Read(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(image));
+    if (count < 0) return -1;
+    std::memcpy(&live, &image, static_cast<std::size_t>(count));
+    return 0;
+}
+
+int Save_Unit_Setup(File_System& files) {
+    const UnitSetupRecord& live = The_Instrument().setup.UnitSetup;
+    return files.Replace(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(live)) ? 0 : -1;
+}
+
+std::uint8_t* Get_System_Record(int kind, int& size) {
+    switch (kind) {
+        case 12: size = sizeof g_records.text; return g_records.text;
+        case 13: size = sizeof g_records.block1; return g_records.block1;
+        case 14: size = sizeof g_records.block2; return g_records.block2;
+        case 15: size = sizeof g_records.value; return g_records.value;
+        default: size = -1; return nullptr;
+    }
+}
+
+int Read_System_File(File_System& files) {
+    std::uint8_t content[256];
+    const long count = files.Read(Module_File_Path(SYSTEM_FILE_NAME), content);
+    if (count < 0) return 0;
+    long offset = 0;
+    for (int kind = FIRST_RECORD_KIND;; ++kind) {
+        int size = 0;
+        std::uint8_t* record = Get_System_Record(kind, size);
+        if (record == nullptr || size <= 0 || offset + size > count) break;
+        std::memcpy(record, content + offset, static_cast<std::size_t>(size));
+        offset += size;
+    }
+    return 1;
+}
+
+int Write_System_File(Host& window, File_System& files) {
+    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return 0;
+    std::uint8_t content[256];
+    std::size_t length = 0;
+    for (int kind = FIRST_RECORD_KIND;; ++kind) {
+        int size = 0;
+        const std::uint8_t* record = Get_System_Record(kind, size);
+        if (record == nullptr || size <= 0 || length + static_cast<std::size_t>(size) > sizeof content) break;
+        std::memcpy(content + length, record, static_cast<std::size_t>(size));
+        length += static_cast<std::size_t>(size);
+    }
+    if (!files.Replace(Module_File_Path(SYSTEM_FILE_NAME), std::span<const std::uint8_t>(content, length))) {
+        window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);
+        return 0;
+    }
+    return 1;
+}
+
+std::array<std::uint8_t, PLACEMENT_SIZE> Encode_Placement(const Window_Placement& w) {
+    std::array<std::uint8_t, PLACEMENT_SIZE> b{};
+    const std::uint32_t fields[11] = {
+        static_cast<std::uint32_t>(PLACEMENT_SIZE),
+        w.flags,
+        w.showCommand,
+        static_cast<std::uint32_t>(w.minimisedPosition.x),
+        static_cast<std::uint32_t>(w.minimisedPosition.y),
+        static_cast<std::uint32_t>(w.maximisedPosition.x),
+        static_cast<std::uint32_t>(w.maximisedPosition.y),
+        static_cast<std::uint32_t>(w.normalPosition.left),
+        static_cast<std::uint32_t>(w.normalPosition.top),
+        static_cast<std::uint32_t>(w.normalPosition.right),
+        static_cast<std::uint32_t>(w.normalPosition.bottom),
+    };
+    for (int i = 0; i < 11; ++i) Put_Le32(b.data() + 4 * i, fields[i]);
+    return b;
+}
+
+bool Write_Placement_File(File_System& files, std::span<const std::uint8_t, PLACEMENT_SIZE> bytes) {
+    return files.Replace(Module_File_Path(PLACEMENT_FILE_NAME), bytes);
+}
+
+void Build_Help_Path(const std::string& executablePath) {
+    std::string path = executablePath.substr(0, HELP_PATH_CAPACITY - 1);
+    // The last backslash or colon; the first character is not examined.
+    std::size_t separator = 0;
+    for (std::size_t i = path.size(); i-- > 1;) {
+        if (path[i] == '\\' || path[i] == ':') {
+            separator = i;
+            break;
+        }
+    }
+    if (separator != 0) path.resize(separator + 1);
+    path += (separator + 13 < static_cast<std::size_t>(HELP_PATH_CAPACITY)) ? HELP_FILE_NAME : "?";
+    The_Instrument().shell.HelpFilePath = path;
+}
+
+}  // namespace m47

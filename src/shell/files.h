@@ -1,0 +1,62 @@
+// The files beside the executable: the configuration M47SETUP.SET, the system file
+// M47SYS.SET and the window placement M47FPOS.POS, and the help file's path.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "boundary/files.h"
+#include "boundary/host.h"
+
+namespace m47 {
+
+inline constexpr char SETUP_FILE_NAME[] = "M47SETUP.SET";
+inline constexpr char SYSTEM_FILE_NAME[] = "M47SYS.SET";
+inline constexpr char PLACEMENT_FILE_NAME[] = "M47FPOS.POS";
+inline constexpr char HELP_FILE_NAME[] = "M47HELP.HLP";
+inline constexpr char WRITE_PROBE_NAME[] = "pqzd.zqs";
+inline constexpr int HELP_PATH_CAPACITY = 128;
+inline constexpr int MODULE_PATH_CAPACITY = 256;
+
+// Sets ModuleDirectory from the executable's full path: cut at the last separator, which
+// is dropped; empty when there is none.
+void Set_Module_Directory(const std::string& executablePath);
+// ModuleDirectory, a separator and the file name.
+std::string Module_File_Path(const char* name);
+
+// Defaults, then up to 568 bytes of M47SETUP.SET over them. Returns 0, or -1 when the file
+// could not be opened (the defaults stay).
+int Load_Unit_Setup(File_System& files);
+// Writes the live record to M47SETUP.SET. Returns 0, or -1 when it could not be written
+// (the old file, if any, stays whole).
+int Save_Unit_Setup(File_System& files);
+
+// The system file's records by kind: the buffer and its size, or nullptr and -1 for a
+// kind without a record.
+std::uint8_t* Get_System_Record(int kind, int& size);
+// Reads M47SYS.SET kind by kind; returns 1 when the file was opened, 0 otherwise.
+int Read_System_File(File_System& files);
+// Writes M47SYS.SET after the write probe; when the file cannot be written, shows the
+// warning box. Returns 1 when written, 0 otherwise.
+int Write_System_File(Host& window, File_System& files);
+
+// The window placement record as M47FPOS.POS holds it (a WINDOWPLACEMENT, 44 bytes).
+struct Window_Placement {
+    std::uint32_t flags = 0;
+    std::uint32_t showCommand = 3;  // 1 normal, 2 minimised, 3 maximised
+    Point minimisedPosition{-1, -1};
+    Point maximisedPosition{-1, -1};
+    Rect normalPosition;
+};
+inline constexpr std::size_t PLACEMENT_SIZE = 44;
+std::array<std::uint8_t, PLACEMENT_SIZE> Encode_Placement(const Window_Placement& placement);
+// Writes M47FPOS.POS; a failure is silent. Returns whether it was written.
+bool Write_Placement_File(File_System& files, std::span<const std::uint8_t, PLACEMENT_SIZE> bytes);
+
+// HelpFilePath from the executable's path: its directory (up to and including the last
+// backslash or colon) and "M47HELP.HLP", or "?" in place of the name when it would not fit.
+void Build_Help_Path(const std::string& executablePath);
+
+}  // namespace m47
