@@ -1,0 +1,92 @@
+#include "script_host.h"
+
+#include <cstdio>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "panel/layout.h"
+#include "panel/pictures.h"
+#include "sim/cycle.h"
+
+namespace m47 {
+
+namespace {
+
+// The window background: the stock gray brush.
+constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;
+
+// A point inside each arrow's triangle, from the cluster's top-left corner.
+Point Arrow_Point(int key) {
+    switch (key) {
+        case KEY_UP: return {ARROWS_HALF, 20};
+        case KEY_RIGHT: return {ARROWS_SIZE - 20, ARROWS_HALF};
+        case KEY_DOWN: return {ARROWS_HALF, ARROWS_SIZE - 20};
+        default: return {20, ARROWS_HALF};
+    }
+}
+
+}  // namespace
+
+Script_Host::Script_Host(std::string directory, int w, int h, std::int64_t epochSeconds)
+    : directory_(std::move(directory)), frame_(w, h, WINDOW_BACKGROUND), epochSeconds_(epochSeconds) {}
+
+std::int64_t Script_Host::Calendar_Seconds() { return epochSeconds_ + clockMs_ / 1000; }
+
+void Script_Host::Send_Panel_Tick() { Run_Measurement_Cycle(*this); }
+
+void Script_Host::Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind) {
+    std::fprintf(stderr, "message box \"%.*s\" caption \"%.*s\"\n", static_cast<int>(text.size()), text.data(),
+                 static_cast<int>(caption.size()), caption.data());
+}
+
+void Script_Host::Create_Key_Window(const Key_Window_Spec& spec) { keys_.push_back(spec); }
+
+const Key_Window_Spec* Script_Host::Find_Key(int controlId) const {
+    for (const Key_Window_Spec& k : keys_) {
+        if (k.controlId == controlId) return &k;
+    }
+    return nullptr;
+}
+
+void Script_Host::Draw_Key(const Key_Window_Spec& key, bool selected) {
+    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top});
+    Draw_Item item;
+    item.controlId = key.controlId;
+    item.selected = selected;
+    item.drawEntire = true;
+    item.rect = Rect{0, 0, key.rect.Width(), key.rect.Height()};
+    Draw_Panel_Key(*this, dc, item);
+}
+
+void Script_Host::Update_Key_Window(int controlId) {
+    if (const Key_Window_Spec* key = Find_Key(controlId)) Draw_Key(*key, false);
+}
+
+void Script_Host::Click_Key(int key) {
+    const int window = Is_Arrow_Key(key) ? KEY_ARROWS : key;
+    const Key_Window_Spec* spec = Find_Key(window);
+    if (spec == nullptr) {
+        // Before the first paint there are no key windows; the command still arrives.
+        Handle_Panel_Key(*this, key);
+        return;
+    }
+    if (window == KEY_ARROWS) {
+        const Point p = Arrow_Point(key);
+        pointer_ = Point{spec->rect.left + p.x, spec->rect.top + p.y};
+    }
+    Draw_Key(*spec, true);
+    Draw_Key(*spec, false);
+    Handle_Panel_Key(*this, window == KEY_ARROWS ? The_Instrument().panel.PressedArrowKey : key);
+}
+
+Canvas* Script_Host::Acquire_Canvas() {
+    canvases_.push_back(std::make_unique<Software_Canvas>(frame_, Embedded_Pictures()));
+    return canvases_.back().get();
+}
+
+void Script_Host::Release_Canvas(Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const std::unique_ptr<Software_Canvas>& c) { return c.get() == canvas; });
+}
+
+}  // namespace m47
