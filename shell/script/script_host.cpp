@@ -7,6 +7,7 @@
 #include "menus/keys.h"
 #include "panel/layout.h"
 #include "panel/pictures.h"
+#include "shell/lifecycle.h"
 #include "sim/cycle.h"
 
 namespace m47 {
@@ -15,16 +16,6 @@ namespace {
 
 // The window background: the stock gray brush.
 constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;
-
-// A point inside each arrow's triangle, from the cluster's top-left corner.
-Point Arrow_Point(int key) {
-    switch (key) {
-        case KEY_UP: return {ARROWS_HALF, 20};
-        case KEY_RIGHT: return {ARROWS_SIZE - 20, ARROWS_HALF};
-        case KEY_DOWN: return {ARROWS_HALF, ARROWS_SIZE - 20};
-        default: return {20, ARROWS_HALF};
-    }
-}
 
 }  // namespace
 
@@ -77,7 +68,7 @@ void Script_Host::Click_Key(int key) {
     }
     Draw_Key(*spec, true);
     Draw_Key(*spec, false);
-    Handle_Panel_Key(*this, window == KEY_ARROWS ? The_Instrument().panel.PressedArrowKey : key);
+    Instrument_Key_Command(*this, window);
 }
 
 Canvas* Script_Host::Acquire_Canvas() {

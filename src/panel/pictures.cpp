@@ -30,6 +30,15 @@ int Arrow_Hit_Test(int dx, int dy) {
     return 0;
 }
 
+Point Arrow_Point(int arrowKey) {
+    switch (arrowKey) {
+        case KEY_UP: return {ARROWS_HALF, 20};
+        case KEY_RIGHT: return {ARROWS_SIZE - 20, ARROWS_HALF};
+        case KEY_DOWN: return {ARROWS_HALF, ARROWS_SIZE - 20};
+        default: return {20, ARROWS_HALF};
+    }
+}
+
 void Draw_Panel_Key(Host& window, Canvas& dc, const Draw_Item& item) {
     if (!item.isButton || item.controlId < KEY_MEASURE || item.controlId > KEY_OK) return;
     Instrument& in = The_Instrument();

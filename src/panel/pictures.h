@@ -23,6 +23,10 @@ struct Draw_Item {
 // 1 up, 2 right, 3 down, 4 left, 0 outside the cluster.
 int Arrow_Hit_Test(int dx, int dy);
 
+// A point inside the given arrow's triangle of the cluster, from its top-left corner: where
+// a keyboard or script press of that arrow puts the pointer for the hit test.
+Point Arrow_Point(int arrowKey);
+
 // Draws one key on the key window's canvas; for the arrow cluster held down, chooses the
 // arrow from the pointer position and keeps it in PressedArrowKey.
 void Draw_Panel_Key(Host& window, Canvas& itemCanvas, const Draw_Item& item);

@@ -1,6 +1,7 @@
 #include "shell/lifecycle.h"
 
 #include "instrument.h"
+#include "menus/engine.h"
 #include "menus/keys.h"
 #include "panel/display.h"
 #include "panel/layout.h"
@@ -81,6 +82,14 @@ void Instrument_Paint(Host& window, int clientWidth, int clientHeight) {
     Redraw_Display(window);
     Update_Key_Windows(window);
     Lamps_To_Be_Drawn();
+}
+
+void Instrument_Key_Command(Host& window, int controlId) {
+    if (controlId >= KEY_ARROWS && controlId <= KEY_LEFT) {
+        Handle_Panel_Key(window, The_Instrument().panel.PressedArrowKey);
+    } else if ((controlId >= KEY_MEASURE && controlId <= KEY_MENUS) || controlId == KEY_OK) {
+        Handle_Panel_Key(window, controlId);
+    }
 }
 
 void Instrument_Moved_Or_Sized(Host& window) {

@@ -27,6 +27,10 @@ void Instrument_Create(Host& window, File_System& files);
 // each; later paints draw the panel picture, the display and the keys again.
 void Instrument_Paint(Host& window, int clientWidth, int clientHeight);
 
+// A click on a key window completed (WM_COMMAND with the control id): the function keys and
+// OK give their own code, the arrow cluster the arrow its hit test chose.
+void Instrument_Key_Command(Host& window, int controlId);
+
 // The window moved or changed size: the display is drawn again and the terminal picture
 // comes back at the next cycle.
 void Instrument_Moved_Or_Sized(Host& window);

@@ -1,0 +1,79 @@
+#include "desktop_host.h"
+
+#include <SDL.h>
+#include <ctime>
+
+#include "panel/pictures.h"
+
+namespace m47 {
+
+namespace {
+constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;  // the stock gray brush
+}
+
+Desktop_Host::Desktop_Host(std::string executablePath, int w, int h)
+    : executablePath_(std::move(executablePath)), frame_(w, h + MENU_BAR_HEIGHT, WINDOW_BACKGROUND) {}
+
+void Desktop_Host::Sleep_Ms(int milliseconds) {
+    if (onPause) onPause();
+    SDL_Delay(static_cast<Uint32>(milliseconds));
+}
+
+std::int64_t Desktop_Host::Calendar_Seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+const Key_Window_Spec* Desktop_Host::Find(int controlId) const {
+    for (const Key_Window_Spec& k : keys_) {
+        if (k.controlId == controlId) return &k;
+    }
+    return nullptr;
+}
+
+Rect Desktop_Host::Key_Rect(int controlId) const {
+    const Key_Window_Spec* k = Find(controlId);
+    return k ? k->rect : Rect{};
+}
+
+int Desktop_Host::Key_At(Point p) const {
+    for (const Key_Window_Spec& k : keys_) {
+        if (p.x >= k.rect.left && p.x < k.rect.right && p.y >= k.rect.top && p.y < k.rect.bottom) return k.controlId;
+    }
+    return 0;
+}
+
+void Desktop_Host::Draw_Key(int controlId, bool selected, Point windowPoint) {
+    const Key_Window_Spec* key = Find(controlId);
+    if (key == nullptr) return;
+    pointer_ = windowPoint;
+    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key->rect.left, key->rect.top + MENU_BAR_HEIGHT});
+    Draw_Item item;
+    item.controlId = controlId;
+    item.selected = selected;
+    item.selectChanged = true;
+    item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
+    Draw_Panel_Key(*this, dc, item);
+    dirty_ = true;
+}
+
+void Desktop_Host::Update_Key_Window(int controlId) {
+    const Key_Window_Spec* key = Find(controlId);
+    if (key == nullptr) return;
+    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key->rect.left, key->rect.top + MENU_BAR_HEIGHT});
+    Draw_Item item;
+    item.controlId = controlId;
+    item.drawEntire = true;
+    item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
+    Draw_Panel_Key(*this, dc, item);
+    dirty_ = true;
+}
+
+Canvas* Desktop_Host::Acquire_Canvas() {
+    dirty_ = true;
+    canvases_.push_back(std::make_unique<Software_Canvas>(frame_, Embedded_Pictures(), Point{0, MENU_BAR_HEIGHT}));
+    return canvases_.back().get();
+}
+
+void Desktop_Host::Release_Canvas(Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const std::unique_ptr<Software_Canvas>& c) { return c.get() == canvas; });
+}
+
+}  // namespace m47
