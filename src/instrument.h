@@ -2,6 +2,7 @@
 // A test starts from a fresh instrument with Reset_Instrument().
 #pragma once
 
+#include "menus/calibration_state.h"
 #include "menus/engine.h"
 #include "panel/display.h"
 #include "panel/layout.h"
@@ -17,6 +18,7 @@ struct Instrument {
     Panel_State panel;
     Sim_State sim;
     Menu_State menus;
+    Calibration_State calibration;
     Shell_State shell;
 };
 

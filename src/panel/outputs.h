@@ -1,0 +1,18 @@
+// What the instrument's outputs are doing, drawn beside the panel: four relay lamps with
+// their captions, and two boxes with the analog output currents.
+#pragma once
+
+#include "boundary/host.h"
+
+namespace m47 {
+
+// Draws the caption and lamp of every relay whose state differs from the one last drawn.
+void Draw_Relay_Lamps(Host& window);
+
+// Draws one lamp at (x, y), lit or unlit, through the lamps' common mask.
+void Draw_Relay_Lamp(Canvas& dc, int x, int y, bool lit);
+
+// Draws both output boxes with their currents in mA.
+void Draw_Output_Meters(Host& window, double current1, double current2);
+
+}  // namespace m47

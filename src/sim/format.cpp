@@ -1,0 +1,112 @@
+#include "sim/format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "instrument.h"
+#include "sim/units.h"
+
+namespace m47 {
+
+namespace {
+
+constexpr int UNIT_SHORT_COUNT = 13;
+constexpr const char* UNIT_SHORT[UNIT_SHORT_COUNT] = {
+    "o", "S", "oC", "oF", "PM", "%R", "A/B", "A-B", "s", "%H", "%N", "%H", "s",
+};
+
+constexpr int UNIT_LONG_COUNT = 14;
+constexpr const char* UNIT_LONG[UNIT_LONG_COUNT] = {
+    "o-cm", "S/cm", "DegC", "DegF", "TDS", "%Rej", "A/B", "A-B", "S/m", "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None",
+};
+
+constexpr std::string_view OVERFLOW_STARS = "**********";
+
+// The unit name of a table, empty for a unit the table has no entry for.
+template <int N>
+const char* Unit_Name(const char* const (&table)[N], int unit) {
+    return (unit >= 0 && unit < N) ? table[unit] : "";
+}
+
+std::string Prefixed(const char* name, int prefix) {
+    const char letter = PREFIX_LETTERS[Code_Index(prefix, PREFIX_COUNT, PREFIX_NONE)];
+    std::string text;
+    if (letter != ' ') text.push_back(letter);
+    text += name;
+    return text;
+}
+
+void Micro_Sign_For_Leading_U(std::string& text) {
+    if (!text.empty() && text[0] == 'u') text[0] = MICRO_SIGN;
+}
+
+}  // namespace
+
+int Select_Prefix(double v, int setting) {
+    switch (setting) {
+        case 1:
+            if (v > 10000.0) return 4;
+            if (v > 100.0) return 3;
+            if (v < 0.0001) return 0;
+            if (v < 0.01) return 1;
+            return 2;
+        case 2: return 0;
+        case 3: return 1;
+        case 4: return 2;
+        case 5: return 3;
+        case 6: return 4;
+        case 7: return 3;
+        case 8: return 2;
+        case 9: return 1;
+        default: return PREFIX_NONE;
+    }
+}
+
+std::string Format_Reading(double x, int width, int minDecimals) {
+    const std::size_t starCount = static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(OVERFLOW_STARS.size())));
+    const std::string stars(OVERFLOW_STARS.substr(0, starCount));
+    // C libraries spell infinities and NaNs differently; they never fit a reading anyway.
+    if (!std::isfinite(x)) return stars;
+
+    // The sign does not count as a digit: it takes the one spare character.
+    const double magnitude = std::fabs(x);
+    const int digits = magnitude >= 10000.0 ? 5 : magnitude >= 1000.0 ? 4 : magnitude >= 100.0 ? 3 : magnitude >= 10.0 ? 2 : 1;
+    const int decimals = std::max({width - digits - 1, minDecimals, 0});
+
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%0.*f", decimals, x);
+    if (length < 0 || length > width + 1) return stars;
+    return std::string(text, static_cast<std::size_t>(length));
+}
+
+std::string Format_Unit_Short(int unit, int prefix) {
+    std::string text = Prefixed(Unit_Name(UNIT_SHORT, unit), prefix);
+    if ((unit == UNIT_DEGC || unit == UNIT_DEGF) && !text.empty()) text[0] = DEGREE_SIGN;
+    Micro_Sign_For_Leading_U(text);
+    return text;
+}
+
+std::string Format_Unit_Long(int unit, int prefix) {
+    std::string text = Prefixed(Unit_Name(UNIT_LONG, unit), prefix);
+    Micro_Sign_For_Leading_U(text);
+    return text;
+}
+
+Reading_Text Format_Value(double value, int prefixSetting, int unit, int width, int minDecimals, Unit_Style style) {
+    const int p = Select_Prefix(value, prefixSetting);
+    Reading_Text r;
+    r.number = Format_Reading(value / PREFIX_DIVISORS[p], width, minDecimals);
+    r.unit = style == Unit_Style::Short ? Format_Unit_Short(unit, p) : Format_Unit_Long(unit, p);
+    return r;
+}
+
+Reading_Text Format_Measurement(int i, int width, int minDecimals, Unit_Style style) {
+    if (i < 1 || i > 4) return {};
+    const Instrument& in = The_Instrument();
+    const UnitSetupRecord& u = in.setup.UnitSetup;
+    return Format_Value(in.sim.MeasValue[i], u.measPrefix[i], u.measUnit[i], width, minDecimals, style);
+}
+
+}  // namespace m47

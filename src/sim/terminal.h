@@ -1,0 +1,19 @@
+// The monitor beside the panel: the terminal on the serial port, with one line per
+// measurement while serial output is on and a black screen while it is off.
+#pragma once
+
+#include <string>
+
+#include "boundary/host.h"
+
+namespace m47 {
+
+// The serial line of measurement 1..4: its letter, '>' while in alarm (else a space), the
+// reading and two spaces.
+std::string Terminal_Line(int index);
+
+// Draws the monitor picture at (x, y) when TerminalFullRedraw is set (and clears it), then
+// the text area: cleared and written again at every call.
+void Draw_Terminal(Host& window, int x, int y, const Picture& picture, const Picture& mask);
+
+}  // namespace m47
