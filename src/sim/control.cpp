@@ -10,6 +10,7 @@ int Test_Setpoints(int index, double value) {
     const UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
     int* const active = The_Instrument().sim.SetpointActive;
     int result = 0;
+    if (index < 1 || index > 4) return result;  // signal 0 means "none": it watches nothing
     for (int s = 1; s <= 4; ++s) {
         if (u.spSignal[s] != index) continue;
         const bool high = u.spType[s] == SP_TYPE_HIGH && value > u.spValue[s];

@@ -13,9 +13,13 @@
 namespace m47::test {
 
 // One drawing call, as text: "fill 10 20 30 40 #b1e4b7", "text 5 6 'abc'", ...
+// With withStyle set, text calls also name the font, colours and background mode in force:
+// "text 5 6 'abc' small fg#ffffff bk#000000 opaque".
 class Recording_Canvas final : public Canvas {
 public:
     std::vector<std::string> calls;
+    bool withStyle = false;
+    std::vector<std::string> missingPictures;  // names whose size and blit fail
     Font font = Font::Default;
     Color text = COLOR_BLACK;
     Color bk = COLOR_WHITE;
@@ -49,6 +53,7 @@ public:
     std::vector<int> keyUpdates;
     std::vector<std::string> messageBoxes;
     int panelTicksSent = 0;
+    bool noCanvas = false;  // Acquire_Canvas fails, as GetDC can
 
     void Sleep_Ms(int ms) override { sleeps.push_back(ms); clockMs += ms; }
     std::int64_t Calendar_Seconds() override { return clockMs / 1000; }
@@ -60,6 +65,7 @@ public:
     void Create_Key_Window(const Key_Window_Spec& s) override { keyWindows.push_back(s); }
     void Update_Key_Window(int id) override { keyUpdates.push_back(id); }
     Canvas* Acquire_Canvas() override {
+        if (noCanvas) return nullptr;
         canvas.font = Font::Default;
         canvas.text = COLOR_BLACK;
         canvas.bk = COLOR_WHITE;
