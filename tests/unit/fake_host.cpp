@@ -53,7 +53,8 @@ bool Recording_Canvas::Blit(const Picture& p, int x, int y, int w, int h, Rop ro
     const std::string name = p.name ? p.name : std::to_string(p.id);
     if (std::find(missingPictures.begin(), missingPictures.end(), name) != missingPictures.end()) return false;
     calls.push_back("blit " + name + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-                    " " + std::to_string(h) + " rop" + std::to_string(static_cast<int>(rop)));
+                    " " + std::to_string(h) + " rop" + std::to_string(static_cast<int>(rop)) +
+                    (withStyle ? " fg" + Hex(text) + " bk" + Hex(bk) : std::string()));
     return true;
 }
 

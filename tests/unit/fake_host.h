@@ -13,8 +13,9 @@
 namespace m47::test {
 
 // One drawing call, as text: "fill 10 20 30 40 #b1e4b7", "text 5 6 'abc'", ...
-// With withStyle set, text calls also name the font, colours and background mode in force:
-// "text 5 6 'abc' small fg#ffffff bk#000000 opaque".
+// With withStyle set, text calls also name the font, colours and background mode in force,
+// "text 5 6 'abc' small fg#ffffff bk#000000 opaque", and blits the colours that expand a
+// monochrome picture, "blit RELAY_MASK 1 2 35 51 rop2 fg#000000 bk#ffffff".
 class Recording_Canvas final : public Canvas {
 public:
     std::vector<std::string> calls;

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "instrument.h"
+#include "menus/keys.h"
+#include "panel/display.h"
+#include "sim/cycle.h"
+#include "sim/pages.h"
+#include "sim/simulate.h"
+
+namespace m47 {
+namespace {
+
+class Cycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::Start_Fresh_Instrument(host);
+        S().CycleCountdown = -1;  // as the program starts: the first tick runs a cycle
+    }
+    Instrument& In() { return The_Instrument(); }
+    Sim_State& S() { return The_Instrument().sim; }
+    UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
+    // One panel tick, one second after the one before.
+    void Tick() {
+        host.clockMs += 1000;
+        Run_Measurement_Cycle(host);
+    }
+    test::Fake_Host host;
+};
+
+TEST_F(Cycle, ReadingsEveryThirdTickWithTheMenusClosed) {
+    std::vector<int> measured;
+    std::vector<int> drawn;
+    for (int t = 1; t <= 10; ++t) {
+        S().MeasValue[1] = -1.0;
+        host.canvas.calls.clear();
+        Tick();
+        if (S().MeasValue[1] != -1.0) measured.push_back(t);
+        if (std::count_if(host.canvas.calls.begin(), host.canvas.calls.end(),
+                          [](const std::string& c) { return c.rfind("box ", 0) == 0; }) == 2) {
+            drawn.push_back(t);
+        }
+    }
+    EXPECT_EQ(measured, (std::vector<int>{1, 4, 7, 10}));
+    EXPECT_EQ(drawn, measured);
+}
+
+TEST_F(Cycle, TheFourReadingsOfACycleShareTheSecondsNoiseFactor) {
+    Tick();
+    const double e = 1.0 + 0.005 * Draw_Noise(host);
+    EXPECT_DOUBLE_EQ(S().MeasValue[1], 1.0 / (1.818e7 * e));
+    EXPECT_EQ(S().MeasValue[3], S().MeasValue[1]);
+    EXPECT_DOUBLE_EQ(S().MeasValue[2], 25.0 * e);
+    EXPECT_EQ(S().MeasValue[4], S().MeasValue[2]);
+
+    const double first = S().MeasValue[1];
+    S().CycleCountdown = 0;
+    Run_Measurement_Cycle(host);  // again within the same second
+    EXPECT_EQ(S().MeasValue[1], first);
+}
+
+TEST_F(Cycle, WithTheDefaultsPageZeroShowsBothConductivitiesInMicrosiemens) {
+    int seen005 = 0;
+    int seen006 = 0;
+    for (int s = 0; s < 60; ++s) {
+        S().CycleCountdown = 0;
+        Tick();
+        const std::string line(Display_Text());
+        if (line == "A0.05\xB5S  B0.05\xB5S") ++seen005;
+        else if (line == "A0.06\xB5S  B0.06\xB5S") ++seen006;
+        else ADD_FAILURE() << line;
+    }
+    EXPECT_GT(seen005, 0);
+    EXPECT_GT(seen006, 0);
+}
+
+TEST_F(Cycle, InsideTheMenusTheReadingsGoOnAndTheDisplayBelongsToTheScreen) {
+    In().menus.InMenus = 1;
+    In().menus.MenuIdleTicks = 100;
+    Show_Display_Text(host, "Set Averaging", 0, 0, true);
+    U().aoutSignal[1] = 2;
+    U().aoutMin[1] = 0.0;
+    U().aoutMax[1] = 50.0;
+    Tick();
+    EXPECT_EQ(Display_Text(), "Set Averaging   ");
+    EXPECT_GT(S().MeasValue[2], 24.0);
+    EXPECT_DOUBLE_EQ(S().OutputCurrent[1], 4.0 + 16.0 * S().MeasValue[2] / 50.0);
+}
+
+TEST_F(Cycle, TheCalibrationReadingRefreshesEveryTickWhileSetpointsStayFrozen) {
+    // Setpoint 1 was active in the last normal cycle; its condition no longer holds.
+    U().spSignal[1] = 1; U().spType[1] = 1; U().spValue[1] = 1.0; U().spRelay[1] = 1;
+    S().SetpointActive[1] = 1;
+    S().MeasAlarm[1] = 1;
+    S().MeasValue[1] = 0.5;
+    U().aoutSignal[1] = 1; U().aoutMin[1] = 0.0; U().aoutMax[1] = 1.0;
+    Set_Screen_Line("A=          OK?");
+    In().menus.InMenus = 1;
+    In().menus.MenuIdleTicks = 100;
+    S().CalLiveReading = 1;
+
+    for (int t = 0; t < 4; ++t) {
+        S().CalReading = -1.0;
+        Tick();
+        EXPECT_GT(S().CalReading, 1.8e7) << t;
+        EXPECT_EQ(S().CycleCountdown, 1);
+        EXPECT_EQ(Display_Text().substr(0, 3), "A= ");
+        EXPECT_EQ(Display_Text().substr(12, 3), "OK?");
+        EXPECT_EQ(S().MeasValue[1], 0.5);
+        EXPECT_EQ(S().SetpointActive[1], 1);
+        EXPECT_EQ(S().MeasAlarm[1], 1);
+        EXPECT_EQ(S().RelayState[1], 1);
+        EXPECT_DOUBLE_EQ(S().OutputCurrent[1], 12.0);
+    }
+
+    S().CalLiveReading = 0;  // the screen is left: the next tick measures again
+    Tick();
+    EXPECT_NE(S().MeasValue[1], 0.5);
+    EXPECT_EQ(S().SetpointActive[1], 0);
+    EXPECT_EQ(S().MeasAlarm[1], 0);
+    EXPECT_EQ(S().RelayState[1], 0);
+}
+
+TEST_F(Cycle, TheVerifyLineRefreshesEveryTick) {
+    In().menus.InMenus = 1;
+    In().menus.MenuIdleTicks = 100;
+    S().VerifyActive = 1;
+    for (int t = 0; t < 3; ++t) {
+        S().VerifyReading1 = S().VerifyReading2 = -1.0;
+        S().MeasValue[1] = 0.5;
+        Tick();
+        const double e = 1.0 + 0.005 * Draw_Noise(host);
+        EXPECT_DOUBLE_EQ(S().VerifyReading1, 1.818e7 * e);
+        EXPECT_DOUBLE_EQ(S().VerifyReading2, 25.0 * e);
+        EXPECT_EQ(S().MeasValue[1], 0.5);
+        const std::string line(Display_Text());
+        EXPECT_EQ(line[0], 'A');
+        EXPECT_EQ(line.substr(6, 3), "Mo ");
+        EXPECT_EQ(line.substr(14, 2), "\xB0" "C");
+        EXPECT_EQ(S().CycleCountdown, 1);
+    }
+}
+
+TEST_F(Cycle, ASetpointOnChannelADrivesRelayOneAndBlinksItsReading) {
+    U().spSignal[1] = 1; U().spType[1] = 1; U().spValue[1] = 0.0; U().spRelay[1] = 1;
+    Tick();
+    EXPECT_EQ(S().MeasAlarm[1], 1);
+    EXPECT_EQ(S().MeasAlarm[3], 0);
+    EXPECT_EQ((std::vector<int>(S().RelayState + 1, S().RelayState + 5)), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(In().display.PageBlinkStart1, 1);
+    EXPECT_EQ(In().display.PageBlinkSpan1, 3);
+    EXPECT_EQ(In().display.PageBlinkStart2, 0);
+}
+
+TEST_F(Cycle, ACycleDrawsThePageThenMetersThenTerminalThenLamps) {
+    Tick();
+    const std::vector<std::string>& calls = host.canvas.calls;
+    const auto first = [&](const std::string& prefix) {
+        const auto it = std::find_if(calls.begin(), calls.end(),
+                                     [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+        EXPECT_NE(it, calls.end()) << prefix;
+        return it - calls.begin();
+    };
+    const auto page = first("text 180 184 'A0.0");
+    const auto meters = first("box 128 423");
+    const auto terminal = first("fill 544 422");
+    const auto lamps = first("text 713 77 'Relay #1'");
+    EXPECT_LT(page, meters);
+    EXPECT_LT(meters, terminal);
+    EXPECT_LT(terminal, lamps);
+}
+
+TEST_F(Cycle, PageKeysShowTheNewPageAtOnce) {
+    Tick();
+    host.clockMs += 1000;
+    test::Press(host, {KEY_UP});
+    EXPECT_EQ(host.panelTicksSent, 1);
+    EXPECT_EQ(U().displayPage, 1);
+    EXPECT_EQ(Display_Text().substr(0, 1), "a");
+
+    test::Press(host, {KEY_DOWN, KEY_DOWN});
+    EXPECT_EQ(U().displayPage, 3);
+    EXPECT_EQ(Display_Text().substr(0, 1), "B");
+    EXPECT_EQ(host.panelTicksSent, 3);
+
+    U().lockout[0] = U().lockout[7] = 1;
+    test::Press(host, {KEY_UP});
+    EXPECT_EQ(Display_Text(), "This key locked ");
+    EXPECT_EQ(U().displayPage, 3);
+    EXPECT_EQ(host.sleeps, std::vector<int>{1000});
+}
+
+TEST_F(Cycle, AutoScrollShowsTheNextPageInTheTickOfTheAdvance) {
+    Tick();
+    U().autoScroll = 1;
+    S().AutoScrollTicks = 0;
+    ASSERT_EQ(S().CycleCountdown, 3);
+    Tick();
+    EXPECT_EQ(U().displayPage, 1);
+    EXPECT_EQ(Display_Text().substr(0, 1), "a");
+}
+
+}  // namespace
+}  // namespace m47
