@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "instrument.h"
-#include "panel/masked_bitmap.h"
+#include "panel/pictures.h"
 
 namespace m47 {
 
@@ -32,8 +32,7 @@ void Draw_Output_Meter(Canvas& dc, int meter, int left, int top, double current)
 
 void Draw_Relay_Lamp(Canvas& dc, int x, int y, bool lit) {
     const Panel_Layout& L = The_Instrument().panel.layout;
-    Draw_Masked_Bitmap(dc, x, y, L.RelayLampWidth, L.RelayLampHeight, lit ? PIC_RELAY_ON : PIC_RELAY_OFF,
-                       PIC_RELAY_MASK);
+    Draw_Masked_Bitmap(dc, x, y, L.RelayLampWidth, L.RelayLampHeight, lit ? PIC_RELAY_ON : PIC_RELAY_OFF, PIC_RELAY_MASK);
 }
 
 void Draw_Relay_Lamps(Host& window) {

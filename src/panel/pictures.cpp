@@ -10,6 +10,14 @@ void Draw_Masked_Bitmap(Canvas& dc, int x, int y, const Picture& picture, const 
     int w = 0;
     int h = 0;
     if (!dc.Picture_Size(picture, w, h)) return;
+    Draw_Masked_Bitmap(dc, x, y, w, h, picture, mask);
+}
+
+void Draw_Masked_Bitmap(Canvas& dc, int x, int y, int w, int h, const Picture& picture, const Picture& mask) {
+    // Without the picture the mask alone would leave a black shadow.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    if (!dc.Picture_Size(picture, pictureWidth, pictureHeight)) return;
     const Color oldBk = dc.Set_Bk_Color(COLOR_WHITE);
     const Color oldText = dc.Set_Text_Color(COLOR_BLACK);
     dc.Blit(picture, x, y, w, h, Rop::SrcInvert);

@@ -8,6 +8,9 @@ namespace m47 {
 // Draws the picture through its mask at (x, y) in the picture's own size: where the mask
 // is black the picture replaces the background, where it is white the background stays.
 void Draw_Masked_Bitmap(Canvas& dc, int x, int y, const Picture& picture, const Picture& mask);
+// The same with the size given, for pictures whose size the layout has already read (the
+// relay lamps). Draws nothing when the picture does not exist.
+void Draw_Masked_Bitmap(Canvas& dc, int x, int y, int width, int height, const Picture& picture, const Picture& mask);
 
 // What the shell knows about a key window that is to be drawn (a WM_DRAWITEM record).
 struct Draw_Item {

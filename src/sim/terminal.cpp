@@ -1,7 +1,7 @@
 #include "sim/terminal.h"
 
 #include "instrument.h"
-#include "panel/masked_bitmap.h"
+#include "panel/pictures.h"
 #include "sim/format.h"
 
 namespace m47 {

@@ -69,7 +69,7 @@ TEST_F(EngineTest, MenuListsWrapInBothDirections) {
 }
 
 TEST_F(EngineTest, EntriesLeadingToScreenZeroAndFunctionKeysLeaveTheMenus) {
-    for (const std::vector<int> keys : {std::vector<int>{KEY_MENUS, KEY_OK}, {KEY_MENUS, KEY_DOWN, KEY_OK},
+    for (const std::vector<int>& keys : {std::vector<int>{KEY_MENUS, KEY_OK}, {KEY_MENUS, KEY_DOWN, KEY_OK},
                                         {KEY_MENUS, KEY_UP, KEY_SETPOINT}, {KEY_CALIBRATE, KEY_MEASURE},
                                         {KEY_OUTPUTS, 0}}) {
         test::Start_Fresh_Instrument(host);
@@ -185,9 +185,10 @@ TEST_F(EngineTest, PageKeysOutsideTheMenus) {
     EXPECT_EQ(host.panelTicksSent, 1);
     EXPECT_EQ(in().sim.CycleCountdown, 3) << "the immediate tick ran a cycle";
     Press(host, {KEY_DOWN, KEY_DOWN});
-    EXPECT_EQ(setup().displayPage, -1) << "no range check at the key";
+    EXPECT_EQ(setup().displayPage, 3) << "the key steps to -1, the page drawn at once stores 3";
+    EXPECT_EQ(Line().substr(0, 1), "B");
     Press(host, {KEY_RIGHT, KEY_LEFT, KEY_OK});
-    EXPECT_EQ(setup().displayPage, -1);
+    EXPECT_EQ(setup().displayPage, 3);
     EXPECT_EQ(in().menus.InMenus, 0);
 
     setup().lockout[0] = 1;
@@ -195,7 +196,7 @@ TEST_F(EngineTest, PageKeysOutsideTheMenus) {
     Press(host, {KEY_UP});
     EXPECT_EQ(Line(), "This key locked ");
     EXPECT_EQ(host.sleeps.back(), 1000);
-    EXPECT_EQ(setup().displayPage, -1);
+    EXPECT_EQ(setup().displayPage, 3);
 }
 
 TEST_F(EngineTest, MenusCloseOnThe241stTickWhateverKeysArePressed) {

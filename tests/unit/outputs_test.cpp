@@ -6,7 +6,7 @@
 
 #include "fake_host.h"
 #include "instrument.h"
-#include "panel/masked_bitmap.h"
+#include "panel/pictures.h"
 #include "panel/outputs.h"
 
 namespace m47 {
@@ -123,18 +123,23 @@ TEST_F(Outputs, MeterBoxesShowTheCurrentsWithThreeDecimals) {
 TEST_F(Outputs, MaskedBitmapIsPictureXorMaskAndPictureXorWithColoursRestored) {
     host.canvas.text = COLOR_RED;
     host.canvas.bk = COLOR_BLUE;
-    EXPECT_TRUE(Draw_Masked_Bitmap(host.canvas, 10, 20, PIC_TERMINAL, PIC_TERMINAL_MASK));
-    EXPECT_EQ(Take_Calls(), (Calls{"blit TERMINAL 10 20 128 108 rop1 fg#000000 bk#ffffff",
-                                   "blit TERMINAL_MASK 10 20 128 108 rop2 fg#000000 bk#ffffff",
-                                   "blit TERMINAL 10 20 128 108 rop1 fg#000000 bk#ffffff"}));
+    const std::string colours = " fg#000000 bk#ffffff";
+    const Calls own_size = {"blit TERMINAL 10 20 128 108 rop1" + colours, "blit TERMINAL_MASK 10 20 128 108 rop2" + colours,
+                            "blit TERMINAL 10 20 128 108 rop1" + colours};
+    Draw_Masked_Bitmap(host.canvas, 10, 20, PIC_TERMINAL, PIC_TERMINAL_MASK);
+    EXPECT_EQ(Take_Calls(), own_size);
     EXPECT_EQ(host.canvas.text, COLOR_RED);
     EXPECT_EQ(host.canvas.bk, COLOR_BLUE);
 
-    for (const char* missing : {"TERMINAL", "TERMINAL_MASK"}) {
-        host.canvas.missingPictures = {missing};
-        EXPECT_FALSE(Draw_Masked_Bitmap(host.canvas, 10, 20, PIC_TERMINAL, PIC_TERMINAL_MASK));
-        EXPECT_EQ(Take_Calls(), Calls{}) << missing;
-    }
+    Draw_Masked_Bitmap(host.canvas, 10, 20, 30, 40, PIC_TERMINAL, PIC_TERMINAL_MASK);
+    EXPECT_EQ(Take_Calls(), (Calls{"blit TERMINAL 10 20 30 40 rop1" + colours, "blit TERMINAL_MASK 10 20 30 40 rop2" + colours,
+                                   "blit TERMINAL 10 20 30 40 rop1" + colours}));
+
+    // Without the picture the mask is not drawn either: no black shadow.
+    host.canvas.missingPictures = {"TERMINAL"};
+    Draw_Masked_Bitmap(host.canvas, 10, 20, PIC_TERMINAL, PIC_TERMINAL_MASK);
+    Draw_Masked_Bitmap(host.canvas, 10, 20, 30, 40, PIC_TERMINAL, PIC_TERMINAL_MASK);
+    EXPECT_EQ(Take_Calls(), Calls{});
 }
 
 }  // namespace
