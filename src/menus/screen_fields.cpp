@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "menus/engine.h"
 #include "menus/keys.h"
 #include "panel/display.h"
 
@@ -14,6 +15,19 @@ Key_Class Classify_Key(int key) {
     if (Is_Arrow_Key(key)) return Key_Class::Arrow;
     if (key == KEY_OK) return Key_Class::Ok;
     return Key_Class::Other;
+}
+
+bool Is_Leaving_Key(int key) {
+    const Key_Class c = Classify_Key(key);
+    return c == Key_Class::Ok || c == Key_Class::Other;
+}
+
+bool Leave_Screen(Host& window, int key, Screen_Exits exits) {
+    switch (Classify_Key(key)) {
+        case Key_Class::Ok: Dispatch_Screen(window, exits.ok, KEY_ENTER); return true;
+        case Key_Class::Other: Dispatch_Screen(window, exits.other, KEY_ENTER); return true;
+        default: return false;
+    }
 }
 
 void Wrap_Into(int& value, int lo, int hi) {

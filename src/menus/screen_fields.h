@@ -31,6 +31,17 @@ static_assert(sizeof(int) == sizeof(std::int32_t), "record codes and screen coun
 enum class Key_Class { Enter, Arrow, Ok, Other };
 Key_Class Classify_Key(int key);
 
+// OK and every other non-arrow key leave a screen: OK for exits.ok, the others (function
+// keys, the code 0) for exits.other. A screen that stores an edit text stores it first.
+struct Screen_Exits {
+    int ok;
+    int other;
+};
+bool Is_Leaving_Key(int key);
+// Moves on with Dispatch_Screen (next screen, KEY_ENTER) when the key leaves the screen and
+// returns true (the caller stops); returns false for KEY_ENTER and the arrows.
+bool Leave_Screen(Host& window, int key, Screen_Exits exits);
+
 // ---- numbers and codes --------------------------------------------------------------------
 
 // One wrap into lo..hi: above hi becomes lo, below lo becomes hi. A value far outside

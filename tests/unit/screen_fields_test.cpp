@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
+#include "fake_host.h"
+#include "menus/engine.h"
 #include "menus/keys.h"
 #include "menus/screen_fields.h"
+#include "panel/display.h"
 
 namespace m47 {
 namespace {
@@ -236,6 +240,25 @@ TEST(ScreenFields, DigitsOfAValueWiderThanTheField) {
     EXPECT_EQ(Digits_Value(e), 123456) << "stored back unchanged";
     Load_Digits(e, INT32_BOTTOM, 3);
     EXPECT_EQ(std::string(View(e.text)), "-2147483648");
+}
+
+TEST(ScreenFields, LeavingKeysMoveOnAndTheOthersStay) {
+    test::Fake_Host host;
+    test::Start_Fresh_Instrument(host);
+    const Screen_Exits exits{SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS};
+    for (int key : {KEY_ENTER, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT}) {
+        EXPECT_FALSE(Is_Leaving_Key(key));
+        EXPECT_FALSE(Leave_Screen(host, key, exits));
+        EXPECT_EQ(The_Instrument().menus.InMenus, 0) << key;
+    }
+    EXPECT_TRUE(Leave_Screen(host, KEY_OK, exits));
+    EXPECT_EQ(The_Instrument().menus.CurrentScreen, SCREEN_SAVE_CHANGES);
+    EXPECT_EQ(Display_Text(), std::string_view("Save Changes Yes"));
+    for (int key : {0, KEY_MEASURE, KEY_MENUS}) {
+        EXPECT_TRUE(Leave_Screen(host, key, exits));
+        EXPECT_EQ(The_Instrument().menus.CurrentScreen, SCREEN_EXIT_MENUS);
+        The_Instrument().menus.CurrentScreen = SCREEN_SAVE_CHANGES;
+    }
 }
 
 }  // namespace
