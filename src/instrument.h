@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/engine.h"
+#include "menus/setpoint_screens.h"
 #include "panel/display.h"
 #include "panel/layout.h"
 #include "setup/unit_setup.h"
@@ -17,6 +18,7 @@ struct Instrument {
     Panel_State panel;
     Sim_State sim;
     Menu_State menus;
+    Setpoint_Screens_State setpointScreens;
     Shell_State shell;
 };
 
