@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/engine.h"
+#include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
 #include "panel/display.h"
 #include "panel/layout.h"
@@ -19,6 +20,7 @@ struct Instrument {
     Sim_State sim;
     Menu_State menus;
     Setpoint_Screens_State setpointScreens;
+    Output_Screens_State outputScreens;
     Shell_State shell;
 };
 
