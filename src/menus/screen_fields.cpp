@@ -97,7 +97,9 @@ std::int32_t Current_Value(const Index_Value_Fields& f) {
     return value ? *value : 0;
 }
 
-void Load_Scaled(Number_Entry& entry, double value, int width) { entry.prefix = Format_Scaled(entry.text, value, width); }
+void Load_Scaled(Number_Entry& entry, double value, int width) {
+    entry.prefix = Format_Scaled(entry.text, value, width);
+}
 
 double Scaled_Value(const Number_Entry& entry) { return Parse_Scaled(View(entry.text), entry.prefix); }
 

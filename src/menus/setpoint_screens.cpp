@@ -125,7 +125,8 @@ void Run_Relay_Digits_Screen(Host& window, int key, const Relay_Digits_Screen& s
     }
     Wrap_Into(field, 0, 1);
     const std::string line = Format_Line(screen.format, s.RelayIndex, entry.text.data());
-    const Field_Cursor cursor = (field == 0) ? Field_Cursor{2, 1} : Field_Cursor{screen.firstDigitColumn + entry.position, 1};
+    const Field_Cursor cursor =
+        (field == 0) ? Field_Cursor{2, 1} : Field_Cursor{screen.firstDigitColumn + entry.position, 1};
     Show_Screen_Line(window, key, line, cursor);
 }
 
@@ -307,8 +308,9 @@ void Screen_Meas_Units(Host& window, int key) {
     Wrap_Into(m, FIRST_ITEM, LAST_ITEM);
     Wrap_Into(field, 0, 2);
     Apply_Unit_Rules(u.measUnit[m], u.measPrefix[m], t);
-    const std::string line = Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_NAMES[Code_Index(u.measUnit[m], UNIT_COUNT)],
-                                         PREFIX_NAMES[Code_Index(u.measPrefix[m], PREFIX_COUNT)]);
+    const std::string line =
+        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_NAMES[Code_Index(u.measUnit[m], UNIT_COUNT)],
+                    PREFIX_NAMES[Code_Index(u.measPrefix[m], PREFIX_COUNT)]);
     Field_Cursor cursor{1, 1};
     if (field == 1) cursor = Field_Cursor{3, 6};
     else if (field == 2) cursor = Field_Cursor{11, 5};
