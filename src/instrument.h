@@ -4,6 +4,8 @@
 
 #include "menus/calibration_state.h"
 #include "menus/engine.h"
+#include "menus/output_screens.h"
+#include "menus/setpoint_screens.h"
 #include "panel/display.h"
 #include "panel/layout.h"
 #include "setup/unit_setup.h"
@@ -19,6 +21,8 @@ struct Instrument {
     Sim_State sim;
     Menu_State menus;
     Calibration_State calibration;
+    Setpoint_Screens_State setpointScreens;
+    Output_Screens_State outputScreens;
     Shell_State shell;
 };
 

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "menus/engine.h"
+#include "menus/output_screens.h"
+#include "menus/setpoint_screens.h"
 
 namespace m47 {
 
@@ -20,8 +22,21 @@ constexpr Screen_Entry SCREENS[] = {
     {SCREEN_MAIN_MENU, Screen_Main_Menu},
     {SCREEN_CALIBRATE_MENU, Screen_Calibrate_Menu},
     {SCREEN_OUTPUTS_MENU, Screen_Outputs_Menu},
+    {SCREEN_RELAY_DELAY, Screen_Relay_Delay},
+    {SCREEN_SETPOINT_SIGNAL, Screen_Setpoint_Signal},
+    {SCREEN_MEAS_UNITS, Screen_Meas_Units},
+    {SCREEN_SETPOINT_VALUE, Screen_Setpoint_Value},
+    {SCREEN_SETPOINT_RELAY, Screen_Setpoint_Relay},
+    {SCREEN_SETPOINT_OVERRANGE, Screen_Setpoint_Overrange},
+    {SCREEN_RELAY_HYSTERESIS, Screen_Relay_Hysteresis},
+    {SCREEN_RELAY_STATE, Screen_Relay_State},
+    {SCREEN_AOUT_SIGNAL, Screen_Aout_Signal},
+    {SCREEN_AOUT_MIN, Screen_Aout_Min},
+    {SCREEN_AOUT_MAX, Screen_Aout_Max},
+    {SCREEN_SERIAL_OUTPUT, Screen_Serial_Output},
     {SCREEN_KEY_ROUTER, Screen_Key_Router},
     {SCREEN_PASSWORD, Screen_Password},
+    {SCREEN_AOUT_ON_ERROR, Screen_Aout_On_Error},
 };
 
 }  // namespace

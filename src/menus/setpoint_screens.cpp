@@ -1,0 +1,320 @@
+// The setpoint chain (6 signal, 8 value/prefix/type, 9 relay, 10 over-range), the relay
+// chain (5 delay, 11 hysteresis, 12 Normal/Invert) and the measurement units (7). Every
+// screen edits the live record; leaving by OK moves along its chain, leaving by any other
+// key stores what is edited and asks "Save Changes".
+#include "menus/setpoint_screens.h"
+
+#include <climits>
+#include <string>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+
+namespace m47 {
+
+namespace {
+
+Setpoint_Screens_State& S() { return The_Instrument().setpointScreens; }
+UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
+int& Edit_Field() { return The_Instrument().menus.EditField; }
+
+// Letters of the measurements 1..4, and "_" for a setpoint that follows none.
+constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
+constexpr int SIGNAL_COUNT = 5;
+
+constexpr const char* UNIT_NAMES[] = {"o-cm", "S/cm", "DegC", "DegF",  "TDS",    "%Rej",   "A/B",
+                                      "A-B",  "S/m",  "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None"};
+constexpr int UNIT_COUNT = 14;
+
+constexpr const char* PREFIX_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
+                                        "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
+constexpr int PREFIX_COUNT = 10;
+
+constexpr const char* TYPE_NAMES[] = {"Off ", "High", "Low ", "USP"};
+constexpr int TYPE_COUNT = 4;
+
+constexpr int FIRST_ITEM = 1;  // setpoints, relays and measurements are numbered 1..4
+constexpr int LAST_ITEM = 4;
+
+// ---- screen 8: the setpoint value --------------------------------------------------------
+
+constexpr int SETPOINT_WIDTH = 4;  // Format_Scaled width: five characters
+constexpr Number_Row SETPOINT_ROW{1, 4, SETPOINT_WIDTH};  // 0 setpoint, 1 value, 2 prefix, 3 type
+
+void Load_Setpoint_Value() {
+    Setpoint_Screens_State& s = S();
+    Load_Scaled(s.SetpointValue, U().spValue[s.SetpointIndex], SETPOINT_WIDTH);
+}
+
+void Store_Setpoint_Value() {
+    Setpoint_Screens_State& s = S();
+    U().spValue[s.SetpointIndex] = Scaled_Value(s.SetpointValue);
+}
+
+// ---- screens 5 and 11: relay number and digits ----------------------------------------------
+
+struct Relay_Digits_Screen {
+    std::int32_t (UnitSetupRecord::*values)[5];    // indexed by relay
+    Digits_Entry Setpoint_Screens_State::*entry;  // the screen's own edit text
+    int digits;
+    const char* format;  // relay number, digits
+    int firstDigitColumn;
+    bool startsAtFirstRelay;  // entering starts at relay 1, else keeps RelayIndex
+    int next;                 // the screen after OK
+};
+
+constexpr Relay_Digits_Screen DELAY_SCREEN{&UnitSetupRecord::relayDelay,
+                                           &Setpoint_Screens_State::RelayDelay,
+                                           3,
+                                           "R%d Delay=%s sec",
+                                           10,
+                                           true,
+                                           SCREEN_RELAY_HYSTERESIS};
+constexpr Relay_Digits_Screen HYSTERESIS_SCREEN{&UnitSetupRecord::relayHysteresis,
+                                                &Setpoint_Screens_State::Hysteresis,
+                                                2,
+                                                "R%d Hyster=%s%%",
+                                                11,
+                                                false,
+                                                SCREEN_RELAY_STATE};
+
+Digits_Entry& Relay_Entry(const Relay_Digits_Screen& screen) { return S().*screen.entry; }
+
+void Load_Relay_Digits(const Relay_Digits_Screen& screen) {
+    const int relay = S().RelayIndex;
+    Load_Digits(Relay_Entry(screen), (U().*screen.values)[relay], screen.digits);
+}
+
+// Relay 0 stands only for the moment before the first relay is loaded; it is never stored.
+void Store_Relay_Digits(const Relay_Digits_Screen& screen) {
+    const int relay = S().RelayIndex;
+    if (relay < FIRST_ITEM || relay > LAST_ITEM) return;
+    (U().*screen.values)[relay] = Digits_Value(Relay_Entry(screen));
+}
+
+void Relay_Step(const Relay_Digits_Screen& screen, int step) {
+    Store_Relay_Digits(screen);
+    S().RelayIndex += step;
+    Wrap_Into(S().RelayIndex, FIRST_ITEM, LAST_ITEM);
+    Load_Relay_Digits(screen);
+}
+
+void Run_Relay_Digits_Screen(Host& window, int key, const Relay_Digits_Screen& screen) {
+    Setpoint_Screens_State& s = S();
+    Digits_Entry& entry = Relay_Entry(screen);
+    int& field = Edit_Field();
+    if (Is_Leaving_Key(key)) {
+        Store_Relay_Digits(screen);
+        Leave_Screen(window, key, Screen_Exits{screen.next, SCREEN_SAVE_CHANGES});
+        return;
+    }
+    if (key == KEY_ENTER) {
+        field = 0;
+        entry.position = 0;
+        if (screen.startsAtFirstRelay) {
+            s.RelayIndex = 0;
+            Relay_Step(screen, +1);
+        } else {
+            Wrap_Into(s.RelayIndex, FIRST_ITEM, LAST_ITEM);
+            Load_Relay_Digits(screen);
+        }
+    } else {
+        Wrap_Into(s.RelayIndex, FIRST_ITEM, LAST_ITEM);
+        if (!Digits_Row_Key(entry, field, key, screen.digits)) Relay_Step(screen, key == KEY_UP ? +1 : -1);
+    }
+    Wrap_Into(field, 0, 1);
+    const std::string line = Format_Line(screen.format, s.RelayIndex, entry.text.data());
+    const Field_Cursor cursor =
+        (field == 0) ? Field_Cursor{2, 1} : Field_Cursor{screen.firstDigitColumn + entry.position, 1};
+    Show_Screen_Line(window, key, line, cursor);
+}
+
+// ---- screen 7: the units rules -------------------------------------------------------------
+
+// The prefix of a unit whose prefix follows the counter: the counter's fixed prefixes, or
+// "(Auto )" with the counter back at 0.
+void Counter_Prefix(std::int32_t& p, int& t, int first, int second, int third) {
+    switch (t) {
+        case 1: p = first; break;
+        case 2: p = second; break;
+        case 3: p = third; break;
+        default: p = 1; t = 0; break;
+    }
+}
+
+// Applied after every key that stays on the screen, in this order. The unit is wrapped
+// last, so the rules see a unit that has just stepped out of range as it is.
+void Apply_Unit_Rules(std::int32_t& u, std::int32_t& p, int& t) {
+    if (u == 13) p = 0;
+    if (u == 2) p = 0;
+    if (u == 3) p = 0;
+    if (u > 8) p = 0;
+    if (u == 0) Counter_Prefix(p, t, 4, 5, 6);
+    if (u == 1 || u == 8 || u == 12) Counter_Prefix(p, t, 4, 3, 2);
+    if (u == 4) Counter_Prefix(p, t, 9, 8, 7);
+    if (u == 5) p = 0;
+    Wrap_Into(u, 0, UNIT_COUNT - 1);
+    Wrap_Into(p, 0, PREFIX_COUNT - 1);
+}
+
+}  // namespace
+
+// ---- the setpoint chain ----------------------------------------------------------------------
+
+void Screen_Setpoint_Signal(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    int& field = Edit_Field();
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_VALUE, SCREEN_SAVE_CHANGES})) return;
+    if (key == KEY_ENTER) {
+        field = 0;
+        s.SetpointIndex = 1;
+    }
+    const Index_Value_Fields signal{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, U().spSignal, Value_Step::Count, 0,
+                                    SIGNAL_COUNT - 1};
+    Index_Value_Key(signal, field, key);
+    const std::string line = Format_Line("SP%1d on signal: %s", s.SetpointIndex,
+                                         SIGNAL_LETTERS[Code_Index(Current_Value(signal), SIGNAL_COUNT)]);
+    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
+}
+
+void Screen_Setpoint_Value(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    Number_Entry& value = s.SetpointValue;
+    int& field = Edit_Field();
+    // Screen 6 leaves the setpoint in range; a stray number is brought back before it indexes.
+    Wrap_Into(s.SetpointIndex, FIRST_ITEM, LAST_ITEM);
+    if (Is_Leaving_Key(key)) {
+        Store_Setpoint_Value();
+        Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_RELAY, SCREEN_SAVE_CHANGES});
+        return;
+    }
+    if (key == KEY_ENTER) {
+        field = 0;
+        value.position = 0;
+        // The setpoint is cut to the digits it is shown with from the moment it is shown.
+        Load_Setpoint_Value();
+        Store_Setpoint_Value();
+        Load_Setpoint_Value();
+    } else if (!Number_Row_Key(value, field, key, SETPOINT_ROW)) {
+        const int step = (key == KEY_UP) ? +1 : -1;
+        if (field == 0) {
+            Store_Setpoint_Value();
+            s.SetpointIndex += step;
+            Wrap_Into(s.SetpointIndex, FIRST_ITEM, LAST_ITEM);
+            Load_Setpoint_Value();
+        } else if (field == 2) {
+            if (step > 0) Prefix_Up(value.prefix);
+            else Prefix_Down(value.prefix);
+        } else if (field == 3) {
+            std::int32_t& type = U().spType[s.SetpointIndex];
+            Step_Code(type, step);
+            Wrap_Into(type, 0, TYPE_COUNT - 1);
+        }
+    }
+    const std::string line =
+        Format_Line("SP%1d=%s %c %s", s.SetpointIndex, value.text.data(), value.prefix,
+                    TYPE_NAMES[Code_Index(U().spType[s.SetpointIndex], TYPE_COUNT)]);
+    Field_Cursor cursor{3, 1};
+    if (field == 1) cursor = Field_Cursor{5 + value.position, 1};
+    else if (field == 2) cursor = Field_Cursor{11, 1};
+    else if (field == 3) cursor = Field_Cursor{13, 4};
+    Show_Screen_Line(window, key, line, cursor);
+}
+
+void Screen_Setpoint_Relay(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    int& field = Edit_Field();
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_OVERRANGE, SCREEN_SAVE_CHANGES})) return;
+    if (key == KEY_ENTER) field = 0;
+    const Index_Value_Fields relay{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, U().spRelay, Value_Step::Count, 0,
+                                   LAST_ITEM};
+    Index_Value_Key(relay, field, key);
+    const std::int32_t number = Current_Value(relay);
+    std::string line = Format_Line("SP%d use Relay #%d", s.SetpointIndex, static_cast<int>(number));
+    if (number == 0 && line.size() >= 16) line[15] = '_';  // no relay
+    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
+}
+
+void Screen_Setpoint_Overrange(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    int& field = Edit_Field();
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
+    if (key == KEY_ENTER) {
+        field = 0;
+        s.OverRangeSetpoint = 1;
+    }
+    const Index_Value_Fields overRange{s.OverRangeSetpoint, FIRST_ITEM, LAST_ITEM, U().spOverRange,
+                                       Value_Step::Toggle};
+    Index_Value_Key(overRange, field, key);
+    const std::string line =
+        Format_Line("SP%d overange %s", s.OverRangeSetpoint, Current_Value(overRange) != 0 ? "Yes" : "No ");
+    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{14, 3});
+}
+
+// ---- the relay chain -------------------------------------------------------------------------
+
+void Screen_Relay_Delay(Host& window, int key) { Run_Relay_Digits_Screen(window, key, DELAY_SCREEN); }
+
+void Screen_Relay_Hysteresis(Host& window, int key) { Run_Relay_Digits_Screen(window, key, HYSTERESIS_SCREEN); }
+
+void Screen_Relay_State(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    int& field = Edit_Field();
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
+    if (key == KEY_ENTER) field = 0;
+    const Index_Value_Fields state{s.RelayIndex, FIRST_ITEM, LAST_ITEM, U().relayNormal, Value_Step::Toggle};
+    Index_Value_Key(state, field, key);
+    const std::string line = Format_Line("R%d State=%s", s.RelayIndex, Current_Value(state) != 0 ? "Normal" : "Invert");
+    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{2, 1} : Field_Cursor{10, 6});
+}
+
+// ---- the measurement units -----------------------------------------------------------------
+
+void Screen_Meas_Units(Host& window, int key) {
+    Setpoint_Screens_State& s = S();
+    UnitSetupRecord& u = U();
+    int& m = s.UnitsMeasurement;
+    int& t = s.PrefixCounter;
+    int& field = Edit_Field();
+    Wrap_Into(m, FIRST_ITEM, LAST_ITEM);  // kept in range by every key; stray values never index
+    switch (Classify_Key(key)) {
+        case Key_Class::Enter:
+            field = 1;
+            m = 1;
+            t = 0;
+            break;
+        case Key_Class::Ok:
+            if (++m > LAST_ITEM) {
+                Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER);
+                return;
+            }
+            break;
+        case Key_Class::Other: Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER); return;
+        case Key_Class::Arrow:
+            if (key == KEY_RIGHT) ++field;
+            else if (key == KEY_LEFT) --field;
+            else if (key == KEY_UP) {
+                if (field == 0) ++m;
+                else if (field == 1) Step_Code(u.measUnit[m], +1);
+                else if (field == 2 && t < INT_MAX) ++t;
+            } else {
+                if (field == 0) --m;
+                else if (field == 1) Step_Code(u.measUnit[m], -1);
+                else if (field == 2) Step_Code(u.measPrefix[m], -1);
+            }
+            break;
+    }
+    Wrap_Into(m, FIRST_ITEM, LAST_ITEM);
+    Wrap_Into(field, 0, 2);
+    Apply_Unit_Rules(u.measUnit[m], u.measPrefix[m], t);
+    const std::string line =
+        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_NAMES[Code_Index(u.measUnit[m], UNIT_COUNT)],
+                    PREFIX_NAMES[Code_Index(u.measPrefix[m], PREFIX_COUNT)]);
+    Field_Cursor cursor{1, 1};
+    if (field == 1) cursor = Field_Cursor{3, 6};
+    else if (field == 2) cursor = Field_Cursor{11, 5};
+    Show_Screen_Line(window, key, line, cursor);
+}
+
+}  // namespace m47

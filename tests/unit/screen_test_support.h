@@ -1,0 +1,80 @@
+// Tables of key sequences for the menu screens: each case starts a fresh instrument,
+// optionally changes the record, presses its keys and compares the display line, the
+// cursor column and the blink length.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fake_host.h"
+#include "instrument.h"
+#include "menus/keys.h"
+#include "panel/display.h"
+
+namespace m47::test {
+
+inline constexpr int UP = KEY_UP;
+inline constexpr int RT = KEY_RIGHT;
+inline constexpr int DN = KEY_DOWN;
+inline constexpr int LT = KEY_LEFT;
+inline constexpr int OK = KEY_OK;
+
+struct Shown {
+    std::string line;
+    int cursor;
+    int blink;
+    bool operator==(const Shown&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
+    return os << '"' << s.line << "\" cursor=" << s.cursor << " blink=" << s.blink;
+}
+
+// The display pads every line to 16 characters; expected lines are written without the
+// padding.
+inline Shown Padded(Shown s) {
+    if (s.line.size() < DISPLAY_COLUMNS) s.line.resize(DISPLAY_COLUMNS, ' ');
+    return s;
+}
+
+inline Shown Now_Shown() {
+    const Display_State& d = The_Instrument().display;
+    return Shown{std::string(Display_Text()), d.CursorColumn, d.BlinkLength};
+}
+
+using Record_Setup = void (*)(UnitSetupRecord&);
+
+struct Screen_Case {
+    const char* what;
+    std::vector<int> keys;  // pressed after the screen's way in
+    Shown expected;
+    Record_Setup setup = nullptr;
+};
+
+inline void Press_All(Fake_Host& host, const std::vector<int>& keys) {
+    for (int k : keys) Handle_Panel_Key(host, k);
+}
+
+// A fresh instrument with the defaults, the record changed by setup, the way in pressed.
+inline void Start_With(Fake_Host& host, Record_Setup setup, const std::vector<int>& wayIn) {
+    Start_Fresh_Instrument(host);
+    if (setup) setup(The_Instrument().setup.UnitSetup);
+    Press_All(host, wayIn);
+}
+
+inline void Run_Screen_Cases(const std::vector<int>& wayIn, const std::vector<Screen_Case>& cases) {
+    for (const Screen_Case& c : cases) {
+        Fake_Host host;
+        Start_With(host, c.setup, wayIn);
+        Press_All(host, c.keys);
+        EXPECT_EQ(Now_Shown(), Padded(c.expected)) << c.what;
+    }
+}
+
+#define EXPECT_SHOWN(line, cursor, blink) \
+    EXPECT_EQ(::m47::test::Now_Shown(), ::m47::test::Padded(::m47::test::Shown{line, cursor, blink}))
+
+}  // namespace m47::test

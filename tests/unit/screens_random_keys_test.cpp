@@ -1,0 +1,53 @@
+// Any record a file may hold, then any keys: the screens keep the line at 16 characters
+// of text and never step outside a table or an edit text (run under the ASan preset, an
+// out-of-bounds read or write fails here).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "fake_host.h"
+#include "menus/keys.h"
+#include "panel/display.h"
+#include "setup/unit_setup.h"
+
+namespace m47 {
+namespace {
+
+constexpr int KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_UP, KEY_RIGHT,
+                        KEY_DOWN,    KEY_LEFT,     KEY_OK,     KEY_UP,      KEY_RIGHT, KEY_DOWN,
+                        KEY_LEFT,    KEY_OK,       0};
+
+bool Is_Display_Text(const std::string& line) {
+    if (line.size() != DISPLAY_COLUMNS) return false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!(b >= 0x20 && b < 0x7F) && b != 0xB0 && b != 0xB5) return false;
+    }
+    return true;
+}
+
+TEST(ScreensWithAnyRecord, KeepTheLineReadable) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        test::Fake_Host host;
+        test::Start_Fresh_Instrument(host);
+        std::minstd_rand random(seed);
+        UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
+        for (std::uint8_t& byte : Record_Bytes(u)) byte = static_cast<std::uint8_t>(random() & 0xFF);
+        u.lockout[0] = 0;  // keep the password screen out of the way
+        Show_Display_Text(host, "", 0, 0, true);  // the measurement page is not what is tested
+        for (int i = 0; i < 400; ++i) {
+            const int key = KEYS[random() % std::size(KEYS)];
+            Handle_Panel_Key(host, key);
+            const std::string line(Display_Text());
+            ASSERT_TRUE(Is_Display_Text(line)) << "seed " << seed << " key " << i << ": \"" << line << '"';
+            const Display_State& d = The_Instrument().display;
+            ASSERT_GE(d.CursorColumn, 0);
+            ASSERT_LE(d.CursorColumn, DISPLAY_COLUMNS);
+            ASSERT_LE(d.CursorColumn + d.BlinkLength, DISPLAY_COLUMNS + 1) << "seed " << seed << ": \"" << line << '"';
+        }
+    }
+}
+
+}  // namespace
+}  // namespace m47
