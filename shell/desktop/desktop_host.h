@@ -21,6 +21,7 @@ public:
     Desktop_Host(std::string executablePath, int clientWidth, int clientHeight);
 
     Framebuffer& Frame() { return frame_; }
+    const Framebuffer& Frame() const { return frame_; }
     int Client_Width() const { return frame_.width; }
     int Client_Height() const { return frame_.height - MENU_BAR_HEIGHT; }
 

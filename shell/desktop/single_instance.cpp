@@ -1,6 +1,7 @@
 #include "single_instance.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
