@@ -176,6 +176,27 @@ void Draw_Function_Key(Image& img, int k, bool down) {
     Draw_Round_Key(img, {cx, FKEY_Y + 42.0}, down);
 }
 
+// Which arrow a pixel of the cluster belongs to (1 up, 2 right, 3 down, 4 left), by the
+// program's hit test: the diagonals split the cluster, pixels on them go up in the top-left
+// quarter, right in the top-right one and down in the lower ones.
+int Arrow_Of(int dx, int dy) {
+    if (dx < 61 && dy < 61) return dx < dy ? 4 : 1;
+    if (dx < 61) return dx + dy < 122 ? 4 : 3;
+    if (dy < 61) return dx + dy < 122 ? 1 : 2;
+    return dy < dx ? 2 : 3;
+}
+
+// The pixels of one arrow's triangle, as a hard-edged shape in panel coordinates.
+Shape Arrow_Triangle(int arrow) {
+    return {[arrow](Vec p) {
+                const int dx = static_cast<int>(std::floor(p.x)) - ARROWS_X;
+                const int dy = static_cast<int>(std::floor(p.y)) - ARROWS_Y;
+                const bool inside = dx >= 0 && dy >= 0 && dx < ARROWS_SIZE && dy < ARROWS_SIZE && Arrow_Of(dx, dy) == arrow;
+                return inside ? -1.0 : 1.0;
+            },
+            {ARROWS_X, ARROWS_Y, ARROWS_X + ARROWS_SIZE, ARROWS_Y + ARROWS_SIZE}};
+}
+
 // The four arrow keys in a diamond, split along the picture's diagonals.
 void Draw_Arrows(Image& img, int down) {
     const Vec c{ARROWS_X + ARROWS_SIZE / 2.0, ARROWS_Y + ARROWS_SIZE / 2.0};
@@ -196,14 +217,14 @@ void Draw_Arrows(Image& img, int down) {
         Vec m = c + dir * (half + 1.2);
         if (isDown) m = m + Vec{0.6, 0.8};
         const Shape key = diamond(m, half - 0.9, 2.2);
+        // Light and shadow of a key stay inside its own triangle of the picture, so that
+        // pressing one arrow changes nothing of the others.
+        const Shape triangle = Arrow_Triangle(k);
         if (isDown) {
-            // The light stays inside the key's own triangle of the picture.
-            const Vec corner = c + dir * 80.0;
-            const Shape triangle = polygon({c, corner + side * 80.0, corner - side * 80.0});
             img.halo(key, 0, 0, 3, GLOW_GREEN, 0.9, &triangle);
             img.fill(key, Pillow(key, KEY_LIT, 3, true));
         } else {
-            img.halo(key, 1.0, 1.4, 1.8, rgb(0, 0, 0), 0.7);
+            img.halo(key, 1.0, 1.4, 1.8, rgb(0, 0, 0), 0.7, &triangle);
             img.fill(key, Pillow(key, KEY_GREY, 3, false));
         }
         // The arrow head pointing outwards.
