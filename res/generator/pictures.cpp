@@ -351,17 +351,19 @@ Image Draw_Lamp(bool lit) {
 constexpr int TERM_W = 128, TERM_H = 108;
 
 Shape Terminal_Case() { return rect(2, 1, 126, 91, 7); }
-Shape Terminal_Shape() {
-    return unite({Terminal_Case(), rect(50, 89, 78, 99), rect(24, 97, 104, 107, 4)});
-}
+Shape Terminal_Neck() { return polygon({{52, 88}, {76, 88}, {82, 99}, {46, 99}}); }
+Shape Terminal_Foot() { return rect(26, 97, 102, 107, 4.5); }
+Shape Terminal_Shape() { return unite({Terminal_Case(), Terminal_Neck(), Terminal_Foot()}); }
 
 Image Draw_Terminal() {
     Image img(TERM_W, TERM_H, WINDOW_GRAY);
     const Rgb shell0 = rgb(222, 216, 198), shell1 = rgb(170, 164, 146);
     // Stand first, the case over it.
-    const Shape neck = rect(50, 89, 78, 99);
-    img.fill(neck, vertical(89, rgb(120, 116, 104), 99, rgb(150, 145, 130)));
-    const Shape foot = rect(24, 97, 104, 107, 4);
+    const Shape neck = Terminal_Neck();
+    img.fill(neck, vertical(88, rgb(112, 108, 96), 99, rgb(160, 155, 140)));
+    img.bevel(neck, 1.5, 0.5, +1);
+    const Shape foot = Terminal_Foot();
+    img.halo(foot, 0, -1, 1.5, rgb(40, 38, 34), 0.4);
     img.fill(foot, vertical(97, shell0, 107, shell1));
     img.bevel(foot, 2, 0.6, +1);
     const Shape body = Terminal_Case();
