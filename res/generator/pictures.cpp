@@ -59,9 +59,9 @@ const Vec3 HALFWAY = Normalise({LIGHT.x, LIGHT.y, LIGHT.z + 1});
 Rgb Shade(Rgb base, Vec slope, double gloss) {
     const Vec3 n = Normalise({slope.x, slope.y, 1});
     const double diffuse = std::max(0.0, n.x * LIGHT.x + n.y * LIGHT.y + n.z * LIGHT.z);
-    const double spec = std::pow(std::max(0.0, n.x * HALFWAY.x + n.y * HALFWAY.y + n.z * HALFWAY.z), 24);
+    const double shine = std::pow(std::max(0.0, n.x * HALFWAY.x + n.y * HALFWAY.y + n.z * HALFWAY.z), 24);
     const Rgb lit = scale(base, 0.38 + 0.72 * diffuse);
-    return mix(lit, Rgb{1, 1, 1}, clamp01(spec * gloss));
+    return mix(lit, Rgb{1, 1, 1}, clamp01(shine * gloss));
 }
 
 // A round key cap: a dome, or a dish when pressed in.
