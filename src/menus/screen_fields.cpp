@@ -44,6 +44,12 @@ void Step_Code(std::int32_t& value, int step) {
 
 void Toggle_Flag(std::int32_t& flag) { flag = (flag == 0) ? 1 : 0; }
 
+void Step_Choice(int& choice, int key, int upStep, int count) {
+    if (key == KEY_UP || key == KEY_RIGHT) choice += upStep;
+    else if (key == KEY_DOWN || key == KEY_LEFT) choice -= upStep;
+    Wrap_Into(choice, 0, count - 1);
+}
+
 std::string Format_Line(const char* format, ...) {
     char buffer[64];
     va_list args;

@@ -55,6 +55,11 @@ void Step_Code(std::int32_t& value, int step);
 // A flag toggled the screens' way: nonzero becomes 0, 0 becomes 1.
 void Toggle_Flag(std::int32_t& flag);
 
+// A choice among count entries 0..count-1 stepped by the arrows: UP and RIGHT add upStep,
+// DOWN and LEFT subtract it, every other key leaves it as it is; then it wraps (Wrap_Into),
+// so a stale choice is brought back into range by any key, KEY_ENTER included.
+void Step_Choice(int& choice, int key, int upStep, int count);
+
 // ---- drawing ------------------------------------------------------------------------------
 
 // Where the cursor stands on the line and how many characters blink from there.

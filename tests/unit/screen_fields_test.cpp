@@ -41,6 +41,31 @@ TEST(ScreenFields, StepCodeHoldsAtTheEndsOfTheRange) {
     EXPECT_EQ(v, 2);
 }
 
+TEST(ScreenFields, ChoiceStepsByArrowPairsAndWraps) {
+    struct Case {
+        const char* what;
+        int start, key, upStep, count, expected;
+    };
+    const Case cases[] = {
+        {"UP adds the step", 0, KEY_UP, +1, 3, 1},
+        {"RIGHT adds it too", 1, KEY_RIGHT, +1, 3, 2},
+        {"DOWN subtracts", 2, KEY_DOWN, +1, 3, 1},
+        {"LEFT subtracts too", 1, KEY_LEFT, +1, 3, 0},
+        {"UP past the last wraps to 0", 2, KEY_UP, +1, 3, 0},
+        {"DOWN below 0 wraps to the last", 0, KEY_DOWN, +1, 3, 2},
+        {"a negative step turns UP into a step down", 1, KEY_UP, -1, 2, 0},
+        {"and below 0 wraps", 0, KEY_RIGHT, -1, 2, 1},
+        {"OK leaves the choice", 1, KEY_OK, +1, 2, 1},
+        {"KEY_ENTER brings a stale choice into range", 7, KEY_ENTER, +1, 2, 0},
+        {"a function key too, from below", -3, KEY_MENUS, +1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        int choice = c.start;
+        Step_Choice(choice, c.key, c.upStep, c.count);
+        EXPECT_EQ(choice, c.expected) << c.what;
+    }
+}
+
 TEST(ScreenFields, ToggleTurnsAnyNonzeroIntoZero) {
     for (std::int32_t v : {1, 7, -1, INT32_BOTTOM}) {
         Toggle_Flag(v);
