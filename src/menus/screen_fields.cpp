@@ -1,5 +1,6 @@
 #include "menus/screen_fields.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
@@ -108,6 +109,14 @@ void Load_Scaled(Number_Entry& entry, double value, int width) {
 }
 
 double Scaled_Value(const Number_Entry& entry) { return Parse_Scaled(View(entry.text), entry.prefix); }
+
+void Load_Unscaled(Number_Entry& entry, double value, int width) {
+    entry.text.fill(0);
+    // snprintf cuts the text to width + 1 characters however many digits the value has.
+    const int keep = std::clamp(width + 1, 0, static_cast<int>(entry.text.size()) - 1);
+    std::snprintf(entry.text.data(), static_cast<std::size_t>(keep) + 1, "%1.5f", value);
+    entry.prefix = '_';
+}
 
 bool Number_Row_Key(Number_Entry& entry, int& editField, int key, const Number_Row& row) {
     if (!Is_Arrow_Key(key)) return false;

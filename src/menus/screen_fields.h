@@ -118,6 +118,9 @@ struct Number_Entry {
 void Load_Scaled(Number_Entry& entry, double value, int width);
 // Storing: Parse_Scaled(text, letter).
 double Scaled_Value(const Number_Entry& entry);
+// Loading a number that has no prefix: the value itself printed "%1.5f" and cut to
+// width + 1 characters; the letter is '_', so Scaled_Value stores the text unscaled.
+void Load_Unscaled(Number_Entry& entry, double value, int width);
 
 // A row of fields 0..fieldCount-1 in which field numberField is the number.
 struct Number_Row {

@@ -286,5 +286,26 @@ TEST(ScreenFields, LeavingKeysMoveOnAndTheOthersStay) {
     }
 }
 
+TEST(ScreenFields, UnscaledNumberIsCutWithoutAPrefix) {
+    struct Case {
+        double value;
+        const char* text;
+        double stored;
+    };
+    for (const Case c : {Case{25.0, "25.00", 25.0}, Case{100.0, "100.0", 100.0}, Case{-5.5, "-5.50", -5.5},
+                         Case{25.126, "25.12", 25.12}, Case{1234.5, "1234.", 1234.0},
+                         Case{0.0004, "0.000", 0.0}, Case{1e300, "10000", 10000.0}}) {
+        Number_Entry e;
+        e.prefix = 'K';
+        Load_Unscaled(e, c.value, 4);
+        EXPECT_EQ(std::string(View(e.text)), c.text) << c.value;
+        EXPECT_EQ(e.prefix, '_');
+        EXPECT_DOUBLE_EQ(Scaled_Value(e), c.stored) << c.value;
+    }
+    Number_Entry wide;
+    Load_Unscaled(wide, -1e300, 40);  // wider than the text: cut at its capacity
+    EXPECT_EQ(View(wide.text).size(), wide.text.size() - 1);
+}
+
 }  // namespace
 }  // namespace m47
