@@ -87,6 +87,26 @@ using Screen_Handler = void (*)(Host& window, int key);
 // screen is not built).
 Screen_Handler Find_Screen_Handler(int screen);
 
+// A list screen: constant (next screen, title) entries; the title is the whole line.
+struct Menu_Entry {
+    int next;
+    const char* title;
+};
+
+// How a list steps and shows its entry.
+struct Menu_List {
+    const Menu_Entry* entries;
+    int count;
+    int upStep;        // added by UP and RIGHT; DOWN and LEFT subtract it
+    int cursorColumn;  // the blinking word, or 0
+    int blinkLength;
+    bool clearOnEveryKey;
+};
+
+// One key on a list screen, whose index is MenuChoice: KEY_ENTER starts at entry 0, the
+// arrows step and wrap, OK enters the entry's screen, every other key leaves the menus.
+void Run_Menu_List(Host& window, int key, const Menu_List& list);
+
 void Handle_Panel_Key(Host& window, int key);
 void Dispatch_Screen(Host& window, int screen, int key);
 

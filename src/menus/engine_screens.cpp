@@ -6,6 +6,7 @@
 #include "instrument.h"
 #include "menus/engine.h"
 #include "menus/keys.h"
+#include "menus/screen_fields.h"
 #include "panel/display.h"
 
 namespace m47 {
@@ -13,11 +14,6 @@ namespace m47 {
 namespace {
 
 Menu_State& M() { return The_Instrument().menus; }
-
-struct Menu_Entry {
-    int next;
-    const char* title;
-};
 
 constexpr Menu_Entry MAIN_MENU[] = {
     {SCREEN_EXIT_MENUS, "Menus use arrows"},      {SCREEN_EDIT_SENSOR_CAL, "Edit Sensor Cal "},
@@ -42,40 +38,27 @@ constexpr Menu_Entry OUTPUTS_MENU[] = {
     {SCREEN_SERIAL_OUTPUT, "Output:  Serial"},
 };
 
-// How a menu list steps and shows its entry.
-struct Menu_List {
-    const Menu_Entry* entries;
-    int count;
-    int upStep;        // added by UP and RIGHT; DOWN and LEFT subtract it
-    int cursorColumn;  // the blinking word, or 0
-    int blinkLength;
-    bool clearOnEveryKey;
-};
+}  // namespace
 
 void Run_Menu_List(Host& window, int key, const Menu_List& list) {
     Menu_State& m = M();
-    switch (key) {
-        case KEY_ENTER: m.MenuChoice = 0; break;
-        case KEY_UP:
-        case KEY_RIGHT: m.MenuChoice += list.upStep; break;
-        case KEY_DOWN:
-        case KEY_LEFT: m.MenuChoice -= list.upStep; break;
-        case KEY_OK: {
-            // MenuChoice is kept inside the list by every key that changes it; a stale value
-            // (a list entered without KEY_ENTER) is brought back into it the same way.
-            const int choice = (m.MenuChoice >= 0 && m.MenuChoice < list.count) ? m.MenuChoice : 0;
-            Dispatch_Screen(window, list.entries[choice].next, KEY_ENTER);
-            return;
-        }
-        default: Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER); return;
+    if (key == KEY_OK) {
+        // MenuChoice is kept inside the list by every key that changes it; a stale value
+        // (a list entered without KEY_ENTER) is brought back into it the same way.
+        const int choice = (m.MenuChoice >= 0 && m.MenuChoice < list.count) ? m.MenuChoice : 0;
+        Dispatch_Screen(window, list.entries[choice].next, KEY_ENTER);
+        return;
     }
-    if (m.MenuChoice > list.count - 1) m.MenuChoice = 0;
-    if (m.MenuChoice < 0) m.MenuChoice = list.count - 1;
+    if (key == KEY_ENTER) {
+        m.MenuChoice = 0;
+    } else if (!Is_Arrow_Key(key)) {
+        Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+        return;
+    }
+    Step_Choice(m.MenuChoice, key, list.upStep, list.count);
     Show_Display_Text(window, list.entries[m.MenuChoice].title, list.cursorColumn, list.blinkLength,
                       list.clearOnEveryKey || key == KEY_ENTER);
 }
-
-}  // namespace
 
 void Screen_Exit_Menus(Host& window, int) {
     Instrument& in = The_Instrument();
