@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/calibration_state.h"
+#include "menus/config_screens.h"
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
@@ -23,6 +24,7 @@ struct Instrument {
     Calibration_State calibration;
     Setpoint_Screens_State setpointScreens;
     Output_Screens_State outputScreens;
+    Config_Screens_State configScreens;
     Shell_State shell;
 };
 

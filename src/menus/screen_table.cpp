@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "menus/config_screens.h"
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
@@ -34,6 +35,11 @@ constexpr Screen_Entry SCREENS[] = {
     {SCREEN_AOUT_MIN, Screen_Aout_Min},
     {SCREEN_AOUT_MAX, Screen_Aout_Max},
     {SCREEN_SERIAL_OUTPUT, Screen_Serial_Output},
+    {SCREEN_EDIT_SENSOR_CAL, Screen_Edit_Sensor_Cal},
+    {SCREEN_AVERAGING, Screen_Averaging},
+    {SCREEN_COMPENSATION, Screen_Compensation},
+    {SCREEN_SET_TEMPERATURE, Screen_Set_Temperature},
+    {SCREEN_DISPLAY_MENU, Screen_Display_Menu},
     {SCREEN_KEY_ROUTER, Screen_Key_Router},
     {SCREEN_PASSWORD, Screen_Password},
     {SCREEN_AOUT_ON_ERROR, Screen_Aout_On_Error},

@@ -1,0 +1,196 @@
+#include "menus/config_screens.h"
+
+#include <span>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "panel/display.h"
+
+namespace m47 {
+
+namespace {
+
+Config_Screens_State& C() { return The_Instrument().configScreens; }
+UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
+int& Edit_Field() { return The_Instrument().menus.EditField; }
+
+constexpr char DEGREE_SIGN = '\xB0';  // Windows-1252
+
+constexpr const char* CHANNEL_LETTERS[] = {"A", "B"};
+constexpr const char* OFF_ON[] = {"Off", "On "};
+
+// The editing screens end at the Save Changes question, whichever key leaves them.
+constexpr Screen_Exits TO_SAVE_CHANGES{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES};
+
+// ---- 13: sensor multipliers and adders ------------------------------------------------------
+
+constexpr const char* SENSOR_NAMES[] = {"A Cell", "A Temp", "B Cell", "B Temp"};  // sensors 1..4
+
+// 0 sensor name, 1 'M' or 'A', 2 the number (six characters), 3 its prefix letter.
+constexpr Number_Row SENSOR_FACTOR_ROW{2, 4, 5};
+
+int Sensor() { return Code_Index(C().Sensor - 1, 4) + 1; }
+
+// The factor shown: the sensor's multiplier sensorCal[1..4] or its adder sensorCal[5..8].
+double& Shown_Factor() {
+    const int sensor = Sensor();
+    return U().sensorCal[C().Factor != 0 ? sensor : sensor + 4];
+}
+
+void Load_Factor() { Load_Scaled(C().SensorFactor, Shown_Factor(), SENSOR_FACTOR_ROW.last); }
+void Store_Factor() { Shown_Factor() = Scaled_Value(C().SensorFactor); }
+
+Field_Cursor Sensor_Cal_Cursor(int field) {
+    switch (field) {
+        case 0: return {1, 6};
+        case 1: return {8, 1};
+        case 2: return {10 + C().SensorFactor.position, 1};
+        default: return {16, 1};
+    }
+}
+
+// ---- 14 and 15: one choice per channel --------------------------------------------------------
+
+struct Channel_Choice {
+    const char* format;                 // channel letter, then the name of the value
+    std::span<const char* const> names;  // by value
+    std::span<std::int32_t> values;      // by channel, 0 = A and 1 = B
+    Field_Cursor valueCursor;
+};
+
+constexpr const char* AVERAGING_NAMES[] = {"Spec", "Low", "Med", "High"};
+constexpr const char* COMPENSATION_NAMES[] = {"None", "Standard", "Linear", "Cation", "Alcohol", "Light84"};
+
+// The value under UP and DOWN is written to the record at once; nothing is stored on leaving.
+void Run_Channel_Choice(Host& window, int key, const Channel_Choice& screen) {
+    Config_Screens_State& c = C();
+    int& field = Edit_Field();
+    if (key == KEY_ENTER) {
+        field = 0;
+        c.Channel = 0;
+    } else if (key == KEY_OK && c.Channel == 0) {
+        c.Channel = 1;  // on to channel B, the cursor on the same field
+    } else if (Leave_Screen(window, key, TO_SAVE_CHANGES)) {
+        return;
+    }
+    const int top = static_cast<int>(screen.names.size()) - 1;
+    const Index_Value_Fields fields{c.Channel, 0, 1, screen.values, Value_Step::Count, 0, top};
+    Index_Value_Key(fields, field, key);
+    const std::string line = Format_Line(screen.format, CHANNEL_LETTERS[Code_Index(c.Channel, 2)],
+                                         screen.names[Code_Index(Current_Value(fields), top + 1)]);
+    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{1, 1} : screen.valueCursor);
+}
+
+// ---- 16: set temperature --------------------------------------------------------------------
+
+// 0 channel letter, 1 the number (five characters, plain degrees), 2 Off or On.
+constexpr Number_Row SET_TEMPERATURE_ROW{1, 3, 4};
+
+int Temperature_Channel() { return C().Channel == 2 ? 2 : 1; }  // setTemp and setTempOn use 1 and 2
+
+void Load_Temperature() {
+    Load_Unscaled(C().SetTemperature, U().setTemp[Temperature_Channel()], SET_TEMPERATURE_ROW.last);
+}
+void Store_Temperature() { U().setTemp[Temperature_Channel()] = Scaled_Value(C().SetTemperature); }
+
+void Step_Temperature_Channel(int step) {
+    Store_Temperature();
+    C().Channel = Temperature_Channel() + step;
+    Wrap_Into(C().Channel, 1, 2);
+    Load_Temperature();
+}
+
+Field_Cursor Set_Temperature_Cursor(int field) {
+    switch (field) {
+        case 0: return {1, 1};
+        case 1: return {5 + C().SetTemperature.position, 1};
+        default: return {14, 3};
+    }
+}
+
+// ---- 17: display list -------------------------------------------------------------------------
+
+constexpr Menu_Entry DISPLAY_LIST[] = {
+    {SCREEN_AUTO_SCROLL, "Set: Auto Scroll"},
+    {SCREEN_DISPLAY_FORMAT, "Set: Disp Format"},
+};
+
+}  // namespace
+
+void Screen_Edit_Sensor_Cal(Host& window, int key) {
+    Config_Screens_State& c = C();
+    int& field = Edit_Field();
+    if (Is_Leaving_Key(key)) {
+        Store_Factor();
+        Leave_Screen(window, key, TO_SAVE_CHANGES);
+        return;
+    }
+    if (key == KEY_ENTER) {
+        field = 0;
+        c.SensorFactor.position = 0;
+        c.Factor = 1;
+        c.Sensor = 1;
+        Load_Factor();
+    } else if (!Number_Row_Key(c.SensorFactor, field, key, SENSOR_FACTOR_ROW)) {
+        // UP or DOWN on a field other than the number.
+        const int step = (key == KEY_UP) ? +1 : -1;
+        if (field == 0) {
+            Store_Factor();
+            c.Sensor = Sensor() + step;
+            Wrap_Into(c.Sensor, 1, 4);
+            Load_Factor();
+        } else if (field == 1) {
+            Store_Factor();
+            c.Factor = (c.Factor != 0) ? 0 : 1;
+            Load_Factor();
+        } else if (field == 3) {
+            if (step > 0) Prefix_Up(c.SensorFactor.prefix);
+            else Prefix_Down(c.SensorFactor.prefix);
+        }
+    }
+    Wrap_Into(field, 0, SENSOR_FACTOR_ROW.fieldCount - 1);
+    const std::string line = Format_Line("%s %c=%s%c", SENSOR_NAMES[Sensor() - 1], c.Factor != 0 ? 'M' : 'A',
+                                         c.SensorFactor.text.data(), c.SensorFactor.prefix);
+    Show_Screen_Line(window, key, line, Sensor_Cal_Cursor(field));
+}
+
+void Screen_Averaging(Host& window, int key) {
+    Run_Channel_Choice(window, key, Channel_Choice{"%s: Average=%s", AVERAGING_NAMES, U().averaging, {12, 4}});
+}
+
+void Screen_Compensation(Host& window, int key) {
+    Run_Channel_Choice(window, key, Channel_Choice{"%s:Comp=%s", COMPENSATION_NAMES, U().compensation, {8, 8}});
+}
+
+void Screen_Set_Temperature(Host& window, int key) {
+    Config_Screens_State& c = C();
+    int& field = Edit_Field();
+    if (key == KEY_ENTER) {
+        field = 0;
+        c.SetTemperature.position = 0;
+        c.Channel = 1;
+        Load_Temperature();
+    } else if (key == KEY_OK && Temperature_Channel() == 1) {
+        Step_Temperature_Channel(+1);  // on to channel B; field and digit position stay
+    } else if (Is_Leaving_Key(key)) {
+        Store_Temperature();
+        Leave_Screen(window, key, TO_SAVE_CHANGES);
+        return;
+    } else if (!Number_Row_Key(c.SetTemperature, field, key, SET_TEMPERATURE_ROW)) {
+        // UP or DOWN on a field other than the number.
+        if (field == 0) Step_Temperature_Channel(key == KEY_UP ? +1 : -1);
+        else if (field == 2) Toggle_Flag(U().setTempOn[Temperature_Channel()]);
+    }
+    Wrap_Into(field, 0, SET_TEMPERATURE_ROW.fieldCount - 1);
+    const int channel = Temperature_Channel();
+    const std::string line = Format_Line("%s:T=%s%cC  %s", CHANNEL_LETTERS[channel - 1], c.SetTemperature.text.data(),
+                                         DEGREE_SIGN, OFF_ON[U().setTempOn[channel] != 0 ? 1 : 0]);
+    Show_Screen_Line(window, key, line, Set_Temperature_Cursor(field));
+}
+
+void Screen_Display_Menu(Host& window, int key) {
+    Run_Menu_List(window, key, Menu_List{DISPLAY_LIST, 2, -1, 6, 11, false});
+}
+
+}  // namespace m47
