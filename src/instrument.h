@@ -7,6 +7,7 @@
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
+#include "menus/system_screens.h"
 #include "panel/display.h"
 #include "panel/layout.h"
 #include "setup/unit_setup.h"
@@ -25,6 +26,7 @@ struct Instrument {
     Setpoint_Screens_State setpointScreens;
     Output_Screens_State outputScreens;
     Config_Screens_State configScreens;
+    System_Screens_State systemScreens;
     Shell_State shell;
 };
 

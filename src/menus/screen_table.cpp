@@ -7,6 +7,7 @@
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
+#include "menus/system_screens.h"
 
 namespace m47 {
 
@@ -40,6 +41,15 @@ constexpr Screen_Entry SCREENS[] = {
     {SCREEN_COMPENSATION, Screen_Compensation},
     {SCREEN_SET_TEMPERATURE, Screen_Set_Temperature},
     {SCREEN_DISPLAY_MENU, Screen_Display_Menu},
+    {SCREEN_SYSTEM_RESET, Screen_System_Reset},
+    {SCREEN_CHANGE_PASSWORD, Screen_Change_Password},
+    {SCREEN_NEW_PASSWORD, Screen_New_Password},
+    {SCREEN_SOFTWARE_REV, Screen_Software_Rev},
+    {SCREEN_VERIFY_CALIBRATE, Screen_Verify_Calibrate},
+    {SCREEN_SERIAL_PORT, Screen_Serial_Port},
+    {SCREEN_FREQUENCY, Screen_Frequency},
+    {SCREEN_SET_CLR_LOCKOUT, Screen_Set_Clr_Lockout},
+    {SCREEN_LOCKOUT, Screen_Lockout},
     {SCREEN_KEY_ROUTER, Screen_Key_Router},
     {SCREEN_PASSWORD, Screen_Password},
     {SCREEN_AOUT_ON_ERROR, Screen_Aout_On_Error},

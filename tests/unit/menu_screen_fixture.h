@@ -47,6 +47,16 @@ protected:
         Keys({KEY_OK});
     }
 
+    // Types five digits on a password screen that shows "00000" with the cursor on the first
+    // digit, then presses OK.
+    void Type_Password(const char* digits) {
+        for (int i = 0; i < 5; ++i) {
+            for (int n = 0; n < digits[i] - '0'; ++n) Keys({KEY_UP});
+            Keys({KEY_RIGHT});
+        }
+        Keys({KEY_OK});
+    }
+
     // Opens the entry on a fresh instrument, presses the case's keys and checks the line.
     void Expect_Lines(int menuEntry, const std::vector<Line_Case>& cases) {
         for (const Line_Case& c : cases) {

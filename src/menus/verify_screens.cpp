@@ -1,0 +1,25 @@
+#include "menus/verify_screens.h"
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "menus/screen_fields.h"
+
+namespace m47 {
+
+namespace {
+
+constexpr int CHANNEL_COUNT = 2;
+constexpr const char* VERIFY_LINES[CHANNEL_COUNT] = {"Verify Cal: Ch A", "Verify Cal: Ch B"};
+
+}  // namespace
+
+void Run_Verify_Channel_Screen(Host& window, int key) {
+    int& channel = The_Instrument().calibration.VerifyChannel;
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_VERIFY_READINGS, SCREEN_EXIT_MENUS})) return;
+    if (key == KEY_ENTER) channel = 0;
+    Step_Choice(channel, key, +1, CHANNEL_COUNT);
+    Show_Screen_Line(window, key, VERIFY_LINES[channel], Field_Cursor{16, 1});
+}
+
+}  // namespace m47

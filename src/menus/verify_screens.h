@@ -1,0 +1,18 @@
+// The calibration verify: choose a channel, then watch a live line with a resistivity and
+// a temperature reading (screen 47).
+//
+// The channel choice is reached from two places, "Calibrate Verify" in the calibrate list
+// (screen 46) and "Verify Calibrate" in the main menu (screen 22); both screens are this
+// one function, so their behaviour cannot drift apart.
+#pragma once
+
+#include "boundary/host.h"
+
+namespace m47 {
+
+// The verify-channel choice: KEY_ENTER starts on channel A, UP/RIGHT and DOWN/LEFT step
+// VerifyChannel over A and B, OK goes to the live line (screen 47), any other key leaves the
+// menus. Line "Verify Cal: Ch A" / "... Ch B" with the cursor on the letter.
+void Run_Verify_Channel_Screen(Host& window, int key);
+
+}  // namespace m47
