@@ -4,6 +4,7 @@
 
 #include "menus/calibration_state.h"
 #include "menus/config_screens.h"
+#include "menus/diagnostic_screen.h"
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
@@ -27,6 +28,7 @@ struct Instrument {
     Output_Screens_State outputScreens;
     Config_Screens_State configScreens;
     System_Screens_State systemScreens;
+    Diagnostic_State diagnosticScreen;
     Shell_State shell;
 };
 

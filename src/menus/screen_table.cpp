@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "menus/config_screens.h"
+#include "menus/diagnostic_screen.h"
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
@@ -48,6 +49,7 @@ constexpr Screen_Entry SCREENS[] = {
     {SCREEN_VERIFY_CALIBRATE, Screen_Verify_Calibrate},
     {SCREEN_SERIAL_PORT, Screen_Serial_Port},
     {SCREEN_FREQUENCY, Screen_Frequency},
+    {SCREEN_DIAGNOSTICS, Screen_Diagnostics},
     {SCREEN_SET_CLR_LOCKOUT, Screen_Set_Clr_Lockout},
     {SCREEN_LOCKOUT, Screen_Lockout},
     {SCREEN_KEY_ROUTER, Screen_Key_Router},

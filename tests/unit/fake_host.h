@@ -50,13 +50,18 @@ public:
     Recording_Canvas canvas;
     std::int64_t clockMs = 1'700'000'000'000;
     std::vector<int> sleeps;
+    std::vector<std::string> linesAtSleep;  // the display line when each sleep began
     std::vector<Key_Window_Spec> keyWindows;
     std::vector<int> keyUpdates;
     std::vector<std::string> messageBoxes;
     int panelTicksSent = 0;
     bool noCanvas = false;  // Acquire_Canvas fails, as GetDC can
 
-    void Sleep_Ms(int ms) override { sleeps.push_back(ms); clockMs += ms; }
+    void Sleep_Ms(int ms) override {
+        sleeps.push_back(ms);
+        linesAtSleep.emplace_back(Display_Text());
+        clockMs += ms;
+    }
     std::int64_t Calendar_Seconds() override { return clockMs / 1000; }
     void Send_Panel_Tick() override { ++panelTicksSent; Run_Measurement_Cycle(*this); }
     void Message_Box(std::string_view text, std::string_view, Message_Box_Kind) override {
