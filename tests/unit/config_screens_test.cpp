@@ -2,252 +2,257 @@
 
 #include <limits>
 
-#include "menu_screen_fixture.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "screen_test_support.h"
 
 namespace m47 {
 namespace {
 
-using test::Line_Case;
+using namespace m47::test;
 
-// Positions of the screens in the Menus list.
-constexpr int ENTRY_SENSOR_CAL = 1;
-constexpr int ENTRY_AVERAGING = 3;
-constexpr int ENTRY_COMPENSATION = 4;
-constexpr int ENTRY_SET_TEMPERATURE = 5;
-constexpr int ENTRY_DISPLAY = 6;
+UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
+int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
 
-constexpr int UP = KEY_UP, DOWN = KEY_DOWN, RIGHT = KEY_RIGHT, LEFT = KEY_LEFT, OK = KEY_OK;
+const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 
-class ConfigScreens : public test::Menu_Screen_Test {};
+const std::vector<int> TO_SENSOR_CAL = Menus_Entry(1);
+const std::vector<int> TO_AVERAGING = Menus_Entry(3);
+const std::vector<int> TO_COMPENSATION = Menus_Entry(4);
+const std::vector<int> TO_SET_TEMPERATURE = Menus_Entry(5);
+const std::vector<int> TO_DISPLAY_LIST = Menus_Entry(6);
 
-// ---- 13 ---------------------------------------------------------------------------------------
+std::vector<int> Then(std::vector<int> keys, std::initializer_list<int> more) {
+    keys.insert(keys.end(), more);
+    return keys;
+}
 
-TEST_F(ConfigScreens, SensorCalFieldsAndWrapping) {
-    Expect_Lines(ENTRY_SENSOR_CAL, {
-        {{}, "A Cell M=0.1000_", 1, 6},
-        {{DOWN}, "B Temp M=1.0000_", 1, 6},
-        {{DOWN, UP}, "A Cell M=0.1000_", 1, 6},
-        {{UP, UP}, "B Cell M=0.1000_", 1, 6},
-        {{RIGHT}, "A Cell M=0.1000_", 8, 1},
-        {{RIGHT, RIGHT}, "A Cell M=0.1000_", 10, 1},         // the number from the left: first character
-        {{LEFT}, "A Cell M=0.1000_", 16, 1},                 // from the sensor name to the prefix
-        {{LEFT, LEFT}, "A Cell M=0.1000_", 15, 1},           // the number from the right: sixth character
-        {{LEFT, RIGHT}, "A Cell M=0.1000_", 1, 6},           // from the prefix round to the name
-        {{RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT}, "A Cell M=0.1000_", 15, 1},
-        {{RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT}, "A Cell M=0.1000_", 16, 1},  // past the sixth
-        {{RIGHT, RIGHT, LEFT}, "A Cell M=0.1000_", 8, 1},    // before the first character
-        {{RIGHT, RIGHT, UP}, "A Cell M=1.1000_", 10, 1},
-        {{RIGHT, RIGHT, DOWN}, "A Cell M=..1000_", 10, 1},  // at the first character 0 steps down to the point
-        {{RIGHT, UP}, "A Cell A=0.0000_", 8, 1},             // the factor switch
-        {{RIGHT, UP, DOWN}, "A Cell M=0.1000_", 8, 1},
-        {{LEFT, UP}, "A Cell M=0.1000K", 16, 1},
-        {{LEFT, DOWN}, "A Cell M=0.1000m", 16, 1},
+// ---- screen 13 --------------------------------------------------------------------------------
+
+TEST(SensorCalScreen, Lines) {
+    Run_Screen_Cases(TO_SENSOR_CAL, {
+        {"entered on A Cell's multiplier", {}, {"A Cell M=0.1000_", 1, 6}},
+        {"A Cell down wraps to B Temp", {DN}, {"B Temp M=1.0000_", 1, 6}},
+        {"B Temp up wraps to A Cell", {DN, UP}, {"A Cell M=0.1000_", 1, 6}},
+        {"B Cell", {UP, UP}, {"B Cell M=0.1000_", 1, 6}},
+        {"to the factor letter", {RT}, {"A Cell M=0.1000_", 8, 1}},
+        {"RIGHT from the letter: first character", {RT, RT}, {"A Cell M=0.1000_", 10, 1}},
+        {"LEFT from the name wraps to the prefix", {LT}, {"A Cell M=0.1000_", 16, 1}},
+        {"LEFT from the prefix: sixth character", {LT, LT}, {"A Cell M=0.1000_", 15, 1}},
+        {"RIGHT from the prefix wraps to the name", {LT, RT}, {"A Cell M=0.1000_", 1, 6}},
+        {"on the sixth character", {RT, RT, RT, RT, RT, RT, RT}, {"A Cell M=0.1000_", 15, 1}},
+        {"past the sixth character to the prefix", {RT, RT, RT, RT, RT, RT, RT, RT}, {"A Cell M=0.1000_", 16, 1}},
+        {"before the first character to the letter", {RT, RT, LT}, {"A Cell M=0.1000_", 8, 1}},
+        {"a digit up", {RT, RT, UP}, {"A Cell M=1.1000_", 10, 1}},
+        {"the first 0 down is a point", {RT, RT, DN}, {"A Cell M=..1000_", 10, 1}},
+        {"the factor switch shows the adder", {RT, UP}, {"A Cell A=0.0000_", 8, 1}},
+        {"and back to the multiplier", {RT, UP, DN}, {"A Cell M=0.1000_", 8, 1}},
+        {"prefix up", {LT, UP}, {"A Cell M=0.1000K", 16, 1}},
+        {"prefix down", {LT, DN}, {"A Cell M=0.1000m", 16, 1}},
+        {"a multiplier from a file", {}, {"A Cell M=2.5000M", 1, 6}, [](UnitSetupRecord& u) { u.sensorCal[1] = 2.5e6; }},
+        {"OK stores and asks", {OK}, SAVE_CHANGES},
+        {"a function key too", {RT, RT, UP, KEY_MEASURE}, SAVE_CHANGES},
+        {"and the code 0", {0}, SAVE_CHANGES},
     });
 }
 
-TEST_F(ConfigScreens, FactorSwitchStoresTheEditedMultiplier) {
-    Open_Menu_Entry(ENTRY_SENSOR_CAL);
-    Keys({RIGHT, RIGHT, RIGHT, RIGHT, UP});  // third character: "0.2000"
-    EXPECT_EQ(Line(), "A Cell M=0.2000_");
-    EXPECT_EQ(setup().sensorCal[1], 0.1) << "nothing is stored while the text is edited";
-    Keys({LEFT, LEFT, LEFT});  // out of the number onto the 'M'
-    EXPECT_EQ(in().display.CursorColumn, 8);
-    Keys({UP});
-    EXPECT_EQ(setup().sensorCal[1], 0.2);
-    EXPECT_EQ(Line(), "A Cell A=0.0000_");
-    setup().sensorCal[5] = 0.5;  // the adder shown is loaded again on the next switch
-    Keys({DOWN});
-    EXPECT_EQ(Line(), "A Cell M=0.2000_");
-    EXPECT_EQ(setup().sensorCal[5], 0.0) << "switching back stored the adder's text";
+TEST(SensorCalScreen, FactorSwitchStoresTheEditedMultiplier) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_SENSOR_CAL, {RT, RT, RT, RT, UP}));  // third character: 0.2000
+    EXPECT_SHOWN("A Cell M=0.2000_", 12, 1);
+    EXPECT_EQ(Record().sensorCal[1], 0.1) << "nothing is stored while the text is edited";
+    Press_All(host, {LT, LT, LT});  // out of the number onto the letter
+    EXPECT_SHOWN("A Cell M=0.2000_", 8, 1);
+    Press_All(host, {UP});
+    EXPECT_EQ(Record().sensorCal[1], 0.2);
+    EXPECT_SHOWN("A Cell A=0.0000_", 8, 1);
+    Record().sensorCal[5] = 0.5;  // the adder's text on the display is what goes back
+    Press_All(host, {DN});
+    EXPECT_SHOWN("A Cell M=0.2000_", 8, 1);
+    EXPECT_EQ(Record().sensorCal[5], 0.0);
 }
 
-TEST_F(ConfigScreens, SensorStepStoresTheNumberWithItsPrefix) {
-    Open_Menu_Entry(ENTRY_SENSOR_CAL);
-    Keys({LEFT, UP, RIGHT});  // prefix 'K', then round to the sensor name
-    EXPECT_EQ(setup().sensorCal[1], 0.1);
-    Keys({UP});
-    EXPECT_DOUBLE_EQ(setup().sensorCal[1], 100.0);
-    EXPECT_EQ(Line(), "A Temp M=1.0000_");
-    Keys({DOWN});
-    EXPECT_EQ(Line(), "A Cell M=100.00_") << "loaded again with the prefix that fits the stored value";
+TEST(SensorCalScreen, SensorStepStoresTheNumberWithItsPrefix) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_SENSOR_CAL, {LT, UP, RT}));  // prefix K, round to the name
+    EXPECT_EQ(Record().sensorCal[1], 0.1);
+    Press_All(host, {UP});
+    EXPECT_DOUBLE_EQ(Record().sensorCal[1], 100.0);
+    EXPECT_SHOWN("A Temp M=1.0000_", 1, 6);
+    Press_All(host, {DN});
+    EXPECT_SHOWN("A Cell M=100.00_", 1, 6);  // loaded again with the prefix that fits
 }
 
-TEST_F(ConfigScreens, SensorCalStoresOnLeavingAndNotOnTimeOut) {
+TEST(SensorCalScreen, StoresTheShownDigitsOnLeavingAndNothingOnTimeOut) {
     struct Case {
-        int leavingKey;
-        bool stored;
-    };
-    for (const Case c : {Case{OK, true}, Case{KEY_MEASURE, true}, Case{0, true}, Case{-1, false}}) {
-        Start_Fresh_Instrument(host);
-        setup().sensorCal[1] = 0.123456;
-        Open_Menu_Entry(ENTRY_SENSOR_CAL);
-        Keys({RIGHT, RIGHT, UP});  // "1.1234"
-        if (c.leavingKey >= 0) {
-            Keys({c.leavingKey});
-            EXPECT_EQ(in().menus.CurrentScreen, SCREEN_SAVE_CHANGES) << c.leavingKey;
-            EXPECT_EQ(Line(), "Save Changes Yes");
-        } else {
-            for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
-            EXPECT_EQ(in().menus.InMenus, 0);
-        }
-        EXPECT_DOUBLE_EQ(setup().sensorCal[1], c.stored ? 1.1234 : 0.123456) << c.leavingKey;
-    }
-}
-
-TEST_F(ConfigScreens, SensorCalOfAValueTooLargeToShow) {
-    setup().sensorCal[1] = std::numeric_limits<double>::infinity();
-    setup().sensorCal[2] = -1e300;
-    Open_Menu_Entry(ENTRY_SENSOR_CAL);
-    EXPECT_EQ(Line(), test::Padded("A Cell M=infM"));
-    Keys({RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, UP});  // beyond the text: the cursor moves, nothing is written
-    EXPECT_EQ(Line(), test::Padded("A Cell M=infM"));
-    EXPECT_EQ(in().display.CursorColumn, 13);
-    Keys({LEFT, LEFT, LEFT, LEFT, LEFT, UP});  // the sensor step stores the text, which is no number
-    EXPECT_EQ(setup().sensorCal[1], 0.0);
-    EXPECT_EQ(Line(), "A Temp M=-10000M") << "cut to six characters";
-}
-
-// ---- 14 and 15 --------------------------------------------------------------------------------
-
-TEST_F(ConfigScreens, AveragingPerChannel) {
-    Expect_Lines(ENTRY_AVERAGING, {
-        {{}, "A: Average=High", 1, 1},
-        {{RIGHT}, "A: Average=High", 12, 4},
-        {{LEFT}, "A: Average=High", 12, 4},
-        {{RIGHT, RIGHT}, "A: Average=High", 1, 1},
-        {{RIGHT, UP}, "A: Average=Spec", 12, 4},   // High wraps to Spec
-        {{RIGHT, DOWN}, "A: Average=Med", 12, 4},
-        {{UP}, "B: Average=High", 1, 1},
-        {{DOWN, DOWN}, "A: Average=High", 1, 1},
-        {{RIGHT, OK}, "B: Average=High", 12, 4},   // OK on A keeps the cursor on the name
-        {{OK}, "B: Average=High", 1, 1},
-        {{OK, OK}, "Save Changes Yes", 14, 3},
-        {{KEY_MEASURE}, "Save Changes Yes", 14, 3}, // a function key on A leaves at once
-    });
-}
-
-TEST_F(ConfigScreens, AveragingIsWrittenAtEachKeyAndChannelsAreSeparate) {
-    Open_Menu_Entry(ENTRY_AVERAGING);
-    Keys({RIGHT, DOWN, DOWN});
-    EXPECT_EQ(setup().averaging[0], 1);
-    Keys({OK, UP});
-    EXPECT_EQ(Line(), test::Padded("B: Average=Spec"));
-    EXPECT_EQ(setup().averaging[1], 0);
-    EXPECT_EQ(setup().averaging[0], 1);
-    EXPECT_EQ(setup().averaging[2], 3) << "element 2 is not a channel";
-}
-
-TEST_F(ConfigScreens, CompensationPerChannel) {
-    Expect_Lines(ENTRY_COMPENSATION, {
-        {{}, "A:Comp=Standard", 1, 1},
-        {{RIGHT}, "A:Comp=Standard", 8, 8},
-        {{RIGHT, DOWN}, "A:Comp=None", 8, 8},
-        {{RIGHT, DOWN, DOWN}, "A:Comp=Light84", 8, 8},  // below None
-        {{RIGHT, UP, UP, UP, UP}, "A:Comp=Light84", 8, 8},
-        {{RIGHT, UP, UP, UP, UP, UP}, "A:Comp=None", 8, 8},
-        {{RIGHT, UP, OK}, "B:Comp=Standard", 8, 8},
-        {{OK, 0}, "Save Changes Yes", 14, 3},
-    });
-}
-
-TEST_F(ConfigScreens, StoredChoicesOutsideTheirTablesWrapIntoThem) {
-    struct Case {
-        std::int32_t stored;
-        const char* line;
-        std::int32_t after;
-    };
-    for (const Case c : {Case{6, "A:Comp=None", 0}, Case{-1, "A:Comp=Light84", 5},
-                         Case{std::numeric_limits<std::int32_t>::max(), "A:Comp=None", 0},
-                         Case{std::numeric_limits<std::int32_t>::min(), "A:Comp=Light84", 5}}) {
-        Start_Fresh_Instrument(host);
-        setup().compensation[0] = c.stored;
-        Open_Menu_Entry(ENTRY_COMPENSATION);
-        EXPECT_EQ(Line(), test::Padded(c.line)) << c.stored;
-        EXPECT_EQ(setup().compensation[0], c.after);
-    }
-}
-
-// ---- 16 ---------------------------------------------------------------------------------------
-
-TEST_F(ConfigScreens, SetTemperatureFields) {
-    Expect_Lines(ENTRY_SET_TEMPERATURE, {
-        {{}, "A:T=25.00\xB0" "C  Off", 1, 1},
-        {{UP}, "B:T=25.00\xB0" "C  Off", 1, 1},
-        {{UP, UP}, "A:T=25.00\xB0" "C  Off", 1, 1},
-        {{DOWN}, "B:T=25.00\xB0" "C  Off", 1, 1},
-        {{RIGHT}, "A:T=25.00\xB0" "C  Off", 5, 1},
-        {{RIGHT, RIGHT, RIGHT, RIGHT, RIGHT}, "A:T=25.00\xB0" "C  Off", 9, 1},
-        {{RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT}, "A:T=25.00\xB0" "C  Off", 14, 3},
-        {{LEFT}, "A:T=25.00\xB0" "C  Off", 14, 3},
-        {{LEFT, LEFT}, "A:T=25.00\xB0" "C  Off", 9, 1},  // the number from the right: fifth character
-        {{LEFT, UP}, "A:T=25.00\xB0" "C  On ", 14, 3},
-        {{LEFT, UP, DOWN}, "A:T=25.00\xB0" "C  Off", 14, 3},
-        {{RIGHT, UP}, "A:T=35.00\xB0" "C  Off", 5, 1},
-        {{RIGHT, RIGHT, RIGHT, OK}, "B:T=25.00\xB0" "C  Off", 7, 1},  // third character of B
-        {{OK, OK}, "Save Changes Yes", 14, 3},
-    });
-}
-
-TEST_F(ConfigScreens, SetTemperatureIsShownByItsFirstFiveCharacters) {
-    struct Case {
-        double value;
-        const char* text;
+        const char* what;
+        int leavingKey;  // -1: the menu time-out
         double stored;
     };
-    for (const Case c : {Case{100.0, "100.0", 100.0}, Case{-5.5, "-5.50", -5.5}, Case{25.126, "25.12", 25.12},
-                         Case{1234.5, "1234.", 1234.0}, Case{0.0004, "0.000", 0.0}}) {
-        Start_Fresh_Instrument(host);
-        setup().setTemp[1] = c.value;
-        Open_Menu_Entry(ENTRY_SET_TEMPERATURE);
-        EXPECT_EQ(Line().substr(4, 5), c.text) << c.value;
-        Keys({OK});  // stores channel A
-        EXPECT_DOUBLE_EQ(setup().setTemp[1], c.stored) << c.value;
+    for (const Case c : {Case{"OK", OK, 1.1234}, Case{"function key", KEY_OUTPUTS, 1.1234},
+                         Case{"time-out", -1, 0.123456}}) {
+        Fake_Host host;
+        Start_With(host, [](UnitSetupRecord& u) { u.sensorCal[1] = 0.123456; }, Then(TO_SENSOR_CAL, {RT, RT, UP}));
+        EXPECT_SHOWN("A Cell M=1.1234_", 10, 1);
+        if (c.leavingKey >= 0) {
+            Press_All(host, {c.leavingKey});
+            EXPECT_EQ(Current_Screen(), SCREEN_SAVE_CHANGES) << c.what;
+        } else {
+            for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
+            EXPECT_EQ(The_Instrument().menus.InMenus, 0);
+        }
+        EXPECT_DOUBLE_EQ(Record().sensorCal[1], c.stored) << c.what;
     }
 }
 
-TEST_F(ConfigScreens, SetTemperatureStoresOnChannelStepsAndLeaving) {
-    Open_Menu_Entry(ENTRY_SET_TEMPERATURE);
-    Keys({RIGHT, RIGHT, UP, LEFT, LEFT});  // "26.00", back on the channel letter
-    EXPECT_EQ(setup().setTemp[1], 25.0);
-    Keys({UP});
-    EXPECT_EQ(setup().setTemp[1], 26.0);
-    Keys({LEFT, UP});  // channel B on
-    EXPECT_EQ(setup().setTempOn[2], 1);
-    EXPECT_EQ(setup().setTempOn[1], 0);
-    Keys({RIGHT, RIGHT, DOWN});  // round to the number of B: "15.00"
-    Keys({KEY_SETPOINT});
-    EXPECT_EQ(setup().setTemp[2], 15.0);
-    EXPECT_EQ(setup().setTemp[0], 25.0) << "element 0 is not a channel";
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_SAVE_CHANGES);
+TEST(SensorCalScreen, AValueThatIsNoNumberStaysInsideTheLine) {
+    Fake_Host host;
+    Start_With(host,
+               [](UnitSetupRecord& u) {
+                   u.sensorCal[1] = std::numeric_limits<double>::infinity();
+                   u.sensorCal[2] = -1e300;
+               },
+               TO_SENSOR_CAL);
+    EXPECT_SHOWN("A Cell M=infM", 1, 6);
+    Press_All(host, {RT, RT, RT, RT, RT, UP});  // beyond the text: the cursor moves, nothing is written
+    EXPECT_SHOWN("A Cell M=infM", 13, 1);
+    Press_All(host, {LT, LT, LT, LT, LT, UP});  // the sensor step stores a text that is no number
+    EXPECT_EQ(Record().sensorCal[1], 0.0);
+    EXPECT_SHOWN("A Temp M=-10000M", 1, 6);  // cut to six characters
 }
 
-// ---- 17 ---------------------------------------------------------------------------------------
+// ---- screens 14 and 15 ------------------------------------------------------------------------
 
-TEST_F(ConfigScreens, DisplayList) {
-    Expect_Lines(ENTRY_DISPLAY, {
-        {{}, "Set: Auto Scroll", 6, 11},
-        {{DOWN}, "Set: Disp Format", 6, 11},
-        {{UP}, "Set: Disp Format", 6, 11},
-        {{RIGHT, LEFT}, "Set: Auto Scroll", 6, 11},
+TEST(AveragingScreen, Lines) {
+    Run_Screen_Cases(TO_AVERAGING, {
+        {"entered on channel A", {}, {"A: Average=High", 1, 1}},
+        {"to the name", {RT}, {"A: Average=High", 12, 4}},
+        {"LEFT wraps to the name", {LT}, {"A: Average=High", 12, 4}},
+        {"and RIGHT back to the letter", {RT, RT}, {"A: Average=High", 1, 1}},
+        {"High up wraps to Spec", {RT, UP}, {"A: Average=Spec", 12, 4}},
+        {"High down", {RT, DN}, {"A: Average=Med", 12, 4}},
+        {"channel B", {UP}, {"B: Average=High", 1, 1}},
+        {"A down wraps to B and back", {DN, DN}, {"A: Average=High", 1, 1}},
+        {"OK on A keeps the cursor on the name", {RT, OK}, {"B: Average=High", 12, 4}},
+        {"OK on A from the letter", {OK}, {"B: Average=High", 1, 1}},
+        {"OK on B", {OK, OK}, SAVE_CHANGES},
+        {"a function key on A leaves at once", {KEY_MEASURE}, SAVE_CHANGES},
     });
 }
 
-TEST_F(ConfigScreens, DisplayListLeadsToItsScreensOrLeavesTheMenus) {
-    Open_Menu_Entry(ENTRY_DISPLAY);
-    Keys({DOWN, OK});
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_DISPLAY_FORMAT);
-    Start_Fresh_Instrument(host);
-    Open_Menu_Entry(ENTRY_DISPLAY);
-    Keys({OK});
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_AUTO_SCROLL);
+TEST(AveragingScreen, WritesTheChannelShownAtEachKey) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_AVERAGING, {RT, DN, DN}));
+    EXPECT_EQ(Record().averaging[0], 1);
+    Press_All(host, {OK, UP});
+    EXPECT_SHOWN("B: Average=Spec", 12, 4);
+    EXPECT_EQ(Record().averaging[1], 0);
+    EXPECT_EQ(Record().averaging[0], 1);
+    EXPECT_EQ(Record().averaging[2], 3) << "element 2 belongs to no channel";
+}
 
-    Start_Fresh_Instrument(host);
-    Open_Menu_Entry(ENTRY_DISPLAY);
-    Keys({KEY_CALIBRATE});
-    EXPECT_EQ(Line(), " Exiting Menus  ");
-    EXPECT_EQ(in().menus.InMenus, 0);
+TEST(CompensationScreen, Lines) {
+    Run_Screen_Cases(TO_COMPENSATION, {
+        {"entered", {}, {"A:Comp=Standard", 1, 1}},
+        {"to the name", {RT}, {"A:Comp=Standard", 8, 8}},
+        {"None", {RT, DN}, {"A:Comp=None", 8, 8}},
+        {"below None comes Light84", {RT, DN, DN}, {"A:Comp=Light84", 8, 8}},
+        {"Alcohol, Light84", {RT, UP, UP, UP, UP}, {"A:Comp=Light84", 8, 8}},
+        {"above Light84 comes None", {RT, UP, UP, UP, UP, UP}, {"A:Comp=None", 8, 8}},
+        {"OK on A keeps the field", {RT, UP, OK}, {"B:Comp=Standard", 8, 8}},
+        {"code 0 on B", {OK, 0}, SAVE_CHANGES},
+        {"above the table from a file", {}, {"A:Comp=None", 1, 1}, [](UnitSetupRecord& u) { u.compensation[0] = 6; }},
+        {"below it", {}, {"A:Comp=Light84", 1, 1}, [](UnitSetupRecord& u) { u.compensation[0] = -1; }},
+        {"the largest code", {UP}, {"B:Comp=None", 1, 1},
+         [](UnitSetupRecord& u) { u.compensation[1] = std::numeric_limits<std::int32_t>::max(); }},
+        {"the smallest", {UP, RT}, {"B:Comp=Light84", 8, 8},
+         [](UnitSetupRecord& u) { u.compensation[1] = std::numeric_limits<std::int32_t>::min(); }},
+    });
+}
+
+TEST(CompensationScreen, ACodeFromAFileIsWrappedInTheRecord) {
+    Fake_Host host;
+    Start_With(host, [](UnitSetupRecord& u) { u.compensation[0] = -7; }, TO_COMPENSATION);
+    EXPECT_EQ(Record().compensation[0], 5);
+}
+
+// ---- screen 16 --------------------------------------------------------------------------------
+
+TEST(SetTemperatureScreen, Lines) {
+    Run_Screen_Cases(TO_SET_TEMPERATURE, {
+        {"entered on channel A", {}, {"A:T=25.00\xB0" "C  Off", 1, 1}},
+        {"channel B", {UP}, {"B:T=25.00\xB0" "C  Off", 1, 1}},
+        {"B up wraps to A", {UP, UP}, {"A:T=25.00\xB0" "C  Off", 1, 1}},
+        {"A down wraps to B", {DN}, {"B:T=25.00\xB0" "C  Off", 1, 1}},
+        {"RIGHT: first character", {RT}, {"A:T=25.00\xB0" "C  Off", 5, 1}},
+        {"fifth character", {RT, RT, RT, RT, RT}, {"A:T=25.00\xB0" "C  Off", 9, 1}},
+        {"past it to Off", {RT, RT, RT, RT, RT, RT}, {"A:T=25.00\xB0" "C  Off", 14, 3}},
+        {"LEFT wraps to Off", {LT}, {"A:T=25.00\xB0" "C  Off", 14, 3}},
+        {"LEFT from Off: fifth character", {LT, LT}, {"A:T=25.00\xB0" "C  Off", 9, 1}},
+        {"On, with its blank", {LT, UP}, {"A:T=25.00\xB0" "C  On ", 14, 3}},
+        {"and Off again", {LT, UP, DN}, {"A:T=25.00\xB0" "C  Off", 14, 3}},
+        {"a digit", {RT, UP}, {"A:T=35.00\xB0" "C  Off", 5, 1}},
+        {"OK on A's third character: B's third", {RT, RT, RT, OK}, {"B:T=25.00\xB0" "C  Off", 7, 1}},
+        {"OK on B", {OK, OK}, SAVE_CHANGES},
+        {"100 degrees", {}, {"A:T=100.0\xB0" "C  Off", 1, 1}, [](UnitSetupRecord& u) { u.setTemp[1] = 100.0; }},
+        {"-5.5 degrees", {}, {"A:T=-5.50\xB0" "C  Off", 1, 1}, [](UnitSetupRecord& u) { u.setTemp[1] = -5.5; }},
+        {"any nonzero flag is On", {UP}, {"B:T=25.00\xB0" "C  On ", 1, 1}, [](UnitSetupRecord& u) { u.setTempOn[2] = -4; }},
+    });
+}
+
+TEST(SetTemperatureScreen, StoresTheFirstFiveCharacters) {
+    struct Case {
+        double value;
+        double stored;
+    };
+    for (const Case c : {Case{25.126, 25.12}, Case{1234.5, 1234.0}, Case{0.0004, 0.0}, Case{1e300, 10000.0}}) {
+        Fake_Host host;
+        Start_Fresh_Instrument(host);
+        Record().setTemp[1] = c.value;
+        Press_All(host, Then(TO_SET_TEMPERATURE, {OK}));  // OK on A stores A
+        EXPECT_DOUBLE_EQ(Record().setTemp[1], c.stored) << c.value;
+    }
+}
+
+TEST(SetTemperatureScreen, StoresOnChannelStepsAndLeaving) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_SET_TEMPERATURE, {RT, RT, UP, LT, LT}));  // A: 26.00, back on the letter
+    EXPECT_EQ(Record().setTemp[1], 25.0);
+    Press_All(host, {UP});
+    EXPECT_EQ(Record().setTemp[1], 26.0);
+    Press_All(host, {LT, UP});  // channel B on
+    EXPECT_EQ(Record().setTempOn[2], 1);
+    EXPECT_EQ(Record().setTempOn[1], 0);
+    Press_All(host, {RT, RT, DN});  // round to B's number: 15.00
+    Press_All(host, {KEY_SETPOINT});
+    EXPECT_EQ(Record().setTemp[2], 15.0);
+    EXPECT_EQ(Record().setTemp[0], 25.0) << "element 0 belongs to no channel";
+    EXPECT_EQ(Current_Screen(), SCREEN_SAVE_CHANGES);
+}
+
+// ---- screen 17 --------------------------------------------------------------------------------
+
+TEST(DisplayListScreen, Lines) {
+    Run_Screen_Cases(TO_DISPLAY_LIST, {
+        {"entered", {}, {"Set: Auto Scroll", 6, 11}},
+        {"down", {DN}, {"Set: Disp Format", 6, 11}},
+        {"up wraps", {UP}, {"Set: Disp Format", 6, 11}},
+        {"right and left", {RT, LT}, {"Set: Auto Scroll", 6, 11}},
+        {"a function key leaves the menus without asking", {KEY_CALIBRATE}, {" Exiting Menus ", 0, 0}},
+    });
+}
+
+TEST(DisplayListScreen, OkEntersTheScreenOfTheEntry) {
+    struct Case {
+        std::vector<int> keys;
+        int screen;
+    };
+    for (const Case& c : {Case{{OK}, SCREEN_AUTO_SCROLL}, Case{{DN, OK}, SCREEN_DISPLAY_FORMAT}}) {
+        Fake_Host host;
+        Start_With(host, nullptr, TO_DISPLAY_LIST);
+        Press_All(host, c.keys);
+        EXPECT_EQ(Current_Screen(), c.screen);
+        EXPECT_EQ(The_Instrument().menus.InMenus, 1);
+    }
 }
 
 }  // namespace

@@ -3,50 +3,47 @@
 #include <cstring>
 #include <string>
 
-#include "menu_screen_fixture.h"
 #include "menus/diagnostic_screen.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "screen_test_support.h"
 
 namespace m47 {
 namespace {
 
-using test::Padded;
+using namespace m47::test;
 
-constexpr int ENTRY_DIAGNOSTICS = 8;
-constexpr int UP = KEY_UP, DOWN = KEY_DOWN, RIGHT = KEY_RIGHT, LEFT = KEY_LEFT, OK = KEY_OK;
+Instrument& In() { return The_Instrument(); }
+
+const Shown EXITING{" Exiting Menus ", 0, 0};
 constexpr int FUNCTION_KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_CALIBRATE, KEY_MENUS};
 
-class DiagnosticScreen : public test::Menu_Screen_Test {
-protected:
-    void SetUp() override {
-        Menu_Screen_Test::SetUp();
-        Open_Menu_Entry(ENTRY_DIAGNOSTICS);
-    }
-    // From "Test? ROM", UP to the test at `index` and OK.
-    void Start_Test(int index) {
-        for (int i = 0; i < index; ++i) Keys({UP});
-        Keys({OK});
-    }
-    void Expect_Line(const std::string& line, int cursor, int blink, const std::string& where = "") {
-        EXPECT_EQ(Line(), Padded(line)) << where;
-        EXPECT_EQ(in().display.CursorColumn, cursor) << where << ": " << line;
-        EXPECT_EQ(in().display.BlinkLength, blink) << where << ": " << line;
-    }
-};
+const std::vector<int> TO_DIAGNOSTICS = Menus_Entry(8);
 
-TEST_F(DiagnosticScreen, ListOfTests) {
-    Expect_Lines(ENTRY_DIAGNOSTICS, {
-        {{}, "Test? ROM", 7, 10},
-        {{UP}, "Test? RAM", 7, 10},
-        {{RIGHT, RIGHT}, "Test? Aout #1", 7, 10},
-        {{DOWN}, "Test? Exit Menus", 7, 10},
-        {{LEFT, LEFT}, "Test? Keypad", 7, 10},
-        {std::vector<int>(10, UP), "Test? ROM", 7, 10},
+// The way to the test at `index`: UP from "Test? ROM", then OK.
+std::vector<int> To_Test(int index, std::initializer_list<int> then = {}) {
+    std::vector<int> keys = TO_DIAGNOSTICS;
+    keys.insert(keys.end(), static_cast<std::size_t>(index), UP);
+    keys.push_back(OK);
+    keys.insert(keys.end(), then);
+    return keys;
+}
+
+std::string Filled(char c) { return std::string(DISPLAY_COLUMNS, c); }
+
+TEST(DiagnosticScreen, ListLines) {
+    Run_Screen_Cases(TO_DIAGNOSTICS, {
+        {"entered", {}, {"Test? ROM", 7, 10}},
+        {"up", {UP}, {"Test? RAM", 7, 10}},
+        {"right twice", {RT, RT}, {"Test? Aout #1", 7, 10}},
+        {"down wraps to the last test", {DN}, {"Test? Exit Menus", 7, 10}},
+        {"left twice", {LT, LT}, {"Test? Keypad", 7, 10}},
+        {"ten up go round", std::vector<int>(10, UP), {"Test? ROM", 7, 10}},
+        {"the last entry leaves the menus", {DN, OK}, EXITING},
+        {"a code without a meaning leaves", {UP, 4242}, EXITING},
     });
 }
 
-TEST_F(DiagnosticScreen, SimpleTestsShowTestingForOneSecondThenPassed) {
+TEST(DiagnosticScreen, SimpleTestsShowTestingForOneSecondThenPassed) {
     struct Case {
         int index;
         const char* list;
@@ -61,86 +58,76 @@ TEST_F(DiagnosticScreen, SimpleTestsShowTestingForOneSecondThenPassed) {
         {6, "Test? NVRAM", "NVRAM Testing", "NVRAM Passed  OK"},  // the name fills five of the six columns
     };
     for (const Case& c : cases) {
-        SetUp();
-        host.sleeps.clear();
-        host.linesAtSleep.clear();
-        Start_Test(c.index);
+        Fake_Host host;
+        Start_With(host, nullptr, To_Test(c.index));
         EXPECT_EQ(host.sleeps, std::vector<int>{1000}) << c.testing;
-        EXPECT_EQ(host.linesAtSleep, std::vector<std::string>{Padded(c.testing)});
-        Expect_Line(c.passed, 15, 2, c.testing);
-        EXPECT_EQ(Display_Fills_Of({UP, DOWN, RIGHT, LEFT}), 0) << "the arrows do nothing";
-        Expect_Line(c.passed, 15, 2, c.testing);
-        Keys({OK});
-        Expect_Line(c.list, 7, 10, c.testing);
+        EXPECT_EQ(host.linesAtSleep, std::vector<std::string>{Padded(Shown{c.testing, 0, 0}).line});
+        EXPECT_SHOWN(c.passed, 15, 2);
+        EXPECT_EQ(Display_Fills(host, {UP, DN, RT, LT}), 0) << "the arrows do nothing";
+        EXPECT_SHOWN(c.passed, 15, 2);
+        Press_All(host, {OK});
+        EXPECT_SHOWN(c.list, 7, 10);
     }
 }
 
-TEST_F(DiagnosticScreen, AnalogTestCurrentStopsAtTheEndsAndRestartsAtTwelveAfterOk) {
-    Start_Test(2);
-    Expect_Line("Aout1 set @ 12mA", 13, 4);
-    for (int i = 0; i < 9; ++i) Keys({UP});
-    Expect_Line("Aout1 set @ 20mA", 13, 4);
-    Keys({RIGHT, UP});
-    Expect_Line("Aout1 set @ 20mA", 13, 4);
-    for (int i = 0; i < 25; ++i) Keys({i % 2 ? DOWN : LEFT});
-    Expect_Line("Aout1 set @ 00mA", 13, 4);
-    Keys({OK});
-    Expect_Line("Test? Aout #1", 7, 10);
-    Keys({UP, OK});  // the other output's test starts at 12 as well
-    Expect_Line("Aout2 set @ 12mA", 13, 4);
+TEST(DiagnosticScreen, AnalogTestCurrentStaysWithin0And20) {
+    Run_Screen_Cases(To_Test(2), {
+        {"starts at 12", {}, {"Aout1 set @ 12mA", 13, 4}},
+        {"one up", {UP}, {"Aout1 set @ 13mA", 13, 4}},
+        {"nine up reach 20", std::vector<int>(9, UP), {"Aout1 set @ 20mA", 13, 4}},
+        {"and stay there", std::vector<int>(11, RT), {"Aout1 set @ 20mA", 13, 4}},
+        {"down to 0 and no further", std::vector<int>(13, DN), {"Aout1 set @ 00mA", 13, 4}},
+        {"left", {LT}, {"Aout1 set @ 11mA", 13, 4}},
+        {"OK ends the test", {UP, OK}, {"Test? Aout #1", 7, 10}},
+    });
+    Run_Screen_Cases(To_Test(3), {{"output 2", {DN}, {"Aout2 set @ 11mA", 13, 4}}});
 }
 
-TEST_F(DiagnosticScreen, AnalogTestCurrentIsKeptWhenTheMenusAreLeftDuringATest) {
-    Start_Test(2);
-    Keys({UP, UP, UP, 0});  // 15 mA, then a code that leaves
-    EXPECT_EQ(Line(), " Exiting Menus  ");
-    Open_Menu_Entry(ENTRY_DIAGNOSTICS);
-    Start_Test(3);
-    Expect_Line("Aout2 set @ 15mA", 13, 4);
+TEST(DiagnosticScreen, AnalogTestCurrentIsSharedAndResetOnlyByOk) {
+    Fake_Host host;
+    Start_With(host, nullptr, To_Test(2, {UP, UP, UP, OK, UP, OK}));  // 15, ended by OK: output 2 at 12
+    EXPECT_SHOWN("Aout2 set @ 12mA", 13, 4);
+    Press_All(host, {UP, UP, 0});  // 14, then a code that leaves the menus during the test
+    EXPECT_SHOWN(EXITING.line, EXITING.cursor, EXITING.blink);
+    Press_All(host, To_Test(2));
+    EXPECT_SHOWN("Aout1 set @ 14mA", 13, 4);
+    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);  // the time-out keeps it too
+    Press_All(host, To_Test(3));
+    EXPECT_SHOWN("Aout2 set @ 14mA", 13, 4);
 }
 
-TEST_F(DiagnosticScreen, AnalogTestLeavesTheSimulatedOutputsAlone) {
-    in().sim.OutputCurrent[1] = 7.5;
-    in().sim.OutputCurrent[2] = 19.0;
-    const UnitSetupRecord before = setup();
-    Start_Test(2);
-    Keys({UP, UP, DOWN});
-    Run_Measurement_Cycle(host);
-    EXPECT_EQ(in().sim.OutputCurrent[1], 7.5);
-    EXPECT_EQ(in().sim.OutputCurrent[2], 19.0);
-    Keys({OK, UP, OK, DOWN, OK});
-    EXPECT_EQ(std::memcmp(&setup(), &before, sizeof before), 0);
+TEST(DiagnosticScreen, AnalogTestLeavesTheRecordAndTheSimulatedOutputsAlone) {
+    Fake_Host host;
+    Start_Fresh_Instrument(host);
+    const UnitSetupRecord before = In().setup.UnitSetup;
+    Press_All(host, To_Test(2, {UP, UP, DN}));
+    In().sim.OutputCurrent[1] = 7.5;  // what the cycle computed last; no cycle runs below
+    In().sim.OutputCurrent[2] = 19.0;
+    Press_All(host, {UP, UP, OK, UP, OK, DN, OK});
+    EXPECT_EQ(In().sim.OutputCurrent[1], 7.5);
+    EXPECT_EQ(In().sim.OutputCurrent[2], 19.0);
+    EXPECT_EQ(std::memcmp(&In().setup.UnitSetup, &before, sizeof before), 0);
 }
 
-TEST_F(DiagnosticScreen, DisplayTestStepsTheCharacter) {
-    struct Case {
-        std::vector<int> keys;
-        char fill;
-    };
-    const Case cases[] = {
-        {{UP}, '1'},
-        {{DOWN}, 'z'},
-        {{DOWN, DOWN}, 'y'},
-        {{UP, DOWN}, '0'},
-        {{DOWN, UP}, '1'},  // after 'z' comes '1'
-        {{RIGHT, RIGHT, LEFT}, '1'},
-        {std::vector<int>(74, UP), 'z'},
-        {std::vector<int>(75, UP), '1'},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        Start_Test(7);
-        Expect_Line("Press arrow keys", 0, 0);
-        Keys(c.keys);
-        Expect_Line(std::string(16, c.fill), 0, 0, Key_Names(c.keys));
-    }
-    Keys({OK});
-    Expect_Line("Test? Display", 7, 10);
+TEST(DiagnosticScreen, DisplayTestStepsTheCharacter) {
+    Run_Screen_Cases(To_Test(7), {
+        {"started", {}, {"Press arrow keys", 0, 0}},
+        {"the first UP gives 1", {UP}, {Filled('1'), 0, 0}},
+        {"the first DOWN gives z", {DN}, {Filled('z'), 0, 0}},
+        {"below z", {DN, DN}, {Filled('y'), 0, 0}},
+        {"back to 0", {UP, DN}, {Filled('0'), 0, 0}},
+        {"after z comes 1", {DN, UP}, {Filled('1'), 0, 0}},
+        {"right and left", {RT, RT, LT}, {Filled('1'), 0, 0}},
+        {"74 up reach z", std::vector<int>(74, UP), {Filled('z'), 0, 0}},
+        {"the 75th gives 1", std::vector<int>(75, UP), {Filled('1'), 0, 0}},
+        {"OK ends the test", {UP, OK}, {"Test? Display", 7, 10}},
+    });
 }
 
-TEST_F(DiagnosticScreen, KeypadTestNamesEveryKeyAndEndsAtTheSecondOk) {
-    Start_Test(8);
-    Expect_Line("Test: Press Keys", 0, 0);
+TEST(DiagnosticScreen, KeypadTestNamesEveryKeyAndEndsAtTheSecondOk) {
+    Fake_Host host;
+    Start_With(host, nullptr, To_Test(8));
+    EXPECT_SHOWN("Test: Press Keys", 0, 0);
     struct Case {
         int key;
         const char* line;
@@ -148,82 +135,78 @@ TEST_F(DiagnosticScreen, KeypadTestNamesEveryKeyAndEndsAtTheSecondOk) {
     const Case cases[] = {
         {KEY_MEASURE, "Measure  pressed"}, {KEY_SETPOINT, "Setpoint pressed"}, {KEY_RELAYS, "Relays   pressed"},
         {KEY_OUTPUTS, "Outputs  pressed"}, {KEY_CALIBRATE, "Calibrat pressed"}, {KEY_MENUS, "Menus    pressed"},
-        {UP, "Up       pressed"},          {RIGHT, "Right    pressed"},          {DOWN, "Down     pressed"},
-        {LEFT, "Left     pressed"},        {OK, "Ok/Next  pressed"},           {KEY_MENUS, "Menus    pressed"},
+        {UP, "Up       pressed"},          {RT, "Right    pressed"},            {DN, "Down     pressed"},
+        {LT, "Left     pressed"},          {OK, "Ok/Next  pressed"},            {KEY_MENUS, "Menus    pressed"},
     };
     for (const Case& c : cases) {
-        Keys({c.key});
-        Expect_Line(c.line, 0, 0, c.line);
-        EXPECT_EQ(in().menus.CurrentScreen, SCREEN_DIAGNOSTICS);
+        Press_All(host, {c.key});
+        EXPECT_SHOWN(c.line, 0, 0);
+        EXPECT_EQ(In().menus.CurrentScreen, SCREEN_DIAGNOSTICS) << c.line;
     }
-    Keys({OK});
-    EXPECT_EQ(Line(), " Exiting Menus  ");
-    EXPECT_EQ(in().menus.InMenus, 0);
+    Press_All(host, {OK});
+    EXPECT_SHOWN(EXITING.line, EXITING.cursor, EXITING.blink);
+    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(In().diagnosticScreen.DiagState, Diag_State::DIAG_LIST);
 }
 
-TEST_F(DiagnosticScreen, KeypadTestLeavesOnAnUnnamedCode) {
-    Start_Test(8);
-    Keys({OK, 0});
-    EXPECT_EQ(Line(), " Exiting Menus  ");
-    EXPECT_EQ(in().diagnosticScreen.DiagState, Diag_State::DIAG_KEYPAD_TEST);
+TEST(DiagnosticScreen, KeypadTestLeavesOnACodeWithoutAName) {
+    Fake_Host host;
+    Start_With(host, nullptr, To_Test(8, {OK, 0}));
+    EXPECT_SHOWN(EXITING.line, EXITING.cursor, EXITING.blink);
 }
 
-TEST_F(DiagnosticScreen, FunctionKeysDoNothingOutsideTheKeypadTest) {
+TEST(DiagnosticScreen, FunctionKeysDoNothingOutsideTheKeypadTest) {
     struct Case {
-        int test;  // -1: the list
+        const char* what;
+        std::vector<int> wayIn;
         const char* line;
     };
-    for (const Case c : {Case{-1, "Test? ROM"}, Case{0, "ROM:  Passed  OK"}, Case{3, "Aout2 set @ 12mA"},
-                         Case{7, "Press arrow keys"}}) {
-        SetUp();
-        if (c.test >= 0) Start_Test(c.test);
+    const Case cases[] = {
+        {"list", TO_DIAGNOSTICS, "Test? ROM"},
+        {"passed", To_Test(0), "ROM:  Passed  OK"},
+        {"analog output", To_Test(3), "Aout2 set @ 12mA"},
+        {"display", To_Test(7), "Press arrow keys"},
+    };
+    for (const Case& c : cases) {
+        Fake_Host host;
+        Start_With(host, nullptr, c.wayIn);
         for (int k : FUNCTION_KEYS) {
-            EXPECT_EQ(Display_Fills_Of({k}), 0) << c.line << " key " << k;
-            EXPECT_EQ(Line(), Padded(c.line));
-            EXPECT_EQ(in().menus.InMenus, 1);
-            EXPECT_EQ(in().menus.CurrentScreen, SCREEN_DIAGNOSTICS);
+            EXPECT_EQ(Display_Fills(host, {k}), 0) << c.what << ", key " << k;
+            EXPECT_EQ(Now_Shown().line, Padded(Shown{c.line, 0, 0}).line);
+            EXPECT_EQ(In().menus.CurrentScreen, SCREEN_DIAGNOSTICS);
+            EXPECT_EQ(In().menus.InMenus, 1);
         }
     }
 }
 
-TEST_F(DiagnosticScreen, ExitEntryAndUnnamedCodesLeaveTheMenusWithoutSaveChanges) {
-    for (const std::vector<int>& keys : {std::vector<int>{DOWN, OK}, {0}, {UP, 4242}, {OK, 0}}) {
-        SetUp();
-        Keys(keys);
-        EXPECT_EQ(Line(), " Exiting Menus  ") << Key_Names(keys);
-        EXPECT_EQ(in().menus.InMenus, 0);
-        EXPECT_EQ(in().menus.CurrentScreen, SCREEN_EXIT_MENUS);
-    }
+TEST(DiagnosticScreen, EveryLineIsClearedFirst) {
+    Fake_Host host;
+    Start_With(host, nullptr, TO_DIAGNOSTICS);
+    EXPECT_EQ(Display_Fills(host, {UP}), 2);
+    Press_All(host, {UP});
+    EXPECT_EQ(Display_Fills(host, {OK}), 2);  // Aout #1's test
+    EXPECT_EQ(Display_Fills(host, {DN}), 2);
 }
 
-TEST_F(DiagnosticScreen, EveryLineIsClearedFirst) {
-    EXPECT_EQ(Display_Fills_Of({UP}), 2);
-    Keys({UP});
-    EXPECT_EQ(Display_Fills_Of({OK}), 2);  // the test of Aout #1
-    EXPECT_EQ(Display_Fills_Of({DOWN}), 2);
-}
-
-TEST_F(DiagnosticScreen, ReEntryAfterATimeOutDuringATestStartsFromTheList) {
-    Start_Test(7);
-    Keys({UP, UP});
+TEST(DiagnosticScreen, ReEntryAfterATimeOutDuringATestStartsFromTheList) {
+    Fake_Host host;
+    Start_With(host, nullptr, To_Test(7, {UP, UP}));
     for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
-    EXPECT_EQ(in().menus.InMenus, 0);
-    EXPECT_EQ(in().diagnosticScreen.DiagState, Diag_State::DIAG_DISPLAY_TEST) << "left as it was";
+    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(In().diagnosticScreen.DiagState, Diag_State::DIAG_DISPLAY_TEST) << "left as it was";
 
-    Open_Menu_Entry(ENTRY_DIAGNOSTICS);
-    Expect_Line("Test? ROM", 7, 10);
-    Keys({DOWN, DOWN, DOWN, OK});
-    Expect_Line("Press arrow keys", 0, 0);
-    Keys({UP});
-    Expect_Line(std::string(16, '1'), 0, 0);
+    Press_All(host, TO_DIAGNOSTICS);
+    EXPECT_SHOWN("Test? ROM", 7, 10);
+    Press_All(host, {DN, DN, DN, OK});
+    EXPECT_SHOWN("Press arrow keys", 0, 0);
+    Press_All(host, {UP});
+    EXPECT_SHOWN(Filled('1'), 0, 0);
 
-    Keys({OK, UP, OK, OK});  // keypad test: one OK seen, then a time-out
+    Press_All(host, {OK, UP, OK, OK});  // the keypad test with one OK seen, then a time-out
     for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
-    Open_Menu_Entry(ENTRY_DIAGNOSTICS);
-    Start_Test(8);
-    Keys({OK});
-    Expect_Line("Ok/Next  pressed", 0, 0);
-    EXPECT_EQ(in().menus.InMenus, 1) << "the first OK of a new keypad test stays";
+    Press_All(host, To_Test(8, {OK}));
+    EXPECT_SHOWN("Ok/Next  pressed", 0, 0);
+    EXPECT_EQ(In().menus.InMenus, 1) << "the first OK of a new keypad test stays";
 }
 
 }  // namespace

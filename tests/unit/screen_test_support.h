@@ -74,6 +74,37 @@ inline void Run_Screen_Cases(const std::vector<int>& wayIn, const std::vector<Sc
     }
 }
 
+// The way into the entry at `index` of the Menus list: the Menus key, UP to it, OK.
+inline std::vector<int> Menus_Entry(int index) {
+    std::vector<int> keys{KEY_MENUS};
+    keys.insert(keys.end(), static_cast<std::size_t>(index), UP);
+    keys.push_back(OK);
+    return keys;
+}
+
+// Typing five digits on a password screen that shows "00000" with the cursor on the first
+// digit: UP to each digit, RIGHT to the next one, then OK.
+inline std::vector<int> Password_Keys(const char* digits) {
+    std::vector<int> keys;
+    for (int i = 0; i < 5; ++i) {
+        keys.insert(keys.end(), static_cast<std::size_t>(digits[i] - '0'), UP);
+        keys.push_back(RT);
+    }
+    keys.push_back(OK);
+    return keys;
+}
+
+// How often the keys fill the display area: twice for a line drawn with clear first (the
+// clearing, then the line's background), once for a line drawn over the old one, never
+// when nothing is drawn.
+inline int Display_Fills(Fake_Host& host, const std::vector<int>& keys) {
+    host.canvas.calls.clear();
+    Press_All(host, keys);
+    int fills = 0;
+    for (const std::string& call : host.canvas.calls) fills += call.rfind("fill ", 0) == 0 ? 1 : 0;
+    return fills;
+}
+
 #define EXPECT_SHOWN(line, cursor, blink) \
     EXPECT_EQ(::m47::test::Now_Shown(), ::m47::test::Padded(::m47::test::Shown{line, cursor, blink}))
 

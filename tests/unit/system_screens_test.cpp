@@ -2,336 +2,309 @@
 
 #include <cstring>
 
-#include "menu_screen_fixture.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "screen_test_support.h"
 #include "setup/unit_setup.h"
 
 namespace m47 {
 namespace {
 
-using test::Line_Case;
+using namespace m47::test;
 
-// Positions of the screens in the Menus list.
-constexpr int ENTRY_LOCKOUT = 2;
-constexpr int ENTRY_RESET = 7;
-constexpr int ENTRY_PASSWORD = 9;
-constexpr int ENTRY_SOFTWARE_REV = 10;
-constexpr int ENTRY_VERIFY = 11;
-constexpr int ENTRY_SERIAL = 12;
-constexpr int ENTRY_FREQUENCY = 13;
+Instrument& In() { return The_Instrument(); }
+UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
+int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
 
-constexpr int UP = KEY_UP, DOWN = KEY_DOWN, RIGHT = KEY_RIGHT, LEFT = KEY_LEFT, OK = KEY_OK;
+const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
+const Shown EXITING{" Exiting Menus ", 0, 0};
 
-class SystemScreens : public test::Menu_Screen_Test {
-protected:
-    // The defaults as a fresh start has them.
-    static UnitSetupRecord Defaults() {
-        const UnitSetupRecord saved = The_Instrument().setup.UnitSetup;
-        The_Instrument().setup.UnitSetup = UnitSetupRecord{};
-        Set_Unit_Defaults();
-        const UnitSetupRecord defaults = The_Instrument().setup.UnitSetup;
-        The_Instrument().setup.UnitSetup = saved;
-        return defaults;
-    }
-};
+const std::vector<int> TO_LOCKOUT = Menus_Entry(2);
+const std::vector<int> TO_RESET = Menus_Entry(7);
+const std::vector<int> TO_CHANGE_PASSWORD = Menus_Entry(9);
+const std::vector<int> TO_SOFTWARE_REV = Menus_Entry(10);
+const std::vector<int> TO_VERIFY = Menus_Entry(11);
+const std::vector<int> TO_SERIAL_PORT = Menus_Entry(12);
+const std::vector<int> TO_FREQUENCY = Menus_Entry(13);
 
-// ---- 18 ---------------------------------------------------------------------------------------
+std::vector<int> Then(std::vector<int> keys, const std::vector<int>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    return keys;
+}
 
-TEST_F(SystemScreens, ResetChoice) {
-    Expect_Lines(ENTRY_RESET, {
-        {{}, "Reset Unit? Yes", 13, 3},
-        {{DOWN}, "Reset Unit? No ", 13, 3},
-        {{LEFT}, "Reset Unit? No ", 13, 3},
-        {{UP}, "Reset Unit? No ", 13, 3},
-        {{RIGHT, RIGHT}, "Reset Unit? Yes", 13, 3},
+// With the fresh start's password of five fill digits.
+const std::vector<int> TO_NEW_PASSWORD = Then(TO_CHANGE_PASSWORD, Password_Keys("00000"));
+const std::vector<int> TO_LOCKOUT_LINES = Then(TO_LOCKOUT, Password_Keys("00000"));
+
+UnitSetupRecord Defaults_Of_A_Fresh_Start() {
+    Fake_Host host;
+    Start_Fresh_Instrument(host);
+    return Record();
+}
+
+// ---- screen 18 --------------------------------------------------------------------------------
+
+TEST(SystemResetScreen, Lines) {
+    Run_Screen_Cases(TO_RESET, {
+        {"entered on Yes", {}, {"Reset Unit? Yes", 13, 3}},
+        {"down", {DN}, {"Reset Unit? No ", 13, 3}},
+        {"left", {LT}, {"Reset Unit? No ", 13, 3}},
+        {"up wraps", {UP}, {"Reset Unit? No ", 13, 3}},
+        {"right twice", {RT, RT}, {"Reset Unit? Yes", 13, 3}},
+        {"No", {DN, OK}, EXITING},
+        {"a function key", {KEY_MENUS}, EXITING},
+        {"the code 0", {0}, EXITING},
     });
 }
 
-TEST_F(SystemScreens, ResetRestoresDefaultsButKeepsPasswordAndLockoutAndLeavesAtOnce) {
-    Keys({KEY_MENUS});
-    // Edits of this menu visit, the password and lockout among them.
-    std::memcpy(setup().password, "12345", 6);
-    setup().lockout[0] = 1;
-    setup().lockout[3] = 1;
-    setup().baudIndex = 0;
-    setup().sensorCal[1] = 5.0;
-    setup().averaging[1] = 0;
-    setup().autoScroll = 1;
-    setup().aoutCount20mA[1] = 7;
-    setup().displayPage = 2;
-    for (int i = 0; i < ENTRY_RESET; ++i) Keys({UP});
-    Keys({OK, OK});
+TEST(SystemResetScreen, DefaultsExceptPasswordAndLockoutAndTheMenusLeftAtOnce) {
+    UnitSetupRecord expected = Defaults_Of_A_Fresh_Start();
+    Fake_Host host;
+    Start_With(host, nullptr, {KEY_MENUS});
+    // Edits of this menu visit, the password and the lockout among them.
+    std::memcpy(Record().password, "12345", 6);
+    Record().lockout[0] = 1;
+    Record().lockout[3] = 1;
+    Record().baudIndex = 0;
+    Record().sensorCal[1] = 5.0;
+    Record().averaging[1] = 0;
+    Record().autoScroll = 1;
+    Record().aoutCount20mA[1] = 7;
+    Record().displayPage = 2;
+    Press_All(host, {UP, UP, UP, UP, UP, UP, UP, OK, OK});
 
-    EXPECT_EQ(Line(), " Unit is Reset  ");
-    EXPECT_EQ(in().display.CursorColumn, 0);
-    EXPECT_EQ(in().display.BlinkLength, 0);
-    EXPECT_EQ(in().menus.InMenus, 0);
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_SYSTEM_RESET) << "left without the exit screen";
-    EXPECT_EQ(in().sim.CycleCountdown, 3);
-
-    UnitSetupRecord expected = Defaults();
+    EXPECT_SHOWN(" Unit is Reset", 0, 0);
+    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(Current_Screen(), SCREEN_SYSTEM_RESET) << "left without the exit screen";
+    EXPECT_EQ(In().sim.CycleCountdown, 3);
     std::memcpy(expected.password, "12345", 6);
     expected.lockout[0] = 1;
     expected.lockout[3] = 1;
-    EXPECT_EQ(std::memcmp(&setup(), &expected, sizeof expected), 0);
-    EXPECT_EQ(in().setup.SetupBackup.baudIndex, 4) << "the backup is not put back";
+    EXPECT_EQ(std::memcmp(&Record(), &expected, sizeof expected), 0);
+    EXPECT_EQ(In().setup.SetupBackup.baudIndex, 4) << "the backup is not put back";
 
-    Keys({KEY_MENUS});  // a new visit takes a new backup
-    EXPECT_EQ(in().setup.SetupBackup.sensorCal[1], 0.1);
+    Press_All(host, {KEY_MENUS});  // a new visit takes a new backup
+    EXPECT_EQ(In().setup.SetupBackup.sensorCal[1], 0.1);
 }
 
-TEST_F(SystemScreens, ResetDeclinedLeavesThroughTheExitScreen) {
-    for (const std::vector<int>& keys : {std::vector<int>{DOWN, OK}, {KEY_MENUS}, {0}, {UP, KEY_RELAYS}}) {
-        Start_Fresh_Instrument(host);
-        Open_Menu_Entry(ENTRY_RESET);
-        setup().baudIndex = 1;
-        Keys(keys);
-        EXPECT_EQ(Line(), " Exiting Menus  ") << Key_Names(keys);
-        EXPECT_EQ(in().menus.InMenus, 0);
-        EXPECT_EQ(in().menus.CurrentScreen, SCREEN_EXIT_MENUS);
-        EXPECT_EQ(setup().baudIndex, 1) << "no reset";
+TEST(SystemResetScreen, DeclinedNothingIsReset) {
+    for (const std::vector<int>& keys : {std::vector<int>{DN, OK}, {KEY_RELAYS}, {UP, 0}}) {
+        Fake_Host host;
+        Start_With(host, nullptr, TO_RESET);
+        Record().baudIndex = 1;
+        Press_All(host, keys);
+        EXPECT_EQ(Current_Screen(), SCREEN_EXIT_MENUS);
+        EXPECT_EQ(Record().baudIndex, 1);
     }
 }
 
-// ---- 19, 20 -----------------------------------------------------------------------------------
+// ---- screens 19 and 20 ------------------------------------------------------------------------
 
-TEST_F(SystemScreens, ChangePasswordAlwaysAsksTheOldOne) {
-    Open_Menu_Entry(ENTRY_PASSWORD);
-    EXPECT_EQ(Line(), "Password = 00000");
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_PASSWORD);
-    EXPECT_EQ(in().menus.PendingScreen, SCREEN_NEW_PASSWORD);
-    Type_Password("00000");
-    EXPECT_EQ(Line(), "New Pass = 00000");
-    EXPECT_EQ(in().display.CursorColumn, 12);
-    EXPECT_EQ(in().display.BlinkLength, 1);
+TEST(ChangePasswordScreen, AlwaysAsksTheOldPasswordFirst) {
+    Fake_Host host;
+    Start_With(host, nullptr, TO_CHANGE_PASSWORD);
+    EXPECT_SHOWN("Password = 00000", 12, 1);
+    EXPECT_EQ(Current_Screen(), SCREEN_PASSWORD);
+    EXPECT_EQ(In().menus.PendingScreen, SCREEN_NEW_PASSWORD);
+    Press_All(host, Password_Keys("00000"));
+    EXPECT_SHOWN("New Pass = 00000", 12, 1);
+
+    Start_With(host, nullptr, Then(TO_CHANGE_PASSWORD, Password_Keys("11111")));
+    EXPECT_SHOWN("Invalid Password", 0, 0);
+    EXPECT_EQ(In().menus.InMenus, 0);
 }
 
-TEST_F(SystemScreens, ChangePasswordWithTheUntouchedEntry) {
-    std::memcpy(setup().password, "12345", 6);
-    Open_Menu_Entry(ENTRY_PASSWORD);
-    Type_Password("12345");
-    Keys({OK});
-    EXPECT_STREQ(setup().password, "00000");
-    EXPECT_EQ(Line(), "Save Changes Yes");
+TEST(ChangePasswordScreen, OkOnTheUntouchedEntryStoresItsFiveDigits) {
+    Fake_Host host;
+    Start_With(host, [](UnitSetupRecord& u) { std::memcpy(u.password, "12345", 6); },
+               Then(TO_CHANGE_PASSWORD, Password_Keys("12345")));
+    Press_All(host, {OK});
+    EXPECT_STREQ(Record().password, "00000");
+    EXPECT_SHOWN(SAVE_CHANGES.line, SAVE_CHANGES.cursor, SAVE_CHANGES.blink);
 }
 
-TEST_F(SystemScreens, NewPasswordDigits) {
-    const std::vector<Line_Case> cases = {
-        {{}, "New Pass = 00000", 12, 1},
-        {{LEFT}, "New Pass = 00000", 16, 1},  // from the first digit to the fifth
-        {{DOWN}, "New Pass = 90000", 12, 1},
-        {{RIGHT, UP, UP}, "New Pass = 02000", 13, 1},
-        {{RIGHT, RIGHT, RIGHT, RIGHT, RIGHT}, "New Pass = 00000", 12, 1},
-        {{LEFT, UP, LEFT, DOWN}, "New Pass = 00091", 15, 1},
-    };
-    for (const Line_Case& c : cases) {
-        Start_Fresh_Instrument(host);
-        Open_Menu_Entry(ENTRY_PASSWORD);
-        Type_Password("00000");
-        Keys(c.keys);
-        EXPECT_EQ(Line(), c.line) << Key_Names(c.keys);
-        EXPECT_EQ(in().display.CursorColumn, c.cursor) << Key_Names(c.keys);
-    }
+TEST(NewPasswordScreen, Lines) {
+    Run_Screen_Cases(TO_NEW_PASSWORD, {
+        {"LEFT on the first digit: the fifth", {LT}, {"New Pass = 00000", 16, 1}},
+        {"0 down is 9", {DN}, {"New Pass = 90000", 12, 1}},
+        {"second digit twice up", {RT, UP, UP}, {"New Pass = 02000", 13, 1}},
+        {"RIGHT wraps over the five digits", {RT, RT, RT, RT, RT}, {"New Pass = 00000", 12, 1}},
+        {"last two digits", {LT, UP, LT, DN}, {"New Pass = 00091", 15, 1}},
+        {"OK", {UP, OK}, SAVE_CHANGES},
+        {"a function key", {UP, KEY_OUTPUTS}, EXITING},
+    });
 }
 
-TEST_F(SystemScreens, NewPasswordIsStoredOnlyByOk) {
+TEST(NewPasswordScreen, OnlyOkChangesThePassword) {
     struct Case {
+        const char* what;
         std::vector<int> keys;
         const char* password;
-        int screen;
     };
     const Case cases[] = {
-        {{UP, RIGHT, RIGHT, DOWN, OK}, "10900", SCREEN_SAVE_CHANGES},
-        {{UP, KEY_OUTPUTS}, "00000", SCREEN_EXIT_MENUS},
-        {{UP, 0}, "00000", SCREEN_EXIT_MENUS},
+        {"OK", {UP, RT, RT, DN, OK}, "10900"},
+        {"function key", {UP, KEY_OUTPUTS}, "00000"},
+        {"code 0", {UP, 0}, "00000"},
     };
     for (const Case& c : cases) {
-        Start_Fresh_Instrument(host);
-        Open_Menu_Entry(ENTRY_PASSWORD);
-        Type_Password("00000");
-        Keys(c.keys);
-        EXPECT_STREQ(setup().password, c.password) << Key_Names(c.keys);
-        EXPECT_EQ(setup().pad362[0], 0) << "nothing written past the field";
-        EXPECT_EQ(in().menus.CurrentScreen, c.screen);
+        Fake_Host host;
+        Start_With(host, nullptr, Then(TO_NEW_PASSWORD, c.keys));
+        EXPECT_STREQ(Record().password, c.password) << c.what;
+        EXPECT_EQ(Record().pad362[0], 0) << "nothing written past the field";
     }
 }
 
-TEST_F(SystemScreens, WrongPasswordNeverReachesTheNewPassword) {
-    Open_Menu_Entry(ENTRY_PASSWORD);
-    Type_Password("11111");
-    EXPECT_EQ(Line(), "Invalid Password");
-    EXPECT_EQ(in().menus.InMenus, 0);
-    EXPECT_STREQ(setup().password, "00000");
+TEST(NewPasswordScreen, TheNewPasswordOpensALockedKey) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_NEW_PASSWORD, {UP, UP, UP, OK, OK}));  // 30000, saved
+    Record().lockout[0] = 1;
+    Record().lockout[6] = 1;
+    Press_All(host, Then({KEY_MENUS}, Password_Keys("30000")));
+    EXPECT_SHOWN("Menus use arrows", 0, 0);
 }
 
-TEST_F(SystemScreens, ANewPasswordOpensTheLockedMenusKey) {
-    Open_Menu_Entry(ENTRY_PASSWORD);
-    Type_Password("00000");
-    Keys({UP, UP, UP, OK, OK});  // "30000", then Save Changes: Yes
-    setup().lockout[0] = 1;
-    setup().lockout[6] = 1;
-    Keys({KEY_MENUS});
-    Type_Password("30000");
-    EXPECT_EQ(Line(), "Menus use arrows");
-}
+// ---- screen 21 --------------------------------------------------------------------------------
 
-// ---- 21 ---------------------------------------------------------------------------------------
-
-TEST_F(SystemScreens, SoftwareRevisionStaysForArrowsAndIsNeverClearedFirst) {
-    Expect_Lines(ENTRY_SOFTWARE_REV, {
-        {{}, " 8157  Ver3.3", 0, 0},
-        {{UP, RIGHT, DOWN, LEFT}, " 8157  Ver3.3", 0, 0},
-        {{UP, OK}, " Exiting Menus ", 0, 0},
-        {{KEY_SETPOINT}, " Exiting Menus ", 0, 0},
-    });
-    Start_Fresh_Instrument(host);
-    Keys({KEY_MENUS});
-    for (int i = 0; i < ENTRY_SOFTWARE_REV; ++i) Keys({UP});
-    EXPECT_EQ(Display_Fills_Of({OK}), 1) << "entered without clearing";
-    Start_Fresh_Instrument(host);
-    Keys({KEY_MENUS});
-    for (int i = 0; i < ENTRY_SERIAL; ++i) Keys({UP});
-    EXPECT_EQ(Display_Fills_Of({OK}), 2) << "an ordinary screen clears when it is entered";
-}
-
-// ---- 22 ---------------------------------------------------------------------------------------
-
-TEST_F(SystemScreens, VerifyChannel) {
-    Expect_Lines(ENTRY_VERIFY, {
-        {{}, "Verify Cal: Ch A", 16, 1},
-        {{UP}, "Verify Cal: Ch B", 16, 1},
-        {{RIGHT, RIGHT}, "Verify Cal: Ch A", 16, 1},
-        {{DOWN}, "Verify Cal: Ch B", 16, 1},
-        {{LEFT, LEFT}, "Verify Cal: Ch A", 16, 1},
+TEST(SoftwareRevScreen, Lines) {
+    Run_Screen_Cases(TO_SOFTWARE_REV, {
+        {"entered", {}, {" 8157  Ver3.3", 0, 0}},
+        {"the arrows keep it", {UP, RT, DN, LT}, {" 8157  Ver3.3", 0, 0}},
+        {"OK leaves the menus", {UP, OK}, EXITING},
+        {"so does a function key", {KEY_SETPOINT}, EXITING},
     });
 }
 
-TEST_F(SystemScreens, VerifyChannelLeadsToTheReadingsAndStaysAfterLeaving) {
-    Open_Menu_Entry(ENTRY_VERIFY);
-    Keys({UP, OK});
-    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_VERIFY_READINGS);
-    EXPECT_EQ(in().calibration.VerifyChannel, 1);
-
-    Start_Fresh_Instrument(host);
-    Open_Menu_Entry(ENTRY_VERIFY);
-    Keys({DOWN, KEY_CALIBRATE});
-    EXPECT_EQ(Line(), " Exiting Menus  ");
-    EXPECT_EQ(in().calibration.VerifyChannel, 1);
-    Open_Menu_Entry(ENTRY_VERIFY);
-    EXPECT_EQ(in().calibration.VerifyChannel, 0) << "set again on entry";
+TEST(SoftwareRevScreen, IsNeverClearedFirst) {
+    Fake_Host host;
+    std::vector<int> wayIn = TO_SOFTWARE_REV;
+    wayIn.pop_back();
+    Start_With(host, nullptr, wayIn);
+    EXPECT_EQ(Display_Fills(host, {OK}), 1);
+    EXPECT_EQ(Display_Fills(host, {UP}), 1);
+    wayIn = TO_SERIAL_PORT;  // an ordinary screen, for comparison
+    wayIn.pop_back();
+    Start_With(host, nullptr, wayIn);
+    EXPECT_EQ(Display_Fills(host, {OK}), 2);
+    EXPECT_EQ(Display_Fills(host, {UP}), 1);
 }
 
-// ---- 23, 24 -----------------------------------------------------------------------------------
+// ---- screen 22 --------------------------------------------------------------------------------
 
-TEST_F(SystemScreens, SerialPort) {
-    Expect_Lines(ENTRY_SERIAL, {
-        {{}, "Baud=19.2 P=Even", 6, 4},
-        {{UP}, "Baud=1200 P=Even", 6, 4},  // 19.2 wraps to 1200
-        {{DOWN}, "Baud=9600 P=Even", 6, 4},
-        {{DOWN, DOWN, DOWN, DOWN, DOWN}, "Baud=19.2 P=Even", 6, 4},
-        {{RIGHT}, "Baud=19.2 P=Even", 13, 4},
-        {{RIGHT, UP}, "Baud=19.2 P=None", 13, 4},
-        {{RIGHT, DOWN, DOWN}, "Baud=19.2 P=Even", 13, 4},
-        {{RIGHT, RIGHT}, "Baud=19.2 P=Even", 6, 4},  // from the parity round to the baud rate
-        {{LEFT}, "Baud=19.2 P=Even", 13, 4},
-        {{OK}, "Save Changes Yes", 14, 3},
-        {{KEY_MENUS}, "Save Changes Yes", 14, 3},
+TEST(VerifyCalibrateScreen, Lines) {
+    Run_Screen_Cases(TO_VERIFY, {
+        {"entered on A", {}, {"Verify Cal: Ch A", 16, 1}},
+        {"up", {UP}, {"Verify Cal: Ch B", 16, 1}},
+        {"right twice wraps", {RT, RT}, {"Verify Cal: Ch A", 16, 1}},
+        {"down wraps", {DN}, {"Verify Cal: Ch B", 16, 1}},
+        {"left twice", {LT, LT}, {"Verify Cal: Ch A", 16, 1}},
+        {"a function key leaves the menus", {UP, KEY_MEASURE}, EXITING},
     });
 }
 
-TEST_F(SystemScreens, SerialPortCodesFromAFileWrapIntoTheirTables) {
-    setup().baudIndex = 77;
-    setup().parityIndex = -3;
-    Open_Menu_Entry(ENTRY_SERIAL);
-    EXPECT_EQ(Line(), "Baud=1200 P=None");
-    EXPECT_EQ(setup().baudIndex, 0);
-    EXPECT_EQ(setup().parityIndex, 1);
+TEST(VerifyCalibrateScreen, OkGoesToTheReadingsAndTheChannelStays) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_VERIFY, {UP, OK}));
+    EXPECT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS);
+    EXPECT_EQ(In().calibration.VerifyChannel, 1);
+
+    Start_With(host, nullptr, Then(TO_VERIFY, {DN, 0}));
+    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(In().calibration.VerifyChannel, 1) << "kept after leaving";
+    Press_All(host, TO_VERIFY);
+    EXPECT_EQ(In().calibration.VerifyChannel, 0) << "set again on entry";
 }
 
-TEST_F(SystemScreens, Frequency) {
-    Expect_Lines(ENTRY_FREQUENCY, {
-        {{}, "Frequency=60 Hz", 11, 2},
-        {{UP}, "Frequency=50 Hz", 11, 2},
-        {{UP, UP}, "Frequency=60 Hz", 11, 2},
-        {{DOWN}, "Frequency=50 Hz", 11, 2},
-        {{LEFT, RIGHT}, "Frequency=60 Hz", 11, 2},
-        {{UP, OK}, "Save Changes Yes", 14, 3},
+// ---- screens 23 and 24 ------------------------------------------------------------------------
+
+TEST(SerialPortScreen, Lines) {
+    Run_Screen_Cases(TO_SERIAL_PORT, {
+        {"entered", {}, {"Baud=19.2 P=Even", 6, 4}},
+        {"19.2 up wraps to 1200", {UP}, {"Baud=1200 P=Even", 6, 4}},
+        {"down", {DN}, {"Baud=9600 P=Even", 6, 4}},
+        {"down round the table", {DN, DN, DN, DN, DN}, {"Baud=19.2 P=Even", 6, 4}},
+        {"to the parity", {RT}, {"Baud=19.2 P=Even", 13, 4}},
+        {"parity up", {RT, UP}, {"Baud=19.2 P=None", 13, 4}},
+        {"parity down twice", {RT, DN, DN}, {"Baud=19.2 P=Even", 13, 4}},
+        {"RIGHT on the parity wraps to the baud rate", {RT, RT}, {"Baud=19.2 P=Even", 6, 4}},
+        {"LEFT wraps to the parity", {LT}, {"Baud=19.2 P=Even", 13, 4}},
+        {"OK", {OK}, SAVE_CHANGES},
+        {"a function key", {KEY_MENUS}, SAVE_CHANGES},
+        {"codes from a file", {}, {"Baud=1200 P=None", 6, 4}, [](UnitSetupRecord& u) {
+             u.baudIndex = 77;
+             u.parityIndex = -3;
+         }},
     });
-    Start_Fresh_Instrument(host);
-    setup().lineFrequency = 7;  // any nonzero value is 50 Hz
-    Open_Menu_Entry(ENTRY_FREQUENCY);
-    EXPECT_EQ(Line(), test::Padded("Frequency=50 Hz"));
-    Keys({DOWN});
-    EXPECT_EQ(setup().lineFrequency, 0);
 }
 
-// ---- 26, 27 -----------------------------------------------------------------------------------
-
-class LockoutScreen : public SystemScreens {
-protected:
-    void SetUp() override {
-        SystemScreens::SetUp();
-        Open_Menu_Entry(ENTRY_LOCKOUT);
-        Type_Password("00000");
-    }
-};
-
-TEST_F(LockoutScreen, AlwaysAsksThePassword) {
-    Start_Fresh_Instrument(host);
-    Open_Menu_Entry(ENTRY_LOCKOUT);
-    EXPECT_EQ(Line(), "Password = 00000");
-    EXPECT_EQ(in().menus.PendingScreen, SCREEN_LOCKOUT);
-    Type_Password("99999");
-    EXPECT_EQ(Line(), "Invalid Password");
-    EXPECT_EQ(in().menus.InMenus, 0);
+TEST(FrequencyScreen, Lines) {
+    Run_Screen_Cases(TO_FREQUENCY, {
+        {"entered", {}, {"Frequency=60 Hz", 11, 2}},
+        {"up", {UP}, {"Frequency=50 Hz", 11, 2}},
+        {"up again", {UP, UP}, {"Frequency=60 Hz", 11, 2}},
+        {"down", {DN}, {"Frequency=50 Hz", 11, 2}},
+        {"left and right change nothing", {LT, RT}, {"Frequency=60 Hz", 11, 2}},
+        {"OK", {UP, OK}, SAVE_CHANGES},
+        {"any nonzero value is 50 Hz", {}, {"Frequency=50 Hz", 11, 2}, [](UnitSetupRecord& u) { u.lineFrequency = 7; }},
+        {"and toggles to 60 Hz", {DN}, {"Frequency=60 Hz", 11, 2}, [](UnitSetupRecord& u) { u.lineFrequency = 7; }},
+    });
 }
 
-TEST_F(LockoutScreen, Lines) {
-    struct Case {
-        std::vector<int> keys;
-        const char* line;
-        int cursor, blink;
-    };
-    const Case cases[] = {
-        {{}, "Enable Lockout N", 16, 1},
-        {{LEFT}, "Enable Lockout N", 16, 1},  // first-line mode ignores LEFT and RIGHT
-        {{RIGHT, RIGHT, LEFT}, "Enable Lockout N", 16, 1},
-        {{UP}, "Enable Lockout Y", 16, 1},
-        {{UP, DOWN}, "Enable Lockout N", 16, 1},
-        {{UP, OK}, "Lock Measure   N", 16, 1},
-        {{UP, OK, UP}, "Lock Measure   Y", 16, 1},
-        {{UP, OK, LEFT}, "Lock Measure   N", 6, 10},
-        {{UP, OK, RIGHT}, "Lock Measure   N", 6, 10},
-        {{UP, OK, LEFT, LEFT}, "Lock Measure   N", 16, 1},
-        {{UP, OK, LEFT, DOWN}, "Lock Display   N", 6, 10},  // the lock lines cycle without the first
-        {{UP, OK, LEFT, UP}, "Lock Setpoint  N", 6, 10},
-        {{UP, OK, LEFT, UP, UP, UP, UP, UP, UP, UP}, "Lock Measure   N", 6, 10},
-        {{UP, OK, LEFT, UP, UP, UP, UP, UP, RIGHT, UP}, "Lock Menus     Y", 16, 1},
-        {{OK}, "Save Changes Yes", 14, 3},          // lockout left off
-        {{UP, OK, OK}, "Save Changes Yes", 14, 3},  // OK on a lock line
-        {{UP, KEY_MENUS}, "Save Changes Yes", 14, 3},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        Keys(c.keys);
-        EXPECT_EQ(Line(), c.line) << Key_Names(c.keys);
-        EXPECT_EQ(in().display.CursorColumn, c.cursor) << Key_Names(c.keys);
-        EXPECT_EQ(in().display.BlinkLength, c.blink) << Key_Names(c.keys);
-    }
+TEST(SerialPortAndFrequency, ChangeTheRecordAtEachKey) {
+    Fake_Host host;
+    Start_With(host, nullptr, Then(TO_SERIAL_PORT, {DN, RT, UP}));
+    EXPECT_EQ(Record().baudIndex, 3);
+    EXPECT_EQ(Record().parityIndex, 1);
+    Start_With(host, nullptr, Then(TO_FREQUENCY, {UP}));
+    EXPECT_EQ(Record().lineFrequency, 1);
 }
 
-TEST_F(LockoutScreen, FlagsChangeAtEachKeyAndTheLineIsClearedEveryTime) {
-    EXPECT_EQ(Display_Fills_Of({UP}), 2);
-    EXPECT_EQ(Display_Fills_Of({OK}), 2);
-    EXPECT_EQ(Display_Fills_Of({LEFT}), 2);
-    Keys({UP, UP, UP, UP, UP, RIGHT, UP});  // Lock Menus: Y
-    EXPECT_EQ(setup().lockout[0], 1);
-    EXPECT_EQ(setup().lockout[6], 1);
-    for (int i : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(setup().lockout[i], 0) << i;
-    Keys({OK, OK});  // Save Changes: Yes
-    Keys({KEY_MENUS});
-    EXPECT_EQ(Line(), "Password = 00000") << "the Menus key is locked now";
+// ---- screens 26 and 27 ------------------------------------------------------------------------
+
+TEST(LockoutScreen, AlwaysAsksThePassword) {
+    Fake_Host host;
+    Start_With(host, nullptr, TO_LOCKOUT);
+    EXPECT_SHOWN("Password = 00000", 12, 1);
+    EXPECT_EQ(In().menus.PendingScreen, SCREEN_LOCKOUT);
+    Press_All(host, Password_Keys("99999"));
+    EXPECT_SHOWN("Invalid Password", 0, 0);
+    EXPECT_EQ(In().menus.InMenus, 0);
+}
+
+TEST(LockoutScreen, Lines) {
+    Run_Screen_Cases(TO_LOCKOUT_LINES, {
+        {"entered on the first line", {}, {"Enable Lockout N", 16, 1}},
+        {"first-line mode ignores LEFT", {LT}, {"Enable Lockout N", 16, 1}},
+        {"and RIGHT", {RT, RT, LT}, {"Enable Lockout N", 16, 1}},
+        {"enabled", {UP}, {"Enable Lockout Y", 16, 1}},
+        {"and off again", {UP, DN}, {"Enable Lockout N", 16, 1}},
+        {"OK with the lockout on: the lock lines", {UP, OK}, {"Lock Measure   N", 16, 1}},
+        {"a lock set", {UP, OK, UP}, {"Lock Measure   Y", 16, 1}},
+        {"LEFT to the key name", {UP, OK, LT}, {"Lock Measure   N", 6, 10}},
+        {"RIGHT to the key name", {UP, OK, RT}, {"Lock Measure   N", 6, 10}},
+        {"and back to the letter", {UP, OK, LT, LT}, {"Lock Measure   N", 16, 1}},
+        {"down from the first lock line", {UP, OK, LT, DN}, {"Lock Display   N", 6, 10}},
+        {"up", {UP, OK, LT, UP}, {"Lock Setpoint  N", 6, 10}},
+        {"seven lines round", {UP, OK, LT, UP, UP, UP, UP, UP, UP, UP}, {"Lock Measure   N", 6, 10}},
+        {"Lock Menus set", {UP, OK, LT, UP, UP, UP, UP, UP, RT, UP}, {"Lock Menus     Y", 16, 1}},
+        {"OK with the lockout off", {OK}, SAVE_CHANGES},
+        {"OK on a lock line", {UP, OK, OK}, SAVE_CHANGES},
+        {"a function key", {UP, KEY_MENUS}, SAVE_CHANGES},
+        {"a flag from a file", {}, {"Enable Lockout Y", 16, 1}, [](UnitSetupRecord& u) { u.lockout[0] = -2; }},
+    });
+}
+
+TEST(LockoutScreen, ClearsOnEveryKeyAndTheFlagsLockTheKeys) {
+    Fake_Host host;
+    Start_With(host, nullptr, TO_LOCKOUT_LINES);
+    EXPECT_EQ(Display_Fills(host, {UP}), 2);
+    EXPECT_EQ(Display_Fills(host, {OK}), 2);
+    EXPECT_EQ(Display_Fills(host, {LT}), 2);
+    Press_All(host, {UP, UP, UP, UP, UP, RT, UP});  // Lock Menus: Y
+    EXPECT_EQ(Record().lockout[0], 1);
+    EXPECT_EQ(Record().lockout[6], 1);
+    for (int i : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(Record().lockout[i], 0) << i;
+    Press_All(host, {OK, OK});  // Save Changes: Yes
+    Press_All(host, {KEY_MENUS});
+    EXPECT_SHOWN("Password = 00000", 12, 1);
 }
 
 }  // namespace
