@@ -14,9 +14,9 @@
 namespace m47 {
 namespace {
 
-constexpr int KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_UP, KEY_RIGHT,
-                        KEY_DOWN,    KEY_LEFT,     KEY_OK,     KEY_UP,      KEY_RIGHT, KEY_DOWN,
-                        KEY_LEFT,    KEY_OK,       0};
+constexpr int KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_MENUS, KEY_UP,
+                        KEY_RIGHT,   KEY_DOWN,     KEY_LEFT,   KEY_OK,      KEY_UP,    KEY_RIGHT,
+                        KEY_DOWN,    KEY_LEFT,     KEY_OK,     0};
 
 bool Is_Display_Text(const std::string& line) {
     if (line.size() != DISPLAY_COLUMNS) return false;
