@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "raster/fonts.h"
 
@@ -19,6 +21,8 @@ namespace {
 
 // Larger than any coordinate a caller uses, small enough that sums stay inside int.
 constexpr int FAR_AWAY = INT_MAX / 4;
+// Pens wider than this are drawn this wide (the panel's widest pen is 2).
+constexpr int MAX_PEN_WIDTH = 1024;
 constexpr Rect UNBOUNDED{-FAR_AWAY, -FAR_AWAY, FAR_AWAY, FAR_AWAY};
 
 int Clamp_To_Int(long long v) {
@@ -124,10 +128,10 @@ void Software_Canvas::Fill_Span(Rect rect, std::uint32_t pixel) {
 // FillRect: [left, right) x [top, bottom). A reversed axis is filled as PatBlt fills a
 // negative extent: from right + 1 up to left included (likewise for top and bottom).
 void Software_Canvas::Fill_Rect(const Rect& rect, Color color) {
-    Rect r = rect;
-    if (r.right < r.left) r = Rect{r.right + 1, r.top, r.left + 1, r.bottom};
-    if (r.bottom < r.top) r = Rect{r.left, r.bottom + 1, r.right, r.top + 1};
-    Fill_Span(r, Pixel_Of(color));
+    long long left = rect.left, right = rect.right, top = rect.top, bottom = rect.bottom;
+    if (right < left) std::tie(left, right) = std::pair(right + 1, left + 1);
+    if (bottom < top) std::tie(top, bottom) = std::pair(bottom + 1, top + 1);
+    Fill_Span(Rect{Clamp_To_Int(left), Clamp_To_Int(top), Clamp_To_Int(right), Clamp_To_Int(bottom)}, Pixel_Of(color));
 }
 
 void Software_Canvas::Thin_Line(int x0, int y0, int x1, int y1, std::uint32_t pixel) {
@@ -147,16 +151,18 @@ void Software_Canvas::Thin_Line(int x0, int y0, int x1, int y1, std::uint32_t pi
 // The round dot a wide pen leaves at a point: the pixels of the w x w square from
 // (x - w / 2, y - w / 2) whose centres lie close enough to the square's centre,
 // (2i + 1 - w)^2 + (2j + 1 - w)^2 <= w^2 - 4 for column i and row j, and the whole square
-// for width 2. So width 3 is a plus, widths 4 and 5 are the square without its corner
+// for widths 1 and 2. So width 3 is a plus, widths 4 and 5 are the square without its corner
 // pixels, width 6 loses three pixels at each corner, as GDI draws the round pen ends.
 void Software_Canvas::Pen_Dot(int x, int y, int penWidth, std::uint32_t pixel) {
     const int w = penWidth;
-    const int limit = w == 2 ? 2 : w * w - 4;
+    const int limit = w <= 2 ? 2 : w * w - 4;
+    const int left = Clamp_To_Int(static_cast<long long>(x) - w / 2);
+    const int top = Clamp_To_Int(static_cast<long long>(y) - w / 2);
     for (int j = 0; j < w; ++j) {
         for (int i = 0; i < w; ++i) {
             const int di = 2 * i + 1 - w;
             const int dj = 2 * j + 1 - w;
-            if (di * di + dj * dj <= limit) Put(x - w / 2 + i, y - w / 2 + j, pixel);
+            if (di * di + dj * dj <= limit) Put(left + i, top + j, pixel);
         }
     }
 }
@@ -168,13 +174,16 @@ void Software_Canvas::Pen_Dot(int x, int y, int penWidth, std::uint32_t pixel) {
 // same with the axes swapped. A slanted line (which the panel never draws) is approximated
 // by the pen's dot at every pixel of the thin line and at its end point.
 void Software_Canvas::Wide_Segment(int x0, int y0, int x1, int y1, int penWidth, std::uint32_t pixel) {
-    const int w = penWidth;
+    const int w = std::min(penWidth, MAX_PEN_WIDTH);
+    // The band as (first, past the last) along the line and across it.
+    const auto from = [](int a, int b) { return std::min(a, b); };
+    const auto past = [](int a, int b) { return Clamp_To_Int(static_cast<long long>(std::max(a, b)) + 1); };
+    const auto first_across = [w](int c) { return Clamp_To_Int(static_cast<long long>(c) - w / 2); };
+    const auto past_across = [w](int c) { return Clamp_To_Int(static_cast<long long>(c) - w / 2 + w); };
     if (y0 == y1) {
-        const int top = y0 - w / 2;
-        Fill_Span(Rect{std::min(x0, x1), top, std::max(x0, x1) + 1, top + w}, pixel);
+        Fill_Span(Rect{from(x0, x1), first_across(y0), past(x0, x1), past_across(y0)}, pixel);
     } else if (x0 == x1) {
-        const int left = x0 - w / 2;
-        Fill_Span(Rect{left, std::min(y0, y1), left + w, std::max(y0, y1) + 1}, pixel);
+        Fill_Span(Rect{first_across(x0), from(y0, y1), past_across(x0), past(y0, y1)}, pixel);
     } else {
         Walk_Gdi_Line(x0, y0, x1, y1, [&](long long x, long long y) {
             Pen_Dot(static_cast<int>(x), static_cast<int>(y), w, pixel);
@@ -215,6 +224,7 @@ void Software_Canvas::Box(const Rect& rect, Color fillColor, Color penColor, int
 }
 
 void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& bound, std::size_t underlined) {
+    if (y < -FAR_AWAY || y > FAR_AWAY) return;  // nowhere near the frame
     const Raster_Font& font = Raster_Font_Of(font_);
     const std::uint32_t ink = Pixel_Of(textColor_);
     const std::uint32_t paper = Pixel_Of(bkColor_);

@@ -242,6 +242,12 @@ TEST(RasterCanvas, FarAwayCoordinatesDrawNothingAndDoNotOverflow) {
     canvas.Box({INT_MAX - 10, 0, INT_MAX, 5}, COLOR_BLACK, COLOR_BLACK, 1);
     canvas.Text_Out(INT_MAX - 20, 0, "AAAA");
     canvas.Draw_Text({INT_MAX - 20, 0, INT_MAX, 20}, "AAAA");
+    canvas.Line(INT_MAX, 0, INT_MAX, 5, 2, COLOR_BLACK);
+    canvas.Line(INT_MIN, -1, INT_MIN, -9, 3, COLOR_BLACK);
+    canvas.Line(0, INT_MIN, 3, INT_MIN, 4, COLOR_BLACK);
+    canvas.Fill_Rect({INT_MAX, 0, INT_MAX - 3, 5}, COLOR_BLACK);
+    canvas.Text_Out(0, INT_MAX, "A");
+    canvas.Text_Out(0, INT_MIN, "A");
     EXPECT_TRUE(Pixels_Not(frame, WHITE).empty()) << Picture_Of(frame, WHITE);
 }
 
