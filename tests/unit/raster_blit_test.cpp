@@ -9,15 +9,15 @@
 namespace m47 {
 namespace {
 
-using test::Bmp_Spec;
+using test::Bmp_Image;
 
 // A 4 x 3 colour picture with a different colour in every pixel.
 Bitmap Colour_Picture() {
-    Bmp_Spec spec;
-    spec.width = 4;
-    spec.height = 3;
-    for (std::uint32_t i = 0; i < 12; ++i) spec.values.push_back(0x0F1E2Du * (i + 1) & 0xFFFFFFu);
-    return test::Decoded(test::Encode_Bmp(spec));
+    Bmp_Image image;
+    image.width = 4;
+    image.height = 3;
+    for (std::uint32_t i = 0; i < 12; ++i) image.values.push_back(0x0F1E2Du * (i + 1) & 0xFFFFFFu);
+    return test::Decoded(test::Encode_Bmp(image));
 }
 
 // Its mask: black (opaque) on a diamond-ish shape, white around it.
@@ -42,11 +42,11 @@ Picture_List Fixture_Pictures() {
 
 TEST(RasterBlit, RasterOperationsWorkPerChannel) {
     Picture_List pictures;
-    Bmp_Spec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.values = {0xF0A05A};
-    pictures.Add("P", test::Decoded(test::Encode_Bmp(spec)));
+    Bmp_Image image;
+    image.width = 1;
+    image.height = 1;
+    image.values = {0xF0A05A};
+    pictures.Add("P", test::Decoded(test::Encode_Bmp(image)));
     struct Case {
         Rop rop;
         std::uint32_t expected;

@@ -10,7 +10,7 @@
 namespace m47 {
 namespace {
 
-using test::Bmp_Spec;
+using test::Bmp_Image;
 using test::Encode_Bmp;
 
 // A deterministic pattern of values below `limit`, different in every row and column.
@@ -47,26 +47,26 @@ TEST(RasterBmp, DecodesEveryDepthInBothRowOrders) {
     for (const Depth_Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitsPerPixel << " bits, " << c.width << " x " << c.height
                                         << (c.topDown ? " top-down" : " bottom-up"));
-        Bmp_Spec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.bitsPerPixel = c.bitsPerPixel;
-        spec.topDown = c.topDown;
+        Bmp_Image image;
+        image.width = c.width;
+        image.height = c.height;
+        image.bitsPerPixel = c.bitsPerPixel;
+        image.topDown = c.topDown;
         if (c.bitsPerPixel == 24) {
-            spec.values = Pattern(c.width, c.height, 0x1000000u, 99);
+            image.values = Pattern(c.width, c.height, 0x1000000u, 99);
         } else {
-            spec.palette = Palette(std::size_t{1} << c.bitsPerPixel);
-            spec.values = Pattern(c.width, c.height, static_cast<std::uint32_t>(spec.palette.size()), 5);
+            image.palette = Palette(std::size_t{1} << c.bitsPerPixel);
+            image.values = Pattern(c.width, c.height, static_cast<std::uint32_t>(image.palette.size()), 5);
         }
-        const std::vector<std::uint8_t> file = Encode_Bmp(spec);
+        const std::vector<std::uint8_t> file = Encode_Bmp(image);
         Bitmap bitmap;
         ASSERT_TRUE(Decode_Bmp(file.data(), file.size(), bitmap));
         EXPECT_EQ(bitmap.width, c.width);
         EXPECT_EQ(bitmap.height, c.height);
         EXPECT_FALSE(bitmap.monochrome);  // the palette is not black and white
-        ASSERT_EQ(bitmap.pixels.size(), spec.values.size());
-        for (std::size_t i = 0; i < spec.values.size(); ++i) {
-            const std::uint32_t want = c.bitsPerPixel == 24 ? spec.values[i] : spec.palette[spec.values[i]];
+        ASSERT_EQ(bitmap.pixels.size(), image.values.size());
+        for (std::size_t i = 0; i < image.values.size(); ++i) {
+            const std::uint32_t want = c.bitsPerPixel == 24 ? image.values[i] : image.palette[image.values[i]];
             ASSERT_EQ(bitmap.pixels[i], want) << "pixel " << i % c.width << "," << i / c.width;
         }
     }
@@ -84,40 +84,40 @@ TEST(RasterBmp, OneBitBlackThenWhiteIsMonochromeAnyOtherPaletteIsColour) {
     // White then black, or any two colours: a colour picture showing its palette.
     for (const std::vector<std::uint32_t>& palette :
          {std::vector<std::uint32_t>{0xFFFFFF, 0x000000}, std::vector<std::uint32_t>{0xFF0000, 0x0000FF}}) {
-        Bmp_Spec spec;
-        spec.width = 3;
-        spec.height = 1;
-        spec.bitsPerPixel = 1;
-        spec.palette = palette;
-        spec.values = {0, 1, 0};
-        const Bitmap colour = test::Decoded(Encode_Bmp(spec));
+        Bmp_Image image;
+        image.width = 3;
+        image.height = 1;
+        image.bitsPerPixel = 1;
+        image.palette = palette;
+        image.values = {0, 1, 0};
+        const Bitmap colour = test::Decoded(Encode_Bmp(image));
         EXPECT_FALSE(colour.monochrome);
         EXPECT_EQ(colour.pixels, (std::vector<std::uint32_t>{palette[0], palette[1], palette[0]}));
     }
 }
 
 TEST(RasterBmp, ShortPaletteShowsBlackForIndicesBeyondIt) {
-    Bmp_Spec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.bitsPerPixel = 8;
-    spec.palette = {0x112233, 0x445566};
-    spec.values = {1, 0, 200};
-    const Bitmap bitmap = test::Decoded(Encode_Bmp(spec));
+    Bmp_Image image;
+    image.width = 3;
+    image.height = 1;
+    image.bitsPerPixel = 8;
+    image.palette = {0x112233, 0x445566};
+    image.values = {1, 0, 200};
+    const Bitmap bitmap = test::Decoded(Encode_Bmp(image));
     EXPECT_EQ(bitmap.pixels, (std::vector<std::uint32_t>{0x445566, 0x112233, 0x000000}));
 }
 
 TEST(RasterBmp, AcceptsALongerInfoHeader) {
-    Bmp_Spec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.values = {0x010203, 0x040506, 0x070809, 0x0A0B0C};
-    std::vector<std::uint8_t> file = Encode_Bmp(spec);
+    Bmp_Image image;
+    image.width = 2;
+    image.height = 2;
+    image.values = {0x010203, 0x040506, 0x070809, 0x0A0B0C};
+    std::vector<std::uint8_t> file = Encode_Bmp(image);
     // Grow the 40-byte header to the 124 bytes of a BITMAPV5HEADER.
     file.insert(file.begin() + 54, 84, 0);
     file[14] = 124;
     file[10] = static_cast<std::uint8_t>(file[10] + 84);
-    EXPECT_EQ(test::Decoded(file).pixels, spec.values);
+    EXPECT_EQ(test::Decoded(file).pixels, image.values);
 }
 
 void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
@@ -125,13 +125,13 @@ void Put32(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
 }
 
 TEST(RasterBmp, RejectsMalformedFilesAndLeavesTheOutputAlone) {
-    Bmp_Spec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.bitsPerPixel = 4;
-    spec.palette = Palette(16);
-    spec.values = Pattern(5, 3, 16, 1);
-    const std::vector<std::uint8_t> good = Encode_Bmp(spec);
+    Bmp_Image image;
+    image.width = 5;
+    image.height = 3;
+    image.bitsPerPixel = 4;
+    image.palette = Palette(16);
+    image.values = Pattern(5, 3, 16, 1);
+    const std::vector<std::uint8_t> good = Encode_Bmp(image);
 
     struct Fault {
         const char* name;

@@ -16,12 +16,12 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode_Bmp(const Bmp_Spec& spec) {
-    const int bpp = spec.bitsPerPixel;
-    const std::size_t stride = (static_cast<std::size_t>(spec.width) * bpp + 31) / 32 * 4;
-    const std::size_t paletteBytes = 4 * spec.palette.size();
+std::vector<std::uint8_t> Encode_Bmp(const Bmp_Image& image) {
+    const int bpp = image.bitsPerPixel;
+    const std::size_t stride = (static_cast<std::size_t>(image.width) * bpp + 31) / 32 * 4;
+    const std::size_t paletteBytes = 4 * image.palette.size();
     const std::uint32_t offset = static_cast<std::uint32_t>(14 + 40 + paletteBytes);
-    const std::size_t imageBytes = stride * spec.height;
+    const std::size_t imageBytes = stride * image.height;
 
     std::vector<std::uint8_t> out;
     out.push_back('B');
@@ -30,27 +30,27 @@ std::vector<std::uint8_t> Encode_Bmp(const Bmp_Spec& spec) {
     Put32(out, 0);
     Put32(out, offset);
     Put32(out, 40);
-    Put32(out, static_cast<std::uint32_t>(spec.width));
-    Put32(out, static_cast<std::uint32_t>(spec.topDown ? -spec.height : spec.height));
+    Put32(out, static_cast<std::uint32_t>(image.width));
+    Put32(out, static_cast<std::uint32_t>(image.topDown ? -image.height : image.height));
     Put16(out, 1);
     Put16(out, static_cast<unsigned>(bpp));
     Put32(out, 0);  // BI_RGB
     Put32(out, static_cast<std::uint32_t>(imageBytes));
     Put32(out, 2835);
     Put32(out, 2835);
-    Put32(out, spec.colorsUsed != 0 ? spec.colorsUsed : static_cast<std::uint32_t>(spec.palette.size()));
+    Put32(out, image.colorsUsed != 0 ? image.colorsUsed : static_cast<std::uint32_t>(image.palette.size()));
     Put32(out, 0);
-    for (std::uint32_t c : spec.palette) {
+    for (std::uint32_t c : image.palette) {
         out.push_back(static_cast<std::uint8_t>(c & 0xFF));
         out.push_back(static_cast<std::uint8_t>((c >> 8) & 0xFF));
         out.push_back(static_cast<std::uint8_t>((c >> 16) & 0xFF));
         out.push_back(0);
     }
-    for (int fileRow = 0; fileRow < spec.height; ++fileRow) {
-        const int y = spec.topDown ? fileRow : spec.height - 1 - fileRow;
+    for (int fileRow = 0; fileRow < image.height; ++fileRow) {
+        const int y = image.topDown ? fileRow : image.height - 1 - fileRow;
         std::vector<std::uint8_t> row(stride, 0);
-        for (int x = 0; x < spec.width; ++x) {
-            const std::uint32_t v = spec.values[static_cast<std::size_t>(y) * spec.width + x];
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t v = image.values[static_cast<std::size_t>(y) * image.width + x];
             switch (bpp) {
                 case 1: row[x / 8] |= static_cast<std::uint8_t>((v & 1u) << (7 - x % 8)); break;
                 case 4: row[x / 2] |= static_cast<std::uint8_t>((v & 0xFu) << (x % 2 == 0 ? 4 : 0)); break;
@@ -68,15 +68,15 @@ std::vector<std::uint8_t> Encode_Bmp(const Bmp_Spec& spec) {
 }
 
 std::vector<std::uint8_t> Encode_Mask(const std::vector<std::string>& rows) {
-    Bmp_Spec spec;
-    spec.height = static_cast<int>(rows.size());
-    spec.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-    spec.bitsPerPixel = 1;
-    spec.palette = {0x000000, 0xFFFFFF};
+    Bmp_Image image;
+    image.height = static_cast<int>(rows.size());
+    image.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    image.bitsPerPixel = 1;
+    image.palette = {0x000000, 0xFFFFFF};
     for (const std::string& row : rows) {
-        for (char c : row) spec.values.push_back(c == '#' ? 0u : 1u);
+        for (char c : row) image.values.push_back(c == '#' ? 0u : 1u);
     }
-    return Encode_Bmp(spec);
+    return Encode_Bmp(image);
 }
 
 Bitmap Decoded(const std::vector<std::uint8_t>& file) {

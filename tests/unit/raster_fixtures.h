@@ -14,7 +14,7 @@ namespace m47::test {
 
 // A BMP file to encode. `values` holds one value per pixel, top row first: palette indices
 // for 1, 4 and 8 bits, 0x00RRGGBB for 24 bits. `palette` entries are 0x00RRGGBB.
-struct Bmp_Spec {
+struct Bmp_Image {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 24;
@@ -25,7 +25,7 @@ struct Bmp_Spec {
 };
 
 // Encodes a BITMAPFILEHEADER + BITMAPINFOHEADER file, rows padded to 4 bytes.
-std::vector<std::uint8_t> Encode_Bmp(const Bmp_Spec& spec);
+std::vector<std::uint8_t> Encode_Bmp(const Bmp_Image& image);
 
 // A monochrome mask as a 1-bit BMP with the palette black, white; rows of '#' (black, 0)
 // and '.' (white, 1).

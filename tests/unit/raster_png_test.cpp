@@ -29,7 +29,7 @@ bool Read_Png(const std::string& path, Framebuffer& out) {
 // captions, an output meter, terminal lines, and a lamp drawn through its mask.
 Framebuffer Sample_Scene() {
     Picture_List pictures;
-    test::Bmp_Spec lamp;
+    test::Bmp_Image lamp;
     lamp.width = 12;
     lamp.height = 12;
     for (int y = 0; y < 12; ++y) {
