@@ -91,13 +91,20 @@ esac
 scenario() { echo "$1" >>"$work/expected.m47"; echo show >>"$work/expected.m47"; }
 clicked_lines=()
 do_step() {
+  local before line
+  before=$(wc -l <"$work/trace.log")
   case $1 in
     MENUS) click_function_key 6 ;;
     CALIBRATE) click_function_key 5 ;;
     OK) click_ok ;;
     *) click_arrow "$1" ;;
   esac
-  clicked_lines+=("$(grep '^display ' "$work/trace.log" | tail -1)")
+  # The line the key left: the first one traced after the click, since a panel tick during
+  # the pause may already have replaced it (leaving the menus shows the page at the next
+  # tick); the last line before the click when the key did not change the display.
+  line=$(tail -n +$((before + 1)) "$work/trace.log" | grep -m1 '^display ' || true)
+  [ -n "$line" ] || line=$(grep '^display ' "$work/trace.log" | tail -1)
+  clicked_lines+=("$line")
   scenario "press $1"
 }
 for step in MENUS UP UP DOWN LEFT RIGHT DOWN OK CALIBRATE RIGHT LEFT LEFT MENUS; do do_step "$step"; done
