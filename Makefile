@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo clean
+.PHONY: all deps build run test windows asan demo package clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -29,16 +29,24 @@ asan: deps
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
 
-# Starts the simulator: the desktop app when it is built, else a short headless demo.
+# Starts the simulator's desktop app. Without a display it says so and points to the
+# headless runner.
 run: build
-	@if [ -x $(BUILD_DIR)/shell/desktop/m47qv ]; then \
-	  $(BUILD_DIR)/shell/desktop/m47qv; \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "m47qv: no display to open the panel on; try 'make demo' or $(BUILD_DIR)/shell/script/m47qv-script"; \
 	else \
-	  $(MAKE) --no-print-directory demo; \
+	  $(BUILD_DIR)/shell/desktop/m47qv; \
 	fi
 
 demo: build
 	$(BUILD_DIR)/shell/script/m47qv-script --dir $(BUILD_DIR) scripts/demo.m47
+
+# The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows
+# installer when the Windows program is built.
+package: deps
+	cmake --preset release
+	cmake --build build/release -j $(JOBS)
+	cd build/release && cpack
 
 clean:
 	rm -rf build

@@ -41,6 +41,27 @@ std::string Executable_Path() {
     return path.empty() ? std::string("./m47qv") : path;
 }
 
+void Make_Directories(const std::string& path) {
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+    }
+}
+
+// The instrument keeps its files beside the executable. Installed where the user cannot
+// write (a package puts it in /usr/bin), it keeps them in the user's data directory instead,
+// so that the configuration is still saved.
+std::string Instrument_Executable_Path() {
+    const std::string exe = Executable_Path();
+    const std::string dir = exe.substr(0, exe.rfind('/'));
+    if (::access(dir.c_str(), W_OK) == 0) return exe;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string data = xdg && *xdg ? std::string(xdg) : (home ? std::string(home) + "/.local/share" : std::string());
+    if (data.empty()) return exe;
+    Make_Directories(data + "/m47qv");
+    return data + "/m47qv/m47qv";
+}
+
 // The zoom factor is the desktop app's own setting, kept in the user's configuration.
 std::string Settings_Path() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -61,9 +82,7 @@ int Load_Zoom() {
 void Save_Zoom(int zoom) {
     const std::string path = Settings_Path();
     if (path.empty()) return;
-    const std::string dir = path.substr(0, path.rfind('/'));
-    ::mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0755);
-    ::mkdir(dir.c_str(), 0755);
+    Make_Directories(path.substr(0, path.rfind('/')));
     std::ofstream(path) << "zoom=" << zoom << "\n";
 }
 
@@ -82,7 +101,7 @@ constexpr Keyboard_Key KEYBOARD[] = {
 class App {
 public:
     App(SDL_Window* window, SDL_Renderer* renderer, int clientWidth, int clientHeight)
-        : window_(window), renderer_(renderer), host_(Executable_Path(), clientWidth, clientHeight) {
+        : window_(window), renderer_(renderer), host_(Instrument_Executable_Path(), clientWidth, clientHeight) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         zoom_ = Load_Zoom();
         host_.onPanelTick = [this] { Run_Measurement_Cycle(host_); };
