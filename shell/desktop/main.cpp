@@ -18,6 +18,7 @@
 #include "instrument.h"
 #include "menus/keys.h"
 #include "panel/display.h"
+#include "panel/layout.h"
 #include "panel/pictures.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
@@ -386,8 +387,11 @@ private:
             const Rect r = host_.Key_Rect(window);
             Point p{r.left + 2, r.bottom + MENU_BAR_HEIGHT - 16};
             if (window == KEY_ARROWS) {
+                // Just outside the diamond, on the side of its arrow.
                 const Point a = Arrow_Point(kk.key);
-                p = Point{r.left + a.x - 3, r.top + a.y + MENU_BAR_HEIGHT - 8};
+                const int cx = r.left + ARROWS_HALF + (a.x - ARROWS_HALF) * 2 / 3;
+                const int cy = r.top + ARROWS_HALF + (a.y - ARROWS_HALF) * 2 / 3;
+                p = Point{cx - 3, cy + MENU_BAR_HEIGHT - 8};
             }
             dc.Text_Out(p.x, p.y, kk.hint);
         }
