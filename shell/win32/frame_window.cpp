@@ -96,15 +96,14 @@ bool On_Command(HWND window, WPARAM command) {
         case KEY_CALIBRATE:
         case KEY_MENUS:
         case KEY_OK:
-            Handle_Panel_Key(The_Host(), static_cast<int>(command));
-            return true;
         case KEY_ARROWS:
         case KEY_UP:
         case KEY_RIGHT:
         case KEY_DOWN:
         case KEY_LEFT:
-            M47_TRACE_LINE("arrow key %d", The_Instrument().panel.PressedArrowKey);
-            Handle_Panel_Key(The_Host(), The_Instrument().panel.PressedArrowKey);
+            // The arrow cluster gives the arrow its hit test chose when it was drawn held down.
+            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), The_Instrument().panel.PressedArrowKey);
+            Instrument_Key_Command(The_Host(), static_cast<int>(command));
             return true;
         default:
             return false;
