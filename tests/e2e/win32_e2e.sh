@@ -386,37 +386,27 @@ case_edits_saved() {
 
   start_to_page "$work/app"
   # UP outside the menus: the next page at once (and the page number in the record).
-  local mark
-  mark=$(display_count)
   press UP
   wait_trace 'key command 1107, arrow 1108' 3
-  local edited=(376)
-  if trace_lines | grep -qE '^[0-9]+ screens( [0-9]+)* 6 8 9 10( |$)'; then
-    # Setpoint 1's signal from "_" to "A", then OK through screens 8, 9, 10 to Save Changes.
-    press SETPOINT "SP1 on signal: _"
-    press RIGHT
-    press UP "SP1 on signal: A"
-    press OK
-    press OK
-    press OK
-    press OK "Save Changes Yes"
-    press OK " Saving Changes "
-    edited+=(44)
-  else
-    note "the setpoint screens are not built: only the page edit is checked"
-  fi
+  # Setpoint 1's signal from "_" to "A", then OK through screens 8, 9 and 10 to Save Changes.
+  press SETPOINT "SP1 on signal: _"
+  press RIGHT
+  press UP "SP1 on signal: A"
+  press OK
+  press OK
+  press OK
+  press OK "Save Changes Yes"
+  press OK " Saving Changes "
   screenshot edits_saved
   close_window
   expect_exit 20 "the second run"
   check_files_written "$work/app"
   [ "$(record_int32 "$work/app/M47SETUP.SET" 376)" -eq 1 ] || fail "displayPage is $(record_int32 "$work/app/M47SETUP.SET" 376), not 1"
-  if [ ${#edited[@]} -gt 1 ]; then
-    [ "$(record_int32 "$work/app/M47SETUP.SET" 44)" -eq 1 ] || fail "spSignal[1] is not 1 (A)"
-  fi
-  # Nothing else of the record changed.
+  [ "$(record_int32 "$work/app/M47SETUP.SET" 44)" -eq 1 ] || fail "spSignal[1] is $(record_int32 "$work/app/M47SETUP.SET" 44), not 1 (A)"
+  # Nothing else of the record changed: displayPage at 376, spSignal[1] at 44.
   local changed
   changed=$( (cmp -l "$work/defaults.set" "$work/app/M47SETUP.SET" || true) | awk '{ print int(($1 - 1) / 4) * 4 }' | sort -un | tr '\n' ' ')
-  [ "$changed" = "$(printf '%s\n' "${edited[@]}" | sort -n | tr '\n' ' ')" ] || fail "fields changed at offsets $changed"
+  [ "$changed" = "44 376 " ] || fail "fields changed at offsets $changed"
 }
 
 case_arrows() {
