@@ -111,9 +111,12 @@ bool On_Command(HWND window, WPARAM command) {
 }
 
 // The exit sequence: from a close request all of it, from the window's destruction the
-// part from the system file on.
+// part from the system file on. It runs once: a close request that arrives while it runs
+// (the warning box's modal loop dispatches messages) or after it does nothing more.
 void Exit_Sequence(HWND window, bool closeRequest) {
     Shell_Handles& h = Handles();
+    if (h.exitStarted) return;
+    h.exitStarted = true;
     M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
     // Blink target off, the configuration, the system file, the placement file.
     Instrument_Close(The_Host(), Files(), Get_Placement(window), closeRequest);

@@ -471,6 +471,18 @@ case_system_file_failure() {
   local left
   left=$(cd "$work/app" && ls -A | grep -E '\.tmp$|pqzd' || true)
   [ -z "$left" ] || fail "left over: $left"
+  cp "$trace" "$artifacts/first_run.log"
+
+  # A close request for every window of the program while the box is open (taskkill sends
+  # WM_CLOSE to each): the box closes, the exit sequence is not started again.
+  start_to_page "$work/app"
+  close_window
+  wait_trace 'message box \|Unable To Save System Setup\|' 10
+  sleep 0.5
+  WINEDEBUG=-all wine taskkill /im M47QV.exe </dev/null >/dev/null 2>&1 || fail "taskkill failed"
+  expect_exit 20 "the program, closed during the message box,"
+  [ "$(trace_count 'message box \|')" -eq 1 ] || fail "the message box came $(trace_count 'message box \|') times"
+  [ "$(trace_count 'exit sequence from')" -eq 1 ] || fail "the exit sequence started $(trace_count 'exit sequence from') times"
 }
 
 case_about() {
