@@ -434,6 +434,8 @@ case_arrows() {
   expect_display "$mark" "Calibrate Meter "
   sleep 1.5
   display_lines | tail -n +$((mark + 1)) | grep -qxF "Calibrate Verify" && fail "a double click counted twice"
+  # The second click did arrive, as the double-click notification (5) of the cluster.
+  trace_lines | grep -q "^[0-9]* command $(((5 << 16) | 1107))\$" || fail "no double-click notification arrived"
   screenshot arrows
   close_window
   expect_exit 20 "the program"
