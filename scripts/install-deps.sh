@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev zlib1g-dev
   libsdl2-dev
-  xfonts-base fonts-liberation
+  xfonts-base fonts-liberation fonts-wine
   g++-mingw-w64-x86-64-posix
   wine64 wine xvfb xdotool x11-utils xclip imagemagick
   clang-14 libclang-rt-14-dev

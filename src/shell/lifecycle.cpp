@@ -57,8 +57,11 @@ void Instrument_Create(Host& window, File_System& files) {
     in.menus.MenuChoice = -1;
     in.sim.AutoScrollTicks = 5;
     Read_System_File(files);
+    Instrument_Start_Operation();
+}
 
-    // Start of operation.
+void Instrument_Start_Operation() {
+    Instrument& in = The_Instrument();
     in.sim.CycleCountdown = -1;
     in.shell.PanelDrawn = 0;
 }

@@ -22,6 +22,11 @@ inline constexpr char START_LINE_2[] = " Please wait... ";
 // then the start of operation (the first panel tick runs a cycle at once).
 void Instrument_Create(Host& window, File_System& files);
 
+// The start of operation on its own: the first panel tick runs the cycle at once and the
+// next paint is the first. Instrument_Create ends with it; the Win32 program runs it again
+// when the WM_PANEL_START that its window sends itself at the end of creation arrives.
+void Instrument_Start_Operation();
+
 // A paint of the client area (client size at this moment). The first paint lays out the
 // panel, creates and draws the key windows and shows the two start-up lines for a second
 // each; later paints draw the panel picture, the display and the keys again.

@@ -1,0 +1,224 @@
+#include "frame_window.h"
+
+#include <cstdio>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "panel/pictures.h"
+#include "resource.h"
+#include "shell/files.h"
+#include "shell/lifecycle.h"
+#include "sim/cycle.h"
+#include "trace.h"
+#include "win32_files.h"
+#include "win32_host.h"
+
+namespace m47::win32 {
+
+namespace {
+
+constexpr double PROGRAM_VERSION = 1.0;
+
+Win32_File_System& Files() {
+    static Win32_File_System files;
+    return files;
+}
+
+// Both fonts come from one description that differs only in the cell size.
+HFONT Create_Panel_Font(int size) {
+    return CreateFontA(size, size, 0, 0, 100, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0x31, "System");
+}
+
+void On_Create(HWND window) {
+    Shell_Handles& h = Handles();
+    h.MainWindow = window;
+    SetCursor(h.HandCursor);
+    h.gdi.instance = h.instance;
+    h.gdi.largeFont = Create_Panel_Font(19);
+    h.gdi.smallFont = Create_Panel_Font(8);
+    // Directory, metrics, configuration, idle menus, system file.
+    Instrument_Create(The_Host(), Files());
+    SetCursor(h.HandCursor);
+    h.gdi.relayOn = Load_Picture(h.instance, PIC_RELAY_ON);
+    h.gdi.relayOff = Load_Picture(h.instance, PIC_RELAY_OFF);
+    h.gdi.relayMask = Load_Picture(h.instance, PIC_RELAY_MASK);
+    [[maybe_unused]] const Shell_State& s = The_Instrument().shell;
+    M47_TRACE_LINE("metrics large %d %d small %d %d border %d", s.CharWidth, s.LineHeight, s.SmallCharWidth,
+                   s.SmallLineHeight, s.BorderHeight);
+    M47_TRACE_LINE("module directory |%s|", s.ModuleDirectory.c_str());
+    SendMessageA(window, WM_PANEL_START, 0, 0);
+}
+
+void On_Paint(HWND window) {
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    SetCursor(Handles().HandCursor);
+    RECT client{};
+    GetClientRect(window, &client);
+    const bool first = The_Instrument().shell.PanelDrawn == 0;
+    if (first) {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        M47_TRACE_LINE("first paint begins: client %ld %ld at %ld %ld, caption %d menu %d", client.right, client.bottom, origin.x, origin.y, GetSystemMetrics(SM_CYCAPTION),
+                       GetSystemMetrics(SM_CYMENU));
+    }
+    Instrument_Paint(The_Host(), client.right, client.bottom);
+    if (first) M47_TRACE_LINE("first paint ends");
+    EndPaint(window, &ps);
+}
+
+void On_Draw_Item(const DRAWITEMSTRUCT& d) {
+    SetCursor(Handles().HandCursor);
+    Draw_Item item;
+    item.isButton = d.CtlType == ODT_BUTTON;
+    item.controlId = static_cast<int>(d.CtlID);
+    item.selected = (d.itemState & ODS_SELECTED) != 0;
+    item.drawEntire = (d.itemAction & ODA_DRAWENTIRE) != 0;
+    item.selectChanged = (d.itemAction & ODA_SELECT) != 0;
+    item.rect = Rect{d.rcItem.left, d.rcItem.top, d.rcItem.right, d.rcItem.bottom};
+    Gdi_Canvas canvas(d.hDC, Handles().gdi);
+    Draw_Panel_Key(The_Host(), canvas, item);
+}
+
+// The whole wParam is compared: only menu commands and plain clicks (notification 0) act,
+// so the second click of a double click does nothing.
+bool On_Command(HWND window, WPARAM command) {
+    M47_TRACE_LINE("command %llu", static_cast<unsigned long long>(command));
+    switch (command) {
+        case IDM_ABOUT:
+            DialogBoxParamA(Handles().instance, "About", window, About_Dialog_Proc, 0);
+            return true;
+        case KEY_MEASURE:
+        case KEY_SETPOINT:
+        case KEY_RELAYS:
+        case KEY_OUTPUTS:
+        case KEY_CALIBRATE:
+        case KEY_MENUS:
+        case KEY_OK:
+        case KEY_ARROWS:
+        case KEY_UP:
+        case KEY_RIGHT:
+        case KEY_DOWN:
+        case KEY_LEFT:
+            // The arrow cluster gives the arrow its hit test chose when it was drawn held down.
+            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), The_Instrument().panel.PressedArrowKey);
+            Instrument_Key_Command(The_Host(), static_cast<int>(command));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The exit sequence: from a close request all of it, from the window's destruction the
+// part from the system file on. It runs once: a close request that arrives while it runs
+// (the warning box's modal loop dispatches messages) or after it does nothing more.
+void Exit_Sequence(HWND window, bool closeRequest) {
+    Shell_Handles& h = Handles();
+    if (h.exitStarted) return;
+    h.exitStarted = true;
+    M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
+    // Blink target off, the configuration, the system file, the placement file.
+    Instrument_Close(The_Host(), Files(), Get_Placement(window), closeRequest);
+    KillTimer(window, TIMER_SECOND);
+    KillTimer(window, TIMER_BLINK);
+    if (h.menu != nullptr) DestroyMenu(h.menu);
+    if (h.icon != nullptr) DestroyIcon(h.icon);
+    if (h.gdi.largeFont != nullptr) DeleteObject(h.gdi.largeFont);
+    if (h.gdi.smallFont != nullptr) DeleteObject(h.gdi.smallFont);
+    h.menu = nullptr;
+    h.icon = nullptr;
+    h.gdi.largeFont = nullptr;
+    h.gdi.smallFont = nullptr;
+    WinHelpA(window, The_Instrument().shell.HelpFilePath.c_str(), HELP_QUIT, 0);
+    for (HBITMAP* b : {&h.gdi.relayOn, &h.gdi.relayOff, &h.gdi.relayMask}) {
+        if (*b != nullptr) DeleteObject(*b);
+        *b = nullptr;
+    }
+    PostQuitMessage(0);
+    M47_TRACE_LINE("exit sequence done");
+}
+
+}  // namespace
+
+LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CREATE:
+            On_Create(window);
+            return 0;
+        case WM_PANEL_START:
+            Instrument_Start_Operation();
+            SetFocus(window);
+            return 0;
+        case WM_PAINT:
+            On_Paint(window);
+            return 0;
+        case WM_MOVE: {
+            RECT r{};
+            GetWindowRect(window, &r);
+            The_Instrument().shell.FrameRect = Rect{r.left, r.top, r.right, r.bottom};
+            Instrument_Moved_Or_Sized(The_Host());
+            break;
+        }
+        case WM_SIZE:
+            Instrument_Moved_Or_Sized(The_Host());
+            break;
+        case WM_DRAWITEM:
+            On_Draw_Item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return 1;
+        case WM_MOUSEMOVE:
+            SetCursor(Handles().HandCursor);
+            return 0;
+        case WM_COMMAND:
+            if (On_Command(window, wParam)) return 0;
+            break;
+        case WM_PANEL_TICK:
+            M47_TRACE_LINE("panel tick");
+            Run_Measurement_Cycle(The_Host());
+            return 0;
+        case WM_BLINK_TICK:
+            Instrument_Blink_Tick(The_Host());
+            return 0;
+        case WM_CLOSE:
+            Exit_Sequence(window, true);
+            return 0;
+        case WM_DESTROY:
+            Exit_Sequence(window, false);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
+    const HWND main = Handles().MainWindow;
+    if (timerId == TIMER_SECOND) {
+        SendMessageA(main, WM_PANEL_TICK, 0, 0);
+    } else if (timerId == TIMER_BLINK) {
+        if (Blink_Timer_Tick()) SendMessageA(main, WM_BLINK_TICK, 0, 0);
+    }
+}
+
+INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            char version[16];
+            std::snprintf(version, sizeof version, "%3.2f", PROGRAM_VERSION);
+            SetDlgItemTextA(dialog, IDC_VERSION, version);
+            M47_TRACE_LINE("about box shows version |%s|", version);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, 1);
+                M47_TRACE_LINE("about box closed by %u", static_cast<unsigned>(LOWORD(wParam)));
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace m47::win32

@@ -1,0 +1,96 @@
+// M47QV.exe: one copy per desktop, the maximised main window with its menu bar, the two
+// timers, the first paint, and the message loop.
+#include <windows.h>
+
+#include "frame_window.h"
+#include "menus/engine.h"
+#include "shell/files.h"
+#include "trace.h"
+#include "win32_host.h"
+
+using namespace m47::win32;
+
+namespace {
+
+constexpr int MESSAGE_QUEUE_SIZE = 20;
+
+// Another copy runs: bring its window to the front, restoring it when minimised.
+void Raise_First_Copy() {
+    const HWND first = FindWindowA(WINDOW_NAME, nullptr);
+    M47_TRACE_LINE("second copy: the first copy's window is %p", static_cast<void*>(first));
+    if (first == nullptr) return;
+    if (IsIconic(first)) ShowWindow(first, SW_RESTORE);
+    BringWindowToTop(first);
+    SetForegroundWindow(first);
+}
+
+[[maybe_unused]] void Trace_Screens() {
+    char line[400] = "screens";
+    std::size_t used = 7;
+    for (int s = 0; s <= 300 && used + 8 < sizeof line; ++s) {
+        if (m47::Find_Screen_Handler(s) != nullptr) used += static_cast<std::size_t>(wsprintfA(line + used, " %d", s));
+    }
+    M47_TRACE_LINE("%s", line);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    M47_TRACE_START();
+    M47_TRACE_LINE("start, process %lu", GetCurrentProcessId());
+#if defined(M47_TRACE) && M47_TRACE
+    Trace_Screens();
+#endif
+
+    // One copy per desktop. The mutex is given up at once but its handle stays open, so the
+    // name exists for as long as this copy runs.
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, WINDOW_NAME);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        Raise_First_Copy();
+        return 0;
+    }
+    if (mutex != nullptr) ReleaseMutex(mutex);
+
+    Shell_Handles& h = Handles();
+    h.instance = instance;
+    h.arrowCursor = LoadCursorA(nullptr, IDC_ARROW);
+    h.icon = LoadIconA(instance, "M47QV_ICON");
+    h.HandCursor = LoadCursorA(instance, "HAND");
+
+    WNDCLASSA wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = FrameWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = h.icon;
+    wc.hCursor = h.arrowCursor;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = WINDOW_NAME;
+    RegisterClassA(&wc);
+
+    for (int size = MESSAGE_QUEUE_SIZE; size >= 0; --size) {
+        if (SetMessageQueue(size)) break;
+    }
+
+    h.menu = LoadMenuA(instance, "MAIN_MENU");
+    const HWND window = CreateWindowExA(0, WINDOW_NAME, WINDOW_NAME, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, h.menu, instance, nullptr);
+    if (window == nullptr) return 1;
+    h.MainWindow = window;
+
+    m47::Build_Help_Path(The_Host().Executable_Path());
+
+    SetTimer(window, TIMER_SECOND, 1000, Timer_Handler_Proc);
+    SetTimer(window, TIMER_BLINK, 100, Timer_Handler_Proc);
+
+    // The first paint runs inside this update, before any timer tick is handled.
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    UpdateWindow(window);
+
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    M47_TRACE_LINE("message loop ends with %llu", static_cast<unsigned long long>(msg.wParam));
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,59 @@
+// m47probe.exe: prints the visible top-level windows of the Wine desktop, one a line, with
+// their child windows indented below them, so that the end-to-end tests can see which
+// windows M47QV.exe shows (the main window, the About box, a message box) and their texts:
+//
+//   window <class>|<title>|visible=<0/1> zoomed=<0/1> iconic=<0/1> rect=<l> <t> <r> <b>
+//     child <class>|<id>|<text>|rect=<l> <t> <r> <b>
+//
+// "m47probe minimize" minimises the program's main window first, as a user would before
+// starting a second copy.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void Print_Rect(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    std::printf("rect=%ld %ld %ld %ld", r.left, r.top, r.right, r.bottom);
+}
+
+BOOL CALLBACK Print_Child(HWND child, LPARAM) {
+    char cls[128] = {};
+    char text[256] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    GetWindowTextA(child, text, sizeof text);
+    std::printf("  child %s|%d|%s|", cls, GetDlgCtrlID(child), text);
+    Print_Rect(child);
+    std::printf("\n");
+    return TRUE;
+}
+
+BOOL CALLBACK Print_Window(HWND w, LPARAM) {
+    if (!IsWindowVisible(w)) return TRUE;
+    char cls[128] = {};
+    char title[256] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, title, sizeof title);
+    std::printf("window %s|%s|visible=1 zoomed=%d iconic=%d ", cls, title, IsZoomed(w) ? 1 : 0, IsIconic(w) ? 1 : 0);
+    Print_Rect(w);
+    std::printf("\n");
+    EnumChildWindows(w, Print_Child, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "minimize") == 0) {
+        const HWND main = FindWindowA("Velmoran M47QV", nullptr);
+        if (main == nullptr) return 1;
+        ShowWindow(main, SW_MINIMIZE);
+        Sleep(500);
+    }
+    EnumWindows(Print_Window, 0);
+    std::fflush(stdout);
+    return 0;
+}

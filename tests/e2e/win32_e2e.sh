@@ -1,0 +1,545 @@
+#!/usr/bin/env bash
+# End-to-end tests of M47QV.exe under Wine in a virtual X display. Each case copies the
+# run's Wine prefix, starts its own Xvfb and wineserver, runs the test build (which prints
+# trace lines through OutputDebugStringA: the display lines, the key windows, the layout's
+# client area, the exit steps) and clicks the keys with xdotool at the places the panel
+# layout gives for the real client area.
+#
+#   win32_e2e.sh CASE TRACE_EXE SHIPPED_EXE PROBE_EXE PREFIX_TEMPLATE ARTIFACT_DIR PICTURE_DIR...
+#
+# CASE: first_start, second_start, edits_saved, arrows, system_file_failure, about,
+# shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
+set -euo pipefail
+
+case_name=$1
+trace_exe=$2
+shipped_exe=$3
+probe_exe=$4
+prefix_template=$5
+artifacts=$6/$case_name
+shift 6
+picture_dirs=("$@")
+
+work=$(mktemp -d /tmp/m47qv-e2e.XXXXXX)
+xvfb_pid=""
+app_pid=""
+app_dir=""
+trace=""
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill "$app_pid" 2>/dev/null || true; fi
+  WINEPREFIX="$work/prefix" wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$trace" ] && [ -f "$trace" ] && cp "$trace" "$artifacts/" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  if [ -n "$trace" ] && [ -f "$trace" ]; then
+    echo "--- last trace lines:" >&2
+    trace_lines | tail -25 | sed 's/^/  /' >&2
+  fi
+  exit 1
+}
+note() { echo "$case_name: $*"; }
+
+# ---- Wine in its own X display -------------------------------------------------------------
+[ -d "$prefix_template" ] || fail "no Wine prefix at $prefix_template"
+cp -a "$prefix_template" "$work/prefix"
+export WINEPREFIX=$work/prefix
+export WINEDLLOVERRIDES="mscoree,mshtml="
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+# The server stays 20 s after its last client, so that the starts of one case share it.
+WINEDEBUG=-all wineserver -p20 </dev/null >/dev/null 2>&1
+
+probe() { WINEDEBUG=-all wine "$probe_exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+
+# ---- The program ---------------------------------------------------------------------------
+# start_program DIR EXE: a fresh copy of EXE as DIR/M47QV.exe, started in DIR.
+start_program() {
+  app_dir=$1
+  mkdir -p "$app_dir"
+  cp "$2" "$app_dir/M47QV.exe"
+  trace=$app_dir/trace.log
+  : >"$trace"
+  launch_ns=$(date +%s%N)
+  (cd "$app_dir" && WINEDEBUG=-all,err+module,+debugstr exec wine M47QV.exe </dev/null >"$app_dir/stdout.log" 2>"$trace") &
+  app_pid=$!
+}
+
+# The program's trace lines, without Wine's prefix and quoting: "<ms> <what>".
+trace_lines() {
+  sed -n 's/^.*OutputDebugStringA "m47: \(.*\)"$/\1/p' "$trace" | sed 's/\\\\/\\/g'
+}
+trace_count() { trace_lines | grep -cE -- "$1" || true; }
+
+# wait_trace REGEX SECONDS [COUNT]
+wait_trace() {
+  local want=${3:-1}
+  local deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    [ "$(trace_count "$1")" -ge "$want" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ "$(trace_count "$1")" -ge "$want" ] && return 0
+  fail "no trace line /$1/ (wanted $want)"
+}
+
+# The display lines drawn so far, one a line (the 16 characters between the bars).
+display_lines() { trace_lines | sed -n 's/^[0-9]* text L [0-9-]* [0-9-]* |\(.*\)|$/\1/p'; }
+display_count() { display_lines | wc -l; }
+
+# expect_display MARK TEXT [SECONDS]: TEXT is drawn on the display after the first MARK lines.
+expect_display() {
+  local deadline=$((SECONDS + ${3:-5}))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    display_lines | tail -n +$(($1 + 1)) | grep -qxF -- "$2" && return 0
+    sleep 0.05
+  done
+  fail "display never showed '$2'; it showed: $(display_lines | tail -n +$(($1 + 1)) | sort -u | sed "s/.*/'&'/" | tr '\n' ' ')"
+}
+
+# wait_exit SECONDS: waits for the program to end and sets exit_status.
+wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$app_pid" 2>/dev/null; do
+    [ "$SECONDS" -le "$deadline" ] || fail "the program did not end within $1 s"
+    sleep 0.1
+  done
+  exit_status=0
+  wait "$app_pid" || exit_status=$?
+  app_pid=""
+}
+# expect_exit SECONDS WHAT: the program ends within the time with status 0.
+expect_exit() {
+  wait_exit "$1"
+  [ "$exit_status" -eq 0 ] || fail "$2 ended with status $exit_status"
+}
+
+desktop_window() { xdotool search --name "Wine desktop" | head -1; }
+
+# Close the window as a user does (Alt+F4 sends WM_CLOSE).
+close_window() {
+  xdotool windowfocus "$(desktop_window)" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --clearmodifiers alt+F4
+}
+
+screenshot() { import -window root "$artifacts/$1.png"; }
+
+# ---- The layout, from the real client area -------------------------------------------------
+picture() {  # the file of a picture, from the first directory that has it
+  local d
+  for d in "${picture_dirs[@]}"; do
+    [ -f "$d/bitmaps/$1.bmp" ] && { echo "$d/bitmaps/$1.bmp"; return; }
+  done
+  fail "picture $1 not found in ${picture_dirs[*]}"
+}
+picture_size() { identify -format '%w %h\n' "$(picture "$1")"; }
+
+# Reads the client area, its screen origin and the font metrics from the trace and computes
+# every position of the panel as the program's layout does.
+read_layout() {
+  local line
+  line=$(trace_lines | grep -m1 'first paint begins: client') || fail "no client area in the trace"
+  read -r client_w client_h origin_x origin_y menu_h < <(echo "$line" |
+    sed 's/.*client \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\), caption [0-9]* menu \([0-9]*\).*/\1 \2 \3 \4 \5/')
+  line=$(trace_lines | grep -m1 'metrics large') || fail "no font metrics in the trace"
+  read -r char_w line_h small_w small_h border_h < <(echo "$line" |
+    sed 's/.*large \([0-9]*\) \([0-9]*\) small \([0-9]*\) \([0-9]*\) border \([0-9]*\).*/\1 \2 \3 \4 \5/')
+  read -r panel_w panel_h < <(picture_size METER)
+  read -r lamp_w lamp_h < <(picture_size RELAY_ON)
+  read -r term_w term_h < <(picture_size TERMINAL)
+  eval "$(awk -v W="$client_w" -v H="$client_h" -v PW="$panel_w" -v PH="$panel_h" -v CW="$char_w" -v LH="$line_h" \
+              -v SW="$small_w" -v SH="$small_h" -v LW="$lamp_w" -v LLH="$lamp_h" -v TW="$term_w" 'BEGIN {
+    pl = int(W / 8); pt = int(H / 9)
+    printf "panel_left=%d panel_top=%d\n", pl, pt
+    x = pl
+    for (k = 1; k <= 6; k++) { x = int(x + 0.1 * PW); printf "fkey_x[%d]=%d\n", k, x }
+    printf "fkey_y=%d\n", int(pt + 0.6 * PH)
+    printf "ok_x=%d ok_y=%d\n", int(pl + 0.74 * PW), int(pt + 0.68 * PH)
+    printf "arrow_x=%d arrow_y=%d\n", int(pl + 0.7 * PW), int(pt + 0.2 * PH)
+    printf "display_x=%d display_y=%d display_w=%d display_h=%d\n", int(pl + 0.1 * PW), int(pt + 0.35 * PH), 18 * CW, 2 * LH
+    printf "relay_x=%d relay_y=%d relay_step=%d\n", pl + PW + int((W - pl - PW) / 4) - LW, pt, LH + int(1.4 * LLH)
+    tt = PH + 3 * LH + 70
+    printf "terminal_x=%d terminal_y=%d\n", pl + PW - TW, tt
+    printf "meter1_x=%d meter2_x=%d meter_y=%d\n", pl, pl + 22 * SW, tt + 2 * SH
+  }')"
+}
+
+# Client-area centre of a key, or a point inside an arrow's triangle of the cluster.
+key_point() {
+  case $1 in
+    MEASURE) echo $((fkey_x[1] + 20)) $((fkey_y + 32)) ;;
+    SETPOINT) echo $((fkey_x[2] + 20)) $((fkey_y + 32)) ;;
+    RELAYS) echo $((fkey_x[3] + 20)) $((fkey_y + 32)) ;;
+    OUTPUTS) echo $((fkey_x[4] + 20)) $((fkey_y + 32)) ;;
+    CALIBRATE) echo $((fkey_x[5] + 20)) $((fkey_y + 32)) ;;
+    MENUS) echo $((fkey_x[6] + 20)) $((fkey_y + 32)) ;;
+    OK) echo $((ok_x + 40)) $((ok_y + 20)) ;;
+    UP) echo $((arrow_x + 61)) $((arrow_y + 20)) ;;
+    RIGHT) echo $((arrow_x + 101)) $((arrow_y + 61)) ;;
+    DOWN) echo $((arrow_x + 61)) $((arrow_y + 101)) ;;
+    LEFT) echo $((arrow_x + 30)) $((arrow_y + 61)) ;;
+    *) fail "no key $1" ;;
+  esac
+}
+
+# press KEY [TEXT]: one click on the key; with TEXT, the display must show it afterwards.
+# Clicks are spaced by more than the double-click time.
+press() {
+  local mark x y
+  mark=$(display_count)
+  read -r x y < <(key_point "$1")
+  xdotool mousemove $((origin_x + x)) $((origin_y + y)) click 1
+  [ $# -ge 2 ] && expect_display "$mark" "$2"
+  sleep 0.6
+}
+
+# ---- Pictures on the screen ----------------------------------------------------------------
+# differing_pixels SHOT X Y W H IMAGE [IX IY]: pixels of the screenshot's region that differ
+# from IMAGE's region of the same size at (IX, IY).
+differing_pixels() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage "$work/a.png"
+  convert "$6" -crop "${4}x${5}+${7:-0}+${8:-0}" +repage "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+
+# masked_on_gray PICTURE MASK OUT: the picture drawn through its mask on the window's gray.
+masked_on_gray() {
+  local size
+  size=$(identify -format '%wx%h' "$(picture "$1")")
+  convert -size "$size" xc:'rgb(128,128,128)' "$(picture "$1")" \( "$(picture "$2")" -negate \) -composite "$3"
+}
+
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+check_files_written() {  # the three files beside the executable, and nothing left over
+  local d=$1
+  [ "$(stat -c %s "$d/M47SETUP.SET")" -eq 568 ] || fail "M47SETUP.SET is not 568 bytes"
+  [ -f "$d/M47SYS.SET" ] || fail "M47SYS.SET missing"
+  [ "$(stat -c %s "$d/M47FPOS.POS")" -eq 44 ] || fail "M47FPOS.POS is not 44 bytes"
+  local length show
+  read -r length _ show _ < <(od -A n -t u4 -N 12 "$d/M47FPOS.POS")
+  [ "$length" -eq 44 ] || fail "placement length field $length"
+  [ "$show" -eq 3 ] || fail "placement show command $show, not maximised (3)"
+  local left
+  left=$(cd "$d" && ls -A | grep -vxE 'M47QV.exe|M47SETUP.SET|M47SYS.SET|M47FPOS.POS|trace.log|stdout.log' || true)
+  [ -z "$left" ] || fail "files left beside the executable: $left"
+}
+
+record_int32() { od -A n -t d4 -j "$2" -N 4 "$1" | tr -d ' '; }
+
+# ---- The cases -----------------------------------------------------------------------------
+case_first_start() {
+  local t0 t_paint
+  start_program "$work/app" "$trace_exe"
+  wait_trace '^[0-9]+ first paint begins' 60
+  t_paint=$(( ($(date +%s%N) - launch_ns) / 1000000 ))
+  wait_trace '^[0-9]+ first paint ends' 10
+  read_layout
+  note "launch to first paint: ${t_paint} ms (WinMain to first paint $(trace_lines | sed -n 's/^\([0-9]*\) first paint begins.*/\1/p') ms)"
+
+  # The start-up lines, one second each, then the measurement page at the first panel tick.
+  wait_trace '^[0-9]+ panel tick' 5
+  wait_trace 'text L .*\|A.*B.*\|' 5
+  local first second page
+  first=$(display_lines | sed -n 1p)
+  second=$(display_lines | sed -n 2p)
+  [ "$first" = "  8157  Ver3.3  " ] || fail "first display line '$first'"
+  [ "$second" = " Please wait... " ] || fail "second display line '$second'"
+  local t1 t2 t3
+  t1=$(trace_lines | grep -m1 'text L .*|  8157  Ver3.3  |' | cut -d' ' -f1)
+  t2=$(trace_lines | grep -m1 'text L .*| Please wait... |' | cut -d' ' -f1)
+  t3=$(trace_lines | grep -m1 'first paint ends' | cut -d' ' -f1)
+  [ $((t2 - t1)) -ge 990 ] && [ $((t3 - t2)) -ge 990 ] || fail "start-up lines shown for $((t2 - t1)) and $((t3 - t2)) ms"
+  page=$(display_lines | grep -vxF -e "  8157  Ver3.3  " -e " Please wait... " | head -1)
+  [ "${#page}" -ge 16 ] || fail "measurement page '$page'"
+  note "display: '$first' -> '$second' -> '$page'"
+  [ "$(trace_count 'panel tick')" -ge 1 ] || fail "no panel tick"
+  local tick
+  tick=$(trace_lines | grep -m1 'panel tick' | cut -d' ' -f1)
+  [ "$tick" -ge "$t3" ] || fail "a panel tick was handled before the first paint ended"
+
+  # The window is maximised and has the eight key windows where the layout puts them.
+  local windows
+  windows=$(probe)
+  echo "$windows" >"$artifacts/windows.txt"
+  [ "$(echo "$windows" | grep -c '^window Velmoran M47QV|Velmoran M47QV|')" -eq 1 ] || fail "not one main window: $windows"
+  echo "$windows" | grep -q '^window Velmoran M47QV|.*zoomed=1' || fail "the main window is not maximised"
+  local id text x y w h k
+  for k in 1 2 3 4 5 6 7 8; do
+    case $k in
+      [1-6]) id=$((1100 + k)); text=$k; x=${fkey_x[$k]}; y=$fkey_y; w=40; h=64 ;;
+      7) id=1112; text="OK Key"; x=$ok_x; y=$ok_y; w=80; h=40 ;;
+      8) id=1107; text="Arrows"; x=$arrow_x; y=$arrow_y; w=122; h=122 ;;
+    esac
+    echo "$windows" | grep -qxF "  child Button|$id|$text|rect=$((origin_x + x)) $((origin_y + y)) $((origin_x + x + w)) $((origin_y + y + h))" ||
+      fail "key window $id is not at $x $y ($w x $h)"
+  done
+
+  # The screenshot: the panel through its mask, each key's picture, the lamps, the boxes.
+  sleep 1
+  screenshot first_start
+  local shot=$artifacts/first_start.png
+  masked_on_gray METER METER_MASK "$work/panel.png"
+  local strip=$((arrow_y - panel_top))
+  local n
+  n=$(differing_pixels "$shot" $((origin_x + panel_left)) $((origin_y + panel_top)) "$panel_w" "$strip" "$work/panel.png")
+  [ "$n" = 0 ] || fail "$n pixels of the panel's top differ from METER through METER_MASK"
+  for k in 1 2 3 4 5 6; do
+    n=$(differing_pixels "$shot" $((origin_x + fkey_x[k])) $((origin_y + fkey_y)) 40 64 "$(picture $((1100 + k)))")
+    [ "$n" = 0 ] || fail "key $((1100 + k)): $n pixels differ from its picture"
+  done
+  n=$(differing_pixels "$shot" $((origin_x + ok_x)) $((origin_y + ok_y)) 80 40 "$(picture 1112)")
+  [ "$n" = 0 ] || fail "OK key: $n pixels differ from its picture"
+  # The display box reaches into the cluster's left columns; compare the rest of it.
+  local covered=$((display_x + display_w - arrow_x))
+  [ "$covered" -lt 0 ] && covered=0
+  n=$(differing_pixels "$shot" $((origin_x + arrow_x + covered)) $((origin_y + arrow_y)) $((122 - covered)) 122 "$(picture 1107)" "$covered" 0)
+  [ "$n" = 0 ] || fail "arrow cluster: $n pixels differ from its picture"
+  # The display box: its green at a corner.
+  [ "$(pixel "$shot" $((origin_x + display_x + 1)) $((origin_y + display_y + 1)))" = "srgb(177,228,183)" ] || fail "the display box is not green"
+  # Each lamp is the lit or the unlit picture through the lamp mask, with its caption.
+  masked_on_gray RELAY_ON RELAY_MASK "$work/on.png"
+  masked_on_gray RELAY_OFF RELAY_MASK "$work/off.png"
+  local r lx ly on off
+  for r in 1 2 3 4; do
+    lx=$((origin_x + relay_x + char_w))
+    ly=$((origin_y + relay_y + (r - 1) * relay_step + line_h))
+    on=$(differing_pixels "$shot" "$lx" "$ly" "$lamp_w" "$lamp_h" "$work/on.png")
+    off=$(differing_pixels "$shot" "$lx" "$ly" "$lamp_w" "$lamp_h" "$work/off.png")
+    [ "$on" = 0 ] || [ "$off" = 0 ] || fail "lamp $r is neither picture ($on / $off pixels differ)"
+    trace_lines | grep -qF "text S $relay_x $((relay_y + (r - 1) * relay_step)) |Relay #$r|" || fail "caption of relay $r not drawn"
+  done
+  # The two output boxes: yellow outline, black inside, caption and current.
+  local mx
+  for mx in "$meter1_x" "$meter2_x"; do
+    [ "$(pixel "$shot" $((origin_x + mx)) $((origin_y + meter_y)))" = "srgb(255,255,0)" ] || fail "box at $mx has no yellow outline"
+    [ "$(pixel "$shot" $((origin_x + mx + 2)) $((origin_y + meter_y + 3 * small_h - 3)))" = "srgb(0,0,0)" ] || fail "box at $mx is not black"
+  done
+  trace_lines | grep -qE "text S $((meter1_x + small_w / 2)) $((meter_y + small_h / 2)) \|Ouput #1\|" || fail "caption of output 1"
+  trace_lines | grep -qE "text S $((meter2_x + small_w / 2)) $((meter_y + small_h / 2 + small_h)) \|[ 0-9][0-9]\.[0-9]{3} mA\|" || fail "current of output 2"
+
+  close_window
+  expect_exit 20 "the program"
+  check_files_written "$work/app"
+  # WM_CLOSE runs the exit sequence once; the loop ends with the quit message's 0.
+  [ "$(trace_count 'exit sequence from')" -eq 1 ] || fail "exit sequence ran $(trace_count 'exit sequence from') times"
+  trace_lines | grep -q 'exit sequence from WM_CLOSE' || fail "the exit did not start from WM_CLOSE"
+  trace_lines | grep -q 'message loop ends with 0' || fail "the message loop did not end with 0"
+}
+
+case_second_start() {
+  start_program "$work/app" "$trace_exe"
+  wait_trace 'first paint ends' 60
+  local first_pid=$app_pid first_trace=$trace
+  probe minimize | grep -q '^window Velmoran M47QV|.*iconic=1' || fail "the first copy could not be minimised"
+  # The second copy, from the same executable.
+  trace=$work/app/trace2.log
+  (cd "$work/app" && WINEDEBUG=-all,err+module,+debugstr exec wine M47QV.exe </dev/null >/dev/null 2>"$trace") &
+  app_pid=$!
+  expect_exit 30 "the second copy"
+  trace_lines | grep -q 'second copy: the first copy' || fail "the second copy did not find the first"
+  [ "$(trace_count 'first paint|key [0-9]')" -eq 0 ] || fail "the second copy made a window"
+  cp "$trace" "$artifacts/second_copy.log"
+  sleep 0.5
+  local windows
+  windows=$(probe)
+  echo "$windows" >"$artifacts/windows.txt"
+  [ "$(echo "$windows" | grep -c '^window Velmoran M47QV|')" -eq 1 ] || fail "not exactly one window: $windows"
+  echo "$windows" | grep -q '^window Velmoran M47QV|.*zoomed=1 iconic=0' || fail "the first copy was not restored: $windows"
+  screenshot second_start
+  app_pid=$first_pid
+  trace=$first_trace
+  read_layout
+  close_window
+  expect_exit 20 "the first copy"
+}
+
+# Starts, waits for the first measurement page, and leaves the program running.
+start_to_page() {
+  start_program "$1" "$trace_exe"
+  wait_trace 'first paint ends' 60
+  read_layout
+  wait_trace 'panel tick' 5
+  wait_trace 'text L .*\|A.*B.*\|' 5
+}
+
+case_edits_saved() {
+  # A start without edits writes the defaults; the second start edits and closes.
+  start_to_page "$work/app"
+  close_window
+  expect_exit 20 "the first run"
+  cp "$work/app/M47SETUP.SET" "$work/defaults.set"
+  [ "$(record_int32 "$work/defaults.set" 376)" -eq 0 ] || fail "the default display page is not 0"
+  cp "$trace" "$artifacts/first_run.log"
+
+  start_to_page "$work/app"
+  # UP outside the menus: the next page at once (and the page number in the record).
+  press UP
+  wait_trace 'key command 1107, arrow 1108' 3
+  # Setpoint 1's signal from "_" to "A", then OK through screens 8, 9 and 10 to Save Changes.
+  press SETPOINT "SP1 on signal: _"
+  press RIGHT
+  press UP "SP1 on signal: A"
+  press OK
+  press OK
+  press OK
+  press OK "Save Changes Yes"
+  press OK " Saving Changes "
+  screenshot edits_saved
+  close_window
+  expect_exit 20 "the second run"
+  check_files_written "$work/app"
+  [ "$(record_int32 "$work/app/M47SETUP.SET" 376)" -eq 1 ] || fail "displayPage is $(record_int32 "$work/app/M47SETUP.SET" 376), not 1"
+  [ "$(record_int32 "$work/app/M47SETUP.SET" 44)" -eq 1 ] || fail "spSignal[1] is $(record_int32 "$work/app/M47SETUP.SET" 44), not 1 (A)"
+  # Nothing else of the record changed: displayPage at 376, spSignal[1] at 44.
+  local changed
+  changed=$( (cmp -l "$work/defaults.set" "$work/app/M47SETUP.SET" || true) | awk '{ print int(($1 - 1) / 4) * 4 }' | sort -un | tr '\n' ' ')
+  [ "$changed" = "44 376 " ] || fail "fields changed at offsets $changed"
+}
+
+case_arrows() {
+  start_to_page "$work/app"
+  # In the main menu UP and DOWN step the title; a function key leaves the menus; in the
+  # calibrate menu RIGHT and LEFT step it.
+  press MENUS "Menus use arrows"
+  press UP "Edit Sensor Cal "
+  press DOWN "Menus use arrows"
+  press DOWN "End of Menus    "
+  press CALIBRATE " Exiting Menus  "
+  press CALIBRATE "Calibrate Sensor"
+  press RIGHT "Calibrate Analog"
+  press RIGHT "Calibrate Meter "
+  press LEFT "Calibrate Analog"
+  local k
+  for k in 1108 1110 1109 1111; do
+    trace_lines | grep -q "key command 1107, arrow $k" || fail "no click reached the engine as arrow $k"
+  done
+  # A fast double click is one key press: the second click is a double-click notification.
+  local x y mark
+  read -r x y < <(key_point RIGHT)
+  mark=$(display_count)
+  xdotool mousemove $((origin_x + x)) $((origin_y + y)) click --repeat 2 --delay 120 1
+  expect_display "$mark" "Calibrate Meter "
+  sleep 1.5
+  display_lines | tail -n +$((mark + 1)) | grep -qxF "Calibrate Verify" && fail "a double click counted twice"
+  # The second click did arrive, as the double-click notification (5) of the cluster.
+  trace_lines | grep -q "^[0-9]* command $(((5 << 16) | 1107))\$" || fail "no double-click notification arrived"
+  screenshot arrows
+  close_window
+  expect_exit 20 "the program"
+}
+
+case_system_file_failure() {
+  # M47SYS.SET cannot be created: a directory of that name is in the way.
+  mkdir -p "$work/app/M47SYS.SET"
+  start_to_page "$work/app"
+  close_window
+  wait_trace 'message box \|Unable To Save System Setup\| \|Velmoran M47QV\|' 10
+  sleep 1
+  local windows
+  windows=$(probe)
+  echo "$windows" >"$artifacts/windows.txt"
+  echo "$windows" | grep -q '^window #32770|Velmoran M47QV|' || fail "no message box window: $windows"
+  echo "$windows" | grep -qF '|Unable To Save System Setup|' || fail "the message box lacks its text"
+  screenshot message_box
+  # The panel goes on while the box is open.
+  local ticks
+  ticks=$(trace_count 'panel tick')
+  sleep 2.2
+  [ "$(trace_count 'panel tick')" -ge $((ticks + 2)) ] || fail "no panel ticks while the message box is open"
+  # Close the box with its OK button; the exit goes on.
+  local rect
+  rect=$(echo "$windows" | grep -m1 -F 'child Button|1|' | sed 's/.*rect=//') || fail "no OK button"
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+  expect_exit 20 "the program, after the message box,"
+  [ "$(trace_count 'message box \|')" -eq 1 ] || fail "the message box came $(trace_count 'message box \|') times"
+  trace_lines | grep -q 'message box closed' || fail "the box was not closed"
+  [ -d "$work/app/M47SYS.SET" ] || fail "M47SYS.SET is no longer the directory"
+  [ "$(stat -c %s "$work/app/M47SETUP.SET")" -eq 568 ] || fail "M47SETUP.SET not written"
+  [ "$(stat -c %s "$work/app/M47FPOS.POS")" -eq 44 ] || fail "M47FPOS.POS not written after the box"
+  local left
+  left=$(cd "$work/app" && ls -A | grep -E '\.tmp$|pqzd' || true)
+  [ -z "$left" ] || fail "left over: $left"
+  cp "$trace" "$artifacts/first_run.log"
+
+  # A close request for every window of the program while the box is open (taskkill sends
+  # WM_CLOSE to each): the box closes, the exit sequence is not started again.
+  start_to_page "$work/app"
+  close_window
+  wait_trace 'message box \|Unable To Save System Setup\|' 10
+  sleep 0.5
+  WINEDEBUG=-all wine taskkill /im M47QV.exe </dev/null >/dev/null 2>&1 || fail "taskkill failed"
+  expect_exit 20 "the program, closed during the message box,"
+  [ "$(trace_count 'message box \|')" -eq 1 ] || fail "the message box came $(trace_count 'message box \|') times"
+  [ "$(trace_count 'exit sequence from')" -eq 1 ] || fail "the exit sequence started $(trace_count 'exit sequence from') times"
+}
+
+case_about() {
+  start_to_page "$work/app"
+  # The menu bar's one command lies just above the client area, at its left.
+  xdotool mousemove $((origin_x + 20)) $((origin_y - menu_h / 2)) click 1
+  wait_trace 'about box shows version \|1\.00\|' 5
+  sleep 0.5
+  local windows
+  windows=$(probe)
+  echo "$windows" >"$artifacts/windows.txt"
+  echo "$windows" | grep -q '^window #32770|About M47Demo|' || fail "no About box: $windows"
+  echo "$windows" | grep -qF 'child Static|855|1.00|' || fail "the version field does not show 1.00"
+  local text
+  for text in '   M47QV Demo' 'Version'; do
+    echo "$windows" | grep -qF "|$text|" || fail "the About box lacks '$text'"
+  done
+  screenshot about
+  local ticks
+  ticks=$(trace_count 'panel tick')
+  sleep 2.2
+  [ "$(trace_count 'panel tick')" -ge $((ticks + 2)) ] || fail "the panel stopped while the About box is open"
+  # Credits does nothing; OK closes the box.
+  local rect
+  rect=$(echo "$windows" | grep -m1 -F 'child Button|51|' | sed 's/.*rect=//') || fail "no Credits button"
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+  sleep 0.7
+  probe | grep -q '^window #32770|About M47Demo|' || fail "Credits closed the About box"
+  rect=$(echo "$windows" | grep -m1 -F 'child Button|1|' | sed 's/.*rect=//') || fail "no OK button"
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+  wait_trace 'about box closed by 1' 5
+  sleep 0.3
+  probe | grep -q '^window #32770' && fail "the About box is still open"
+  close_window
+  expect_exit 20 "the program"
+}
+
+case_shipped_build() {
+  # The build users get: the same program, silent.
+  start_program "$work/app" "$shipped_exe"
+  local deadline=$((SECONDS + 60))
+  until probe | grep -q '^window Velmoran M47QV|.*zoomed=1'; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no maximised window"
+    sleep 0.5
+  done
+  sleep 5
+  screenshot M47QV
+  grep -q 'OutputDebugString' "$trace" && fail "the shipped build prints trace lines"
+  close_window
+  expect_exit 20 "the shipped build"
+  check_files_written "$work/app"
+}
+
+start=$SECONDS
+"case_$case_name"
+note "passed in $((SECONDS - start)) s"
