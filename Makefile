@@ -39,14 +39,18 @@ run: build
 	fi
 
 demo: build
-	$(BUILD_DIR)/shell/script/m47qv-script --dir $(BUILD_DIR) scripts/demo.m47
+	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47
 
 # The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows
 # installer when the Windows program is built.
-package: deps
+package: deps windows
 	cmake --preset release
 	cmake --build build/release -j $(JOBS)
 	cd build/release && cpack
+	@if [ -f build/windows/M47QV.exe ]; then \
+	  makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe packaging/m47qv.nsi && \
+	  echo "Windows installer: build/windows/M47QV-setup.exe"; \
+	fi
 
 clean:
 	rm -rf build

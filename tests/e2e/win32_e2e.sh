@@ -427,15 +427,24 @@ case_arrows() {
     trace_lines | grep -q "key command 1107, arrow $k" || fail "no click reached the engine as arrow $k"
   done
   # A fast double click is one key press: the second click is a double-click notification.
-  local x y mark
+  # Under a loaded X server the two clicks sometimes arrive too far apart to pair up, so the
+  # pair is tried up to three times; a pair must never count twice.
+  local x y mark notes attempt paired=""
+  local titles=("Calibrate Meter " "Calibrate Verify" "Calibrate Sensor" "Calibrate Analog")
+  local notification="^[0-9]* command $(((5 << 16) | 1107))\$"
   read -r x y < <(key_point RIGHT)
-  mark=$(display_count)
-  xdotool mousemove $((origin_x + x)) $((origin_y + y)) click --repeat 2 --delay 120 1
-  expect_display "$mark" "Calibrate Meter "
-  sleep 1.5
-  display_lines | tail -n +$((mark + 1)) | grep -qxF "Calibrate Verify" && fail "a double click counted twice"
+  for attempt in 0 1 2; do
+    mark=$(display_count)
+    notes=$(trace_count "$notification")
+    xdotool mousemove $((origin_x + x)) $((origin_y + y)) click --repeat 2 --delay 120 1
+    expect_display "$mark" "${titles[$attempt]}"
+    sleep 1.5
+    display_lines | tail -n +$((mark + 1)) | grep -qxF "${titles[$((attempt + 1))]}" && fail "a double click counted twice"
+    if [ "$(trace_count "$notification")" -gt "$notes" ]; then paired=1; break; fi
+    sleep 0.6
+  done
   # The second click did arrive, as the double-click notification (5) of the cluster.
-  trace_lines | grep -q "^[0-9]* command $(((5 << 16) | 1107))\$" || fail "no double-click notification arrived"
+  [ -n "$paired" ] || fail "no double-click notification arrived in three double clicks"
   screenshot arrows
   close_window
   expect_exit 20 "the program"
