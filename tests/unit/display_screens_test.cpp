@@ -15,11 +15,12 @@ UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
 const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
-// Into the menus by the Menus key, then straight to the screen (the display menu that
-// leads there is another group's).
+// Through the main menu's "Display Menus" (entry 6) and the display menu's two entries.
 void Enter(Fake_Host& host, int screen) {
-    Handle_Panel_Key(host, KEY_MENUS);
-    Dispatch_Screen(host, screen, KEY_ENTER);
+    Press_All(host, {KEY_MENUS, UP, UP, UP, UP, UP, UP, OK});
+    if (screen == SCREEN_DISPLAY_FORMAT) Press_All(host, {DN});
+    Press_All(host, {OK});
+    ASSERT_EQ(The_Instrument().menus.CurrentScreen, screen);
 }
 
 struct Flag_Case {

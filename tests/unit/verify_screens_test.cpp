@@ -104,6 +104,16 @@ TEST(VerifyReadingsScreen, ShownWithinOneTickOnEitherChannel) {
     }
 }
 
+TEST(VerifyReadingsScreen, TheMainMenusVerifyLeadsToTheSameLine) {
+    Fake_Host host;
+    // "Verify Calibrate" is entry 11 of the main menu; channel B there.
+    Start_With(host, nullptr, {KEY_MENUS, DN, DN, DN, DN, OK, UP, OK});
+    ASSERT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS);
+    Tick(host);
+    EXPECT_EQ(Display_Text()[0], 'B');
+    EXPECT_NEAR(Read_Verify_Line().resistivityMega, Sim().VerifyReading1 / 1e6, 0.006);
+}
+
 TEST(VerifyReadingsScreen, RefreshedEveryTickUntilAnArrowFreezesIt) {
     Fake_Host host;
     Start_With(host, nullptr, TO_VERIFY);
