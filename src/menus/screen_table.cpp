@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <iterator>
 
+#include "menus/analog_trim_screens.h"
+#include "menus/calibration_screens.h"
 #include "menus/config_screens.h"
 #include "menus/diagnostic_screen.h"
+#include "menus/display_screens.h"
 #include "menus/engine.h"
 #include "menus/output_screens.h"
 #include "menus/setpoint_screens.h"
 #include "menus/system_screens.h"
+#include "menus/verify_screens.h"
 
 namespace m47 {
 
@@ -52,6 +56,23 @@ constexpr Screen_Entry SCREENS[] = {
     {SCREEN_DIAGNOSTICS, Screen_Diagnostics},
     {SCREEN_SET_CLR_LOCKOUT, Screen_Set_Clr_Lockout},
     {SCREEN_LOCKOUT, Screen_Lockout},
+    {SCREEN_AUTO_SCROLL, Screen_Auto_Scroll},
+    {SCREEN_DISPLAY_FORMAT, Screen_Display_Format},
+    {SCREEN_CAL_SENSOR, Screen_Cal_Sensor},
+    {SCREEN_SENSOR_CAL_ITEM, Screen_Sensor_Cal_Item},
+    {SCREEN_SENSOR_CAL_REF1, Screen_Sensor_Cal_Ref1},
+    {SCREEN_CAL_READING, Screen_Cal_Reading},
+    {SCREEN_CAL_DONE, Screen_Cal_Done},
+    {SCREEN_CAL_ANALOG, Screen_Cal_Analog},
+    {SCREEN_ANALOG_CAL_4MA, Screen_Analog_Cal_4mA},
+    {SCREEN_ANALOG_CAL_20MA, Screen_Analog_Cal_20mA},
+    {SCREEN_CAL_POINT2, Screen_Cal_Point2},
+    {SCREEN_CAL_REF2, Screen_Cal_Ref2},
+    {SCREEN_CAL_VERIFY, Screen_Cal_Verify},
+    {SCREEN_VERIFY_READINGS, Screen_Verify_Readings},
+    {SCREEN_CAL_METER, Screen_Cal_Meter},
+    {SCREEN_METER_CAL_ITEM, Screen_Meter_Cal_Item},
+    {SCREEN_METER_CAL_REF1, Screen_Meter_Cal_Ref1},
     {SCREEN_KEY_ROUTER, Screen_Key_Router},
     {SCREEN_PASSWORD, Screen_Password},
     {SCREEN_AOUT_ON_ERROR, Screen_Aout_On_Error},

@@ -22,4 +22,22 @@ void Run_Verify_Channel_Screen(Host& window, int key) {
     Show_Screen_Line(window, key, VERIFY_LINES[channel], Field_Cursor{16, 1});
 }
 
+void Screen_Cal_Verify(Host& window, int key) { Run_Verify_Channel_Screen(window, key); }
+
+void Screen_Verify_Readings(Host& window, int key) {
+    Sim_State& s = The_Instrument().sim;
+    switch (Classify_Key(key)) {
+        case Key_Class::Enter:
+            // Nothing is drawn here: the next tick computes the readings and shows the line.
+            s.VerifyActive = 1;
+            s.CycleCountdown = 0;
+            return;
+        case Key_Class::Arrow:
+            // Dispatch_Screen has cleared VerifyActive for this key; leaving it clear freezes
+            // the line with its last readings.
+            return;
+        default: Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER); return;
+    }
+}
+
 }  // namespace m47

@@ -1,5 +1,6 @@
 // The calibration verify: choose a channel, then watch a live line with a resistivity and
-// a temperature reading (screen 47).
+// a temperature reading, which the measurement cycle computes and draws every tick until
+// a key freezes it (an arrow) or leaves (any other key).
 //
 // The channel choice is reached from two places, "Calibrate Verify" in the calibrate list
 // (screen 46) and "Verify Calibrate" in the main menu (screen 22); both screens are this
@@ -14,5 +15,8 @@ namespace m47 {
 // VerifyChannel over A and B, OK goes to the live line (screen 47), any other key leaves the
 // menus. Line "Verify Cal: Ch A" / "... Ch B" with the cursor on the letter.
 void Run_Verify_Channel_Screen(Host& window, int key);
+
+void Screen_Cal_Verify(Host& window, int key);       // 46
+void Screen_Verify_Readings(Host& window, int key);  // 47
 
 }  // namespace m47

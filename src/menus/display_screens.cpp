@@ -1,0 +1,45 @@
+#include "menus/display_screens.h"
+
+#include <cstdint>
+
+#include "instrument.h"
+#include "menus/engine.h"
+#include "menus/keys.h"
+#include "menus/screen_fields.h"
+
+namespace m47 {
+
+namespace {
+
+// Ticks before the next automatic page advance once auto scroll is confirmed: the first
+// advance comes at the sixth tick.
+constexpr int AUTO_SCROLL_RESTART = 5;
+
+struct Flag_Screen {
+    std::int32_t UnitSetupRecord::*flag;
+    const char* lines[2];  // flag 0, flag nonzero
+    Field_Cursor cursor;
+    bool okRestartsScroll;
+};
+
+constexpr Flag_Screen AUTO_SCROLL{&UnitSetupRecord::autoScroll, {"Auto Scroll= Off", "Auto Scroll= On"},
+                                  Field_Cursor{14, 3}, true};
+constexpr Flag_Screen DISPLAY_FORMAT{&UnitSetupRecord::twoPerLine, {"Meas per line: 1", "Meas per line: 2"},
+                                     Field_Cursor{16, 1}, false};
+
+// OK asks to save; any other key leaves the menus with the setting as it was toggled.
+void Run_Flag_Screen(Host& window, int key, const Flag_Screen& screen) {
+    std::int32_t& flag = The_Instrument().setup.UnitSetup.*screen.flag;
+    if (key == KEY_OK && screen.okRestartsScroll) The_Instrument().sim.AutoScrollTicks = AUTO_SCROLL_RESTART;
+    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS})) return;
+    if (Is_Arrow_Key(key)) Toggle_Flag(flag);
+    Show_Screen_Line(window, key, screen.lines[flag != 0 ? 1 : 0], screen.cursor);
+}
+
+}  // namespace
+
+void Screen_Auto_Scroll(Host& window, int key) { Run_Flag_Screen(window, key, AUTO_SCROLL); }
+
+void Screen_Display_Format(Host& window, int key) { Run_Flag_Screen(window, key, DISPLAY_FORMAT); }
+
+}  // namespace m47
