@@ -16,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,6 +65,10 @@ Options Parse_Options(int argc, char** argv) {
         };
         if (a == "--dir") {
             o.directory = value();
+            struct stat st {};
+            if (::stat(o.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                Usage_Error("--dir '" + o.directory + "' is not a directory");
+            }
         } else if (a == "--size") {
             const std::string v = value();
             const std::size_t x = v.find('x');

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# m47qv-script stops at a bad command or argument with its line number and exit status 2.
+set -u
+runner=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+
+expect_error() {  # expect_error MESSAGE_PATTERN SCRIPT_TEXT [ARGS...]
+  local pattern=$1 text=$2
+  shift 2
+  local err status
+  err=$(printf '%b' "$text" | "$runner" --dir "$dir" "$@" 2>&1 >/dev/null)
+  status=$?
+  if [ "$status" != 2 ] || ! grep -qE -- "$pattern" <<<"$err"; then
+    echo "FAIL: args [$*] script [$text]: status $status, stderr: $err"
+    failures=$((failures + 1))
+  fi
+}
+
+expect_error 'line 2: unknown command .bogus.' 'show\nbogus\n'
+expect_error 'line 1: unknown key .SIDEWAYS.' 'press SIDEWAYS\n'
+expect_error 'line 3: bad count .-1.' '# comment\n\ntick -1\n'
+expect_error 'line 1: wrong number of arguments to press' 'press\n'
+expect_error 'line 1: wrong number of arguments to show' 'show now\n'
+expect_error 'line 1: bad count .x.' 'blink x\n'
+expect_error "bad --size" 'show\n' --size 10by10
+expect_error "bad --epoch" 'show\n' --epoch soon
+expect_error "not a directory" 'show\n' --dir "$dir/missing"
+expect_error "cannot open script" '' "$dir/no-such-script"
+expect_error "unknown option" '' --fast
+
+# A decimal key code and comments are fine; the run ends with status 0 at the end of input.
+out=$(printf 'press 1106 # the Menus key by its code\nshow\n' | "$runner" --dir "$dir")
+[ "$out" = 'display "Menus use arrows" cursor=0 blink=0 shown=1' ] || { echo "FAIL: key code: $out"; failures=$((failures + 1)); }
+
+exit $((failures > 0))
