@@ -10,6 +10,7 @@
 #include "instrument.h"
 #include "menus/engine.h"
 #include "menus/keys.h"
+#include "sim/units.h"
 
 namespace m47 {
 
@@ -22,10 +23,6 @@ int& Edit_Field() { return The_Instrument().menus.EditField; }
 // Letters of the measurements 1..4, and "_" for a setpoint that follows none.
 constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
 constexpr int SIGNAL_COUNT = 5;
-
-constexpr const char* UNIT_NAMES[] = {"o-cm", "S/cm", "DegC", "DegF",  "TDS",    "%Rej",   "A/B",
-                                      "A-B",  "S/m",  "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None"};
-constexpr int UNIT_COUNT = 14;
 
 constexpr const char* PREFIX_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
                                         "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
@@ -309,7 +306,7 @@ void Screen_Meas_Units(Host& window, int key) {
     Wrap_Into(field, 0, 2);
     Apply_Unit_Rules(u.measUnit[m], u.measPrefix[m], t);
     const std::string line =
-        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_NAMES[Code_Index(u.measUnit[m], UNIT_COUNT)],
+        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_LONG[Code_Index(u.measUnit[m], UNIT_COUNT)],
                     PREFIX_NAMES[Code_Index(u.measPrefix[m], PREFIX_COUNT)]);
     Field_Cursor cursor{1, 1};
     if (field == 1) cursor = Field_Cursor{3, 6};

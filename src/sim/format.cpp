@@ -17,11 +17,6 @@ constexpr const char* UNIT_SHORT[UNIT_SHORT_COUNT] = {
     "o", "S", "oC", "oF", "PM", "%R", "A/B", "A-B", "s", "%H", "%N", "%H", "s",
 };
 
-constexpr int UNIT_LONG_COUNT = 14;
-constexpr const char* UNIT_LONG[UNIT_LONG_COUNT] = {
-    "o-cm", "S/cm", "DegC", "DegF", "TDS", "%Rej", "A/B", "A-B", "S/m", "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None",
-};
-
 constexpr std::string_view OVERFLOW_STARS = "**********";
 
 // The unit name of a table, empty for a unit the table has no entry for.

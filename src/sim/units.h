@@ -17,5 +17,11 @@ inline constexpr int UNIT_PERCENT_NAOH = 10;
 inline constexpr int UNIT_PERCENT_H2SO4 = 11;
 inline constexpr int UNIT_S_CM_U = 12;
 inline constexpr int UNIT_NONE = 13;
+inline constexpr int UNIT_COUNT = 14;
+
+// The unit names as the measurement-units screen and the one-per-line pages show them.
+inline constexpr const char* UNIT_LONG[UNIT_COUNT] = {
+    "o-cm", "S/cm", "DegC", "DegF", "TDS", "%Rej", "A/B", "A-B", "S/m", "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None",
+};
 
 }  // namespace m47
