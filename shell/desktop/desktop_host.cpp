@@ -12,7 +12,9 @@ constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;  // the stock gray brush
 }
 
 Desktop_Host::Desktop_Host(std::string executablePath, int w, int h)
-    : executablePath_(std::move(executablePath)), frame_(w, h + MENU_BAR_HEIGHT, WINDOW_BACKGROUND) {}
+    : executablePath_(std::move(executablePath)),
+      frame_(w, h + MENU_BAR_HEIGHT, WINDOW_BACKGROUND),
+      canvases_(frame_, Embedded_Pictures(), Point{0, MENU_BAR_HEIGHT}) {}
 
 void Desktop_Host::Sleep_Ms(int milliseconds) {
     if (onPause) onPause();
@@ -68,12 +70,9 @@ void Desktop_Host::Update_Key_Window(int controlId) {
 
 Canvas* Desktop_Host::Acquire_Canvas() {
     dirty_ = true;
-    canvases_.push_back(std::make_unique<Software_Canvas>(frame_, Embedded_Pictures(), Point{0, MENU_BAR_HEIGHT}));
-    return canvases_.back().get();
+    return canvases_.Acquire();
 }
 
-void Desktop_Host::Release_Canvas(Canvas* canvas) {
-    std::erase_if(canvases_, [canvas](const std::unique_ptr<Software_Canvas>& c) { return c.get() == canvas; });
-}
+void Desktop_Host::Release_Canvas(Canvas* canvas) { canvases_.Release(canvas); }
 
 }  // namespace m47

@@ -69,7 +69,7 @@ private:
     Framebuffer frame_;
     bool dirty_ = true;
     std::vector<Key_Window_Spec> keys_;
-    std::vector<std::unique_ptr<Software_Canvas>> canvases_;
+    Software_Canvas_Pool canvases_;
     Point pointer_;
 };
 

@@ -20,7 +20,10 @@ constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;
 }  // namespace
 
 Script_Host::Script_Host(std::string directory, int w, int h, std::int64_t epochSeconds)
-    : directory_(std::move(directory)), frame_(w, h, WINDOW_BACKGROUND), epochSeconds_(epochSeconds) {}
+    : directory_(std::move(directory)),
+      frame_(w, h, WINDOW_BACKGROUND),
+      epochSeconds_(epochSeconds),
+      canvases_(frame_, Embedded_Pictures()) {}
 
 std::int64_t Script_Host::Calendar_Seconds() { return epochSeconds_ + clockMs_ / 1000; }
 
@@ -71,13 +74,8 @@ void Script_Host::Click_Key(int key) {
     Instrument_Key_Command(*this, window);
 }
 
-Canvas* Script_Host::Acquire_Canvas() {
-    canvases_.push_back(std::make_unique<Software_Canvas>(frame_, Embedded_Pictures()));
-    return canvases_.back().get();
-}
+Canvas* Script_Host::Acquire_Canvas() { return canvases_.Acquire(); }
 
-void Script_Host::Release_Canvas(Canvas* canvas) {
-    std::erase_if(canvases_, [canvas](const std::unique_ptr<Software_Canvas>& c) { return c.get() == canvas; });
-}
+void Script_Host::Release_Canvas(Canvas* canvas) { canvases_.Release(canvas); }
 
 }  // namespace m47

@@ -50,7 +50,7 @@ private:
     std::int64_t epochSeconds_;
     std::int64_t clockMs_ = 0;
     std::vector<Key_Window_Spec> keys_;
-    std::vector<std::unique_ptr<Software_Canvas>> canvases_;
+    Software_Canvas_Pool canvases_;
     Point pointer_;
 };
 

@@ -1,6 +1,7 @@
 // Picture lookup by resource name or number, and the pictures built into the program.
-#include <cctype>
+#include <charconv>
 #include <string>
+#include <system_error>
 
 #include "raster/embedded_files.h"
 #include "raster/software_canvas.h"
@@ -9,20 +10,28 @@ namespace m47 {
 
 namespace {
 
+// Resource names are ASCII and compared without regard to case.
+constexpr unsigned char Ascii_Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
 bool Same_Name(const std::string& key, const char* name) {
     std::size_t i = 0;
     for (; name[i] != '\0'; ++i) {
         if (i >= key.size()) return false;
-        const auto a = static_cast<unsigned char>(key[i]);
-        const auto b = static_cast<unsigned char>(name[i]);
-        if (std::toupper(a) != std::toupper(b)) return false;
+        if (Ascii_Upper(static_cast<unsigned char>(key[i])) != Ascii_Upper(static_cast<unsigned char>(name[i]))) {
+            return false;
+        }
     }
     return i == key.size();
 }
 
-bool Matches(const std::string& key, const Picture& picture) {
-    if (picture.name != nullptr) return Same_Name(key, picture.name);
-    return key == std::to_string(picture.id);
+// The number a key names when it is one written as std::to_string writes it ("1101", not
+// "01101"), so that a numbered lookup finds exactly the keys it would find by text.
+bool Key_Number(const std::string& key, int& number) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), value);
+    if (ec != std::errc{} || end != key.data() + key.size() || std::to_string(value) != key) return false;
+    number = value;
+    return true;
 }
 
 Picture_List Decode_Embedded_Files() {
@@ -38,17 +47,23 @@ Picture_List Decode_Embedded_Files() {
 
 void Picture_List::Add(std::string key, Bitmap bitmap) {
     for (auto& entry : entries_) {
-        if (Same_Name(entry.first, key.c_str())) {
-            entry.second = std::move(bitmap);
+        if (Same_Name(entry.key, key.c_str())) {
+            entry.bitmap = std::move(bitmap);
             return;
         }
     }
-    entries_.emplace_back(std::move(key), std::move(bitmap));
+    Entry entry;
+    entry.numbered = Key_Number(key, entry.number);
+    entry.key = std::move(key);
+    entry.bitmap = std::move(bitmap);
+    entries_.push_back(std::move(entry));
 }
 
 const Bitmap* Picture_List::Find(const Picture& picture) const {
     for (const auto& entry : entries_) {
-        if (Matches(entry.first, picture)) return &entry.second;
+        const bool match = picture.name != nullptr ? Same_Name(entry.key, picture.name)
+                                                    : entry.numbered && entry.number == picture.id;
+        if (match) return &entry.bitmap;
     }
     return nullptr;
 }

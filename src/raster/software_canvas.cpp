@@ -3,6 +3,7 @@
 #include "raster/software_canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <tuple>
@@ -35,15 +36,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 bool Is_Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-std::uint32_t Apply_Rop(Rop rop, std::uint32_t source, std::uint32_t destination) {
-    switch (rop) {
-        case Rop::SrcInvert: return (source ^ destination) & 0xFFFFFFu;
-        case Rop::SrcAnd: return source & destination;
-        case Rop::SrcCopy: break;
-    }
-    return source;
-}
 
 // The pixels of a one-pixel-wide line from (x0, y0) towards (x1, y1), end point excluded,
 // in the order they are drawn. This is the Bresenham walk of GDI: the major axis is x when
@@ -82,6 +74,16 @@ void Walk_Gdi_Line(int x0, int y0, int x1, int y1, Plot plot) {
         }
         if (xMajor) x += stepX; else y += stepY;
     }
+}
+
+// One row of a glyph on `count` pixels: bit k of `bits` lit means pixel k takes the ink;
+// the others take the paper when opaque and stay as they are otherwise. Only the lit pixels
+// are visited, lowest bit first.
+void Draw_Glyph_Row(std::uint32_t* pixels, std::uint32_t bits, int count, std::uint32_t ink, std::uint32_t paper,
+                    bool opaque) {
+    if (opaque) std::fill_n(pixels, count, paper);
+    bits &= static_cast<std::uint32_t>((std::uint64_t{1} << count) - 1u);
+    for (; bits != 0; bits &= bits - 1) pixels[std::countr_zero(bits)] = ink;
 }
 
 }  // namespace
@@ -228,21 +230,29 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
     const Raster_Font& font = Raster_Font_Of(font_);
     const std::uint32_t ink = Pixel_Of(textColor_);
     const std::uint32_t paper = Pixel_Of(bkColor_);
+    const bool opaque = bkMode_ == Bk_Mode::Opaque;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long cellLeft = static_cast<long long>(x) + static_cast<long long>(i) * font.cellWidth;
         if (cellLeft >= bound.right || cellLeft >= FAR_AWAY) break;
         const int cx = static_cast<int>(cellLeft);
         if (cx + font.cellWidth <= bound.left) continue;
         const Rect cell = Intersect(bound, Rect{cx, y, cx + font.cellWidth, y + font.cellHeight});
-        if (bkMode_ == Bk_Mode::Opaque) Fill_Span(cell, paper);
-        const auto ch = static_cast<unsigned char>(text[i]);
-        for (int row = 0; row < font.cellHeight; ++row) {
-            const std::uint32_t bits = font.Row(ch, row);
-            if (bits == 0 || y + row < cell.top || y + row >= cell.bottom) continue;
-            for (int col = 0; col < font.cellWidth; ++col) {
-                if (((bits >> col) & 1u) != 0 && cx + col >= cell.left && cx + col < cell.right) {
-                    Put(cx + col, y + row, ink);
-                }
+        // The cell's visible part, as columns and rows of the glyph.
+        const long long deviceLeft = static_cast<long long>(cx) + origin_.x;
+        const long long deviceTop = static_cast<long long>(y) + origin_.y;
+        const long long firstCol = std::max<long long>(cell.left + static_cast<long long>(origin_.x), clip_.left) - deviceLeft;
+        const long long pastCol = std::min<long long>(cell.right + static_cast<long long>(origin_.x), clip_.right) - deviceLeft;
+        const long long firstRow = std::max<long long>(cell.top + static_cast<long long>(origin_.y), clip_.top) - deviceTop;
+        const long long pastRow = std::min<long long>(cell.bottom + static_cast<long long>(origin_.y), clip_.bottom) - deviceTop;
+        if (firstCol < pastCol && firstRow < pastRow) {
+            const auto ch = static_cast<unsigned char>(text[i]);
+            const auto count = static_cast<int>(pastCol - firstCol);
+            for (long long row = firstRow; row < pastRow; ++row) {
+                const std::uint32_t bits = font.Row(ch, static_cast<int>(row)) >> firstCol;
+                if (bits == 0 && !opaque) continue;
+                std::uint32_t* pixels =
+                    &target_.At(static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + row));
+                Draw_Glyph_Row(pixels, bits, count, ink, paper, opaque);
             }
         }
         if (i == underlined) {
@@ -298,6 +308,27 @@ bool Software_Canvas::Picture_Size(const Picture& picture, int& width, int& heig
     return true;
 }
 
+namespace {
+
+// One row of a blit: the raster operation applied to `count` destination pixels, the source
+// pixel of each given by source(i). The operation is chosen once per row so that the loops
+// stay simple enough for the compiler to vectorise.
+template <typename Source>
+void Blit_Row(Rop rop, std::uint32_t* destination, std::size_t count, Source source) {
+    switch (rop) {
+        case Rop::SrcInvert:
+            for (std::size_t i = 0; i < count; ++i) destination[i] = (source(i) ^ destination[i]) & 0xFFFFFFu;
+            return;
+        case Rop::SrcAnd:
+            for (std::size_t i = 0; i < count; ++i) destination[i] = source(i) & destination[i];
+            return;
+        case Rop::SrcCopy: break;
+    }
+    for (std::size_t i = 0; i < count; ++i) destination[i] = source(i);
+}
+
+}  // namespace
+
 // BitBlt from a memory device context holding the picture: only the part of the source
 // rectangle that lies on the picture is copied. A monochrome picture is expanded with this
 // canvas's colours: 0-bits (black) in the text colour, 1-bits (white) in the background
@@ -307,22 +338,48 @@ bool Software_Canvas::Blit(const Picture& picture, int x, int y, int width, int 
     if (bitmap == nullptr) return false;
     const int w = std::min(width, bitmap->width);
     const int h = std::min(height, bitmap->height);
+    if (w <= 0 || h <= 0) return true;
+    // The destination rectangle in framebuffer coordinates, clipped; the source follows it.
+    const long long left = static_cast<long long>(x) + origin_.x;
+    const long long top = static_cast<long long>(y) + origin_.y;
+    const long long x0 = std::max<long long>(left, clip_.left);
+    const long long x1 = std::min<long long>(left + w, clip_.right);
+    const long long y0 = std::max<long long>(top, clip_.top);
+    const long long y1 = std::min<long long>(top + h, clip_.bottom);
+    if (x0 >= x1 || y0 >= y1) return true;
+    const auto count = static_cast<std::size_t>(x1 - x0);
+    const auto pictureWidth = static_cast<std::size_t>(bitmap->width);
     const std::uint32_t zero = Pixel_Of(textColor_);
     const std::uint32_t one = Pixel_Of(bkColor_);
-    for (int sy = 0; sy < h; ++sy) {
-        const long long py = static_cast<long long>(y) + sy + origin_.y;
-        if (py < clip_.top || py >= clip_.bottom) continue;
-        for (int sx = 0; sx < w; ++sx) {
-            const long long px = static_cast<long long>(x) + sx + origin_.x;
-            if (px < clip_.left || px >= clip_.right) continue;
-            const std::size_t i = static_cast<std::size_t>(sy) * static_cast<std::size_t>(bitmap->width) +
-                                  static_cast<std::size_t>(sx);
-            const std::uint32_t source = bitmap->monochrome ? (bitmap->bits[i] != 0 ? one : zero) : bitmap->pixels[i];
-            std::uint32_t& destination = target_.At(static_cast<int>(px), static_cast<int>(py));
-            destination = Apply_Rop(rop, source, destination);
+    for (long long py = y0; py < y1; ++py) {
+        const std::size_t first = static_cast<std::size_t>(py - top) * pictureWidth + static_cast<std::size_t>(x0 - left);
+        std::uint32_t* row = &target_.At(static_cast<int>(x0), static_cast<int>(py));
+        if (bitmap->monochrome) {
+            const std::uint8_t* bits = bitmap->bits.data() + first;
+            Blit_Row(rop, row, count, [bits, zero, one](std::size_t i) { return bits[i] != 0 ? one : zero; });
+        } else {
+            const std::uint32_t* pixels = bitmap->pixels.data() + first;
+            Blit_Row(rop, row, count, [pixels](std::size_t i) { return pixels[i]; });
         }
     }
     return true;
+}
+
+Software_Canvas* Software_Canvas_Pool::Acquire() {
+    for (auto& slot : slots_) {
+        if (!slot->has_value()) return &slot->emplace(target_, pictures_, origin_);
+    }
+    slots_.push_back(std::make_unique<std::optional<Software_Canvas>>());
+    return &slots_.back()->emplace(target_, pictures_, origin_);
+}
+
+void Software_Canvas_Pool::Release(const Canvas* canvas) {
+    for (auto& slot : slots_) {
+        if (slot->has_value() && &**slot == canvas) {
+            slot->reset();
+            return;
+        }
+    }
 }
 
 }  // namespace m47

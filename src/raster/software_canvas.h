@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,7 +74,13 @@ public:
     std::size_t Size() const { return entries_.size(); }
 
 private:
-    std::vector<std::pair<std::string, Bitmap>> entries_;
+    struct Entry {
+        std::string key;
+        bool numbered = false;  // the key is a number written in decimal...
+        int number = 0;         // ...this one, so that a numbered lookup compares integers
+        Bitmap bitmap;
+    };
+    std::vector<Entry> entries_;
 };
 
 // The pictures built into the program from res/bitmaps/<NAME>.bmp, decoded at the first
@@ -125,6 +133,24 @@ private:
     Color textColor_ = COLOR_BLACK;
     Color bkColor_ = COLOR_WHITE;
     Bk_Mode bkMode_ = Bk_Mode::Opaque;
+};
+
+// The device contexts a shell hands out on one framebuffer (its Acquire_Canvas and
+// Release_Canvas): each starts in the default state, and their storage is reused, so that
+// after the first few acquiring allocates nothing.
+class Software_Canvas_Pool {
+public:
+    Software_Canvas_Pool(Framebuffer& target, const Picture_Store& pictures, Point origin = {})
+        : target_(target), pictures_(pictures), origin_(origin) {}
+    Software_Canvas* Acquire();
+    // Takes back a canvas that Acquire gave; anything else is ignored.
+    void Release(const Canvas* canvas);
+
+private:
+    Framebuffer& target_;
+    const Picture_Store& pictures_;
+    Point origin_;
+    std::vector<std::unique_ptr<std::optional<Software_Canvas>>> slots_;
 };
 
 // Writes the framebuffer as an 8-bit RGB PNG file; false on failure.

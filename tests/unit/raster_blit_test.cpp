@@ -168,11 +168,15 @@ TEST(RasterPictures, FoundByNameWithoutRegardToCaseOrByNumber) {
     EXPECT_EQ(pictures.Find(Picture::Numbered(110)), nullptr);
     EXPECT_EQ(pictures.Find(Picture::Named("METE")), nullptr);
     EXPECT_EQ(pictures.Find(Picture::Named("METER_MASK")), nullptr);
+    // A number is found under its decimal text only, not under the same value written otherwise.
+    pictures.Add("0042", one);
+    EXPECT_EQ(pictures.Find(Picture::Numbered(42)), nullptr);
+    EXPECT_NE(pictures.Find(Picture::Named("0042")), nullptr);
 
     Bitmap replacement;
     replacement.width = 9;
     pictures.Add("Meter", replacement);
-    EXPECT_EQ(pictures.Size(), 3u);
+    EXPECT_EQ(pictures.Size(), 4u);
     EXPECT_EQ(pictures.Find(PIC_METER)->width, 9);
 }
 

@@ -263,5 +263,35 @@ TEST(RasterCanvas, StateSettersReturnThePreviousValueStartingFromTheDefaults) {
     EXPECT_EQ(canvas.Set_Bk_Mode(Bk_Mode::Opaque), Bk_Mode::Transparent);
 }
 
+// A shell's device contexts come from a pool: one given back and acquired again is the same
+// storage but starts afresh, not in the state its last user left; several can be out at
+// once; and a canvas the pool did not give is not taken.
+TEST(RasterCanvasPool, ReusedCanvasesStartInTheDefaultStateAtThePoolsOrigin) {
+    Framebuffer frame(6, 6, WHITE);
+    Software_Canvas_Pool pool(frame, NO_PICTURES, Point{2, 3});
+    Software_Canvas* first = pool.Acquire();
+    first->Select_Font(Font::Large);
+    first->Set_Text_Color(COLOR_RED);
+    first->Set_Bk_Color(COLOR_BLUE);
+    first->Set_Bk_Mode(Bk_Mode::Transparent);
+    Software_Canvas* second = pool.Acquire();
+    EXPECT_NE(second, first);
+    pool.Release(first);
+
+    Software_Canvas stranger(frame, NO_PICTURES);
+    pool.Release(&stranger);
+    pool.Release(first);  // already given back
+
+    Software_Canvas* again = pool.Acquire();
+    EXPECT_EQ(again, first);
+    EXPECT_NE(pool.Acquire(), second);
+    EXPECT_EQ(again->Select_Font(Font::Small), Font::Default);
+    EXPECT_EQ(again->Set_Text_Color(COLOR_BLACK), COLOR_BLACK);
+    EXPECT_EQ(again->Set_Bk_Color(COLOR_WHITE), COLOR_WHITE);
+    EXPECT_EQ(again->Set_Bk_Mode(Bk_Mode::Opaque), Bk_Mode::Opaque);
+    again->Fill_Rect(Rect{0, 0, 1, 1}, COLOR_BLACK);
+    EXPECT_EQ(Pixels_Not(frame, WHITE), (std::set<std::pair<int, int>>{{2, 3}})) << Picture_Of(frame, WHITE);
+}
+
 }  // namespace
 }  // namespace m47

@@ -1,0 +1,216 @@
+// m47_bench: what the instrument costs on the software canvas.
+//
+// Every benchmark starts the instrument as m47qv-script does (defaults, the first paint of
+// a 1024 x 700 client area with its start-up lines, whose pauses cost nothing on the
+// virtual clock) and one panel tick, so that the measurement page, the output meters, the
+// terminal and the lamps are on the framebuffer. Then it times one of:
+//   Cycle          one measurement cycle that produces readings and draws them, the four
+//                  lamps included (as after a repaint or when every relay changes)
+//   Cycle_Steady   the same with the lamps as they were (the usual cycle: no relay changed)
+//   Floor          plain fills of the pixels a cycle changes: the display box, the two
+//                  meter boxes, the terminal's text area and the four lamps
+//   Floor_Steady   the same without the lamps
+//   Key_Menu       a click on an arrow key inside the menus: the key drawn held and at
+//                  rest, the engine, the new display line
+//   Key_Page       a click on an arrow key on the measurement page: the page changes and a
+//                  measurement cycle runs at once
+//   Repaint        a paint of the whole window after the first one
+// After the table it prints the ratios of each cycle to its floor.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "instrument.h"
+#include "menus/keys.h"
+#include "posix_files.h"
+#include "raster/software_canvas.h"
+#include "script_host.h"
+#include "shell/lifecycle.h"
+#include "sim/cycle.h"
+
+namespace {
+
+using namespace m47;
+
+constexpr int CLIENT_WIDTH = 1024;
+constexpr int CLIENT_HEIGHT = 700;
+constexpr std::int64_t EPOCH_SECONDS = 1'000'000'000;
+
+// An empty directory that stands for the executable's, removed at the end.
+class Scratch_Directory {
+public:
+    Scratch_Directory() {
+        char name[] = "/tmp/m47_bench.XXXXXX";
+        if (::mkdtemp(name) != nullptr) path_ = name;
+    }
+    ~Scratch_Directory() {
+        if (!path_.empty()) ::rmdir(path_.c_str());
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The instrument after its start and its first panel tick, on the runner's host.
+class Started_Instrument {
+public:
+    Started_Instrument() : host_(directory_.Path(), CLIENT_WIDTH, CLIENT_HEIGHT, EPOCH_SECONDS) {
+        Reset_Instrument();
+        Instrument_Create(host_, files_);
+        Instrument_Paint(host_, CLIENT_WIDTH, CLIENT_HEIGHT);
+        Run_Measurement_Cycle(host_);
+    }
+
+    Script_Host& Host() { return host_; }
+
+private:
+    Scratch_Directory directory_;
+    Script_Host host_;
+    Posix_File_System files_;
+};
+
+void Cycle(benchmark::State& state, bool lamps) {
+    Started_Instrument started;
+    Instrument& in = The_Instrument();
+    for (auto _ : state) {
+        // A tick that produces readings, the display showing its full text as it does once
+        // the blink tick after the previous cycle has ended the blank phase.
+        in.sim.CycleCountdown = 0;
+        in.display.TextShown = 1;
+        if (lamps) {
+            for (int r = 1; r <= 4; ++r) in.panel.RelayLastDrawn[r] = -1;
+        }
+        Run_Measurement_Cycle(started.Host());
+    }
+    benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+}
+void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
+void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
+
+// The rectangles a cycle draws, from the layout of the first paint.
+std::vector<Rect> Cycle_Rects(bool lamps) {
+    const Instrument& in = The_Instrument();
+    const Panel_Layout& L = in.panel.layout;
+    const Shell_State& sh = in.shell;
+    std::vector<Rect> rects;
+    rects.push_back(Rect{L.DisplayLeft, L.DisplayTop, L.DisplayLeft + L.DisplayWidth, L.DisplayTop + L.DisplayHeight});
+    for (const Point meter : {Point{L.Meter1Left, L.Meter1Top}, Point{L.Meter2Left, L.Meter2Top}}) {
+        rects.push_back(
+            Rect{meter.x, meter.y, meter.x + 10 * sh.SmallCharWidth, meter.y + 3 * sh.SmallLineHeight});
+    }
+    rects.push_back(L.TerminalTextRect);
+    if (lamps) {
+        const int step = sh.LineHeight + static_cast<int>(1.4 * static_cast<double>(L.RelayLampHeight));
+        for (int r = 0; r < 4; ++r) {
+            const int x = L.RelayColumnLeft + sh.CharWidth;
+            const int y = L.RelayColumnTop + r * step + sh.LineHeight;
+            rects.push_back(Rect{x, y, x + L.RelayLampWidth, y + L.RelayLampHeight});
+        }
+    }
+    return rects;
+}
+
+void Floor(benchmark::State& state, bool lamps) {
+    Started_Instrument started;
+    const std::vector<Rect> rects = Cycle_Rects(lamps);
+    Framebuffer frame = started.Host().Frame();
+    Software_Canvas dc(frame, Embedded_Pictures());
+    long pixels = 0;
+    for (const Rect& r : rects) pixels += static_cast<long>(r.Width()) * r.Height();
+    Color color = COLOR_BLACK;
+    for (auto _ : state) {
+        for (const Rect& r : rects) dc.Fill_Rect(r, color);
+        color ^= 0x010101;
+        benchmark::ClobberMemory();
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+void BM_Floor(benchmark::State& state) { Floor(state, true); }
+void BM_Floor_Steady(benchmark::State& state) { Floor(state, false); }
+
+void Key(benchmark::State& state, bool inMenus) {
+    Started_Instrument started;
+    if (inMenus) started.Host().Click_Key(KEY_MENUS);
+    bool down = true;
+    for (auto _ : state) {
+        started.Host().Click_Key(down ? KEY_DOWN : KEY_UP);
+        down = !down;
+    }
+    benchmark::DoNotOptimize(The_Instrument().display.DisplayLine.data());
+}
+void BM_Key_Menu(benchmark::State& state) { Key(state, true); }
+void BM_Key_Page(benchmark::State& state) { Key(state, false); }
+
+void BM_Repaint(benchmark::State& state) {
+    Started_Instrument started;
+    for (auto _ : state) Instrument_Paint(started.Host(), CLIENT_WIDTH, CLIENT_HEIGHT);
+    benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+}
+
+BENCHMARK(BM_Cycle);
+BENCHMARK(BM_Cycle_Steady);
+BENCHMARK(BM_Floor);
+BENCHMARK(BM_Floor_Steady);
+BENCHMARK(BM_Key_Menu);
+BENCHMARK(BM_Key_Page);
+BENCHMARK(BM_Repaint);
+
+// The console table as usual, and the fastest CPU time of every benchmark kept for the
+// ratios (the fastest of the repetitions when --benchmark_repetitions is given).
+class Ratio_Reporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.benchmark_name();
+            const double ns = run.GetAdjustedCPUTime() * Nanoseconds_Per(run.time_unit);
+            auto [it, added] = best_.emplace(name, ns);
+            if (!added && ns < it->second) it->second = ns;
+        }
+    }
+
+    void Print_Ratios() const {
+        Print_Ratio("BM_Cycle", "BM_Floor", "cycle / floor");
+        Print_Ratio("BM_Cycle_Steady", "BM_Floor_Steady", "steady cycle / floor without the lamps");
+    }
+
+private:
+    static double Nanoseconds_Per(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kSecond: return 1e9;
+            case benchmark::kMillisecond: return 1e6;
+            case benchmark::kMicrosecond: return 1e3;
+            case benchmark::kNanosecond: break;
+        }
+        return 1.0;
+    }
+
+    void Print_Ratio(const char* numerator, const char* denominator, const char* label) const {
+        const auto n = best_.find(numerator);
+        const auto d = best_.find(denominator);
+        if (n == best_.end() || d == best_.end() || d->second <= 0.0) return;
+        std::printf("ratio %-40s %7.2f\n", label, n->second / d->second);
+    }
+
+    std::map<std::string, double> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Ratio_Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.Print_Ratios();
+    benchmark::Shutdown();
+    return 0;
+}
