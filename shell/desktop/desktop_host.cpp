@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <ctime>
+#include <utility>
 
 #include "panel/pictures.h"
 
@@ -53,7 +54,7 @@ void Desktop_Host::Draw_Key(int controlId, bool selected, Point windowPoint) {
     item.selectChanged = true;
     item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
     Draw_Panel_Key(*this, dc, item);
-    dirty_ = true;
+    Add_Touched(dirty_, dc.Take_Touched());
 }
 
 void Desktop_Host::Update_Key_Window(int controlId) {
@@ -65,13 +66,15 @@ void Desktop_Host::Update_Key_Window(int controlId) {
     item.drawEntire = true;
     item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
     Draw_Panel_Key(*this, dc, item);
-    dirty_ = true;
+    Add_Touched(dirty_, dc.Take_Touched());
 }
 
-Canvas* Desktop_Host::Acquire_Canvas() {
-    dirty_ = true;
-    return canvases_.Acquire();
+Rect Desktop_Host::Take_Dirty() {
+    Add_Touched(dirty_, canvases_.Take_Touched());
+    return std::exchange(dirty_, Rect{});
 }
+
+Canvas* Desktop_Host::Acquire_Canvas() { return canvases_.Acquire(); }
 
 void Desktop_Host::Release_Canvas(Canvas* canvas) { canvases_.Release(canvas); }
 

@@ -25,13 +25,11 @@ public:
     int Client_Width() const { return frame_.width; }
     int Client_Height() const { return frame_.height - MENU_BAR_HEIGHT; }
 
-    // Whether anything was drawn since the last call.
-    bool Take_Dirty() {
-        const bool d = dirty_;
-        dirty_ = false;
-        return d;
-    }
-    void Mark_Dirty() { dirty_ = true; }
+    // The framebuffer rectangle holding everything drawn since the last call (empty when
+    // nothing was), so that only that part is shown again.
+    Rect Take_Dirty();
+    // The whole window is to be shown again.
+    void Mark_Dirty() { dirty_ = Rect{0, 0, frame_.width, frame_.height}; }
 
     // The key window under a point of the client area, or 0.
     int Key_At(Point client) const;
@@ -67,7 +65,7 @@ private:
 
     std::string executablePath_;
     Framebuffer frame_;
-    bool dirty_ = true;
+    Rect dirty_{0, 0, frame_.width, frame_.height};
     std::vector<Key_Window_Spec> keys_;
     Software_Canvas_Pool canvases_;
     Point pointer_;

@@ -2,7 +2,7 @@
 //
 // The window is drawn by the software canvas; SDL only shows the framebuffer and delivers
 // the mouse and the keyboard. The loop sleeps until the next event or the next timer that
-// falls due, and uploads the picture only when something was drawn.
+// falls due, and copies to the window only the part of the picture that was drawn on.
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "shell/lifecycle.h"
 #include "shell/text.h"
 #include "single_instance.h"
+#include "window_manager.h"
 #include "sim/cycle.h"
 
 namespace {
@@ -101,23 +102,17 @@ constexpr Keyboard_Key KEYBOARD[] = {
 
 class App {
 public:
-    App(SDL_Window* window, SDL_Renderer* renderer, int clientWidth, int clientHeight)
-        : window_(window), renderer_(renderer), host_(Instrument_Executable_Path(), clientWidth, clientHeight) {
+    App(SDL_Window* window, int clientWidth, int clientHeight)
+        : window_(window), host_(Instrument_Executable_Path(), clientWidth, clientHeight) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         zoom_ = Load_Zoom();
         host_.onPanelTick = [this] { Run_Measurement_Cycle(host_); };
-        host_.onPause = [this] { Present(); };
+        host_.onPause = [this] { Present_If_Changed(); };
         host_.onMessageBox = [this](std::string_view text, std::string_view caption) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, std::string(caption).c_str(), std::string(text).c_str(),
                                      window_);
         };
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     host_.Frame().width, host_.Frame().height);
         if (zoom_ > 1) Apply_Zoom();
-    }
-
-    ~App() {
-        if (texture_) SDL_DestroyTexture(texture_);
     }
 
     void Start() {
@@ -126,7 +121,7 @@ public:
         Instrument_Create(host_, files_);
         Instrument_Paint(host_, host_.Client_Width(), host_.Client_Height());
         Trace("client %d %d", host_.Client_Width(), host_.Client_Height());
-        Present();
+        Present_If_Changed();
         const Uint64 now = SDL_GetTicks64();
         nextSecond_ = now + TIMER_SECOND_MS;
         nextBlink_ = now + TIMER_BLINK_MS;
@@ -195,7 +190,10 @@ private:
                 if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     Instrument_Moved_Or_Sized(host_);
                 }
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    host_.Mark_Dirty();
+                    windowStale_ = true;
+                }
                 return true;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) Mouse_Down(Window_Point(e.button.x, e.button.y), e.button.clicks);
@@ -319,6 +317,7 @@ private:
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
         SDL_SetWindowSize(window_, host_.Frame().width * zoom_, host_.Frame().height * zoom_);
         host_.Mark_Dirty();
+        windowStale_ = true;
     }
 
     // ---- the menu bar and the About box --------------------------------------------------
@@ -401,25 +400,52 @@ private:
 
     // ---- presenting ---------------------------------------------------------------------
 
+    // What was drawn since the last time, on the screen now.
     void Present_If_Changed() {
-        if (host_.Take_Dirty()) Present();
+        const Rect changed = host_.Take_Dirty();
+        if (changed.right > changed.left && changed.bottom > changed.top) Show(changed);
     }
 
-    void Present() {
-        const Framebuffer* shown = &host_.Frame();
+    // Copies a rectangle of the framebuffer (with the About box and the hints over it, when
+    // shown) to the window surface at the zoom factor, and sends that part to the screen.
+    void Show(Rect changed) {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) return;
+        Framebuffer* shown = &host_.Frame();
         if (about_ || hints_) {
             composed_ = host_.Frame();
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc);
             if (about_) Draw_About(dc);
             shown = &composed_;
+            changed = Rect{0, 0, shown->width, shown->height};
         }
-        SDL_UpdateTexture(texture_, nullptr, shown->pixels.data(), shown->width * 4);
-        SDL_SetRenderDrawColor(renderer_, 128, 128, 128, 255);
-        SDL_RenderClear(renderer_);
-        const SDL_Rect dst{0, 0, shown->width * zoom_, shown->height * zoom_};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        SDL_RenderPresent(renderer_);
+        if (windowStale_) {
+            // The window surface is new or was uncovered: the margin beside the picture too.
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 128, 128));
+            changed = Rect{0, 0, shown->width, shown->height};
+        }
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels.data(), shown->width, shown->height, 32,
+                                                                 shown->width * 4, SDL_PIXELFORMAT_RGB888);
+        if (source == nullptr) return;
+        SDL_Rect from{changed.left, changed.top, changed.Width(), changed.Height()};
+        SDL_Rect to{changed.left * zoom_, changed.top * zoom_, changed.Width() * zoom_, changed.Height() * zoom_};
+        if (zoom_ == 1) {
+            SDL_BlitSurface(source, &from, target, &to);
+        } else {
+            SDL_BlitScaled(source, &from, target, &to);
+        }
+        SDL_FreeSurface(source);
+        if (windowStale_) {
+            SDL_UpdateWindowSurface(window_);
+            windowStale_ = false;
+        } else if (to.w > 0 && to.h > 0) {
+            SDL_UpdateWindowSurfaceRects(window_, &to, 1);
+        }
+        if (!presented_) {
+            presented_ = true;
+            Trace("first frame");
+        }
     }
 
     void Raise() {
@@ -460,8 +486,6 @@ private:
     }
 
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
     Desktop_Host host_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
@@ -477,15 +501,27 @@ private:
     bool about_ = false;
     bool hints_ = false;
     bool trace_ = false;
+    bool presented_ = false;
+    bool windowStale_ = true;
     std::string lastTraced_;
 };
 
-// The size of the window's client area once the window manager has maximised it.
+// The size of the window's client area once the window manager has maximised it: the
+// first size change, or what the window has after a while; at once without a manager.
 void Settle_Window_Size(SDL_Window* window, int& w, int& h) {
-    const Uint64 until = SDL_GetTicks64() + 400;
-    SDL_Event e;
-    while (SDL_GetTicks64() < until) {
-        if (SDL_WaitEventTimeout(&e, 50) && e.type == SDL_QUIT) break;
+    if (Window_Manager_Runs(window)) {
+        Uint64 until = SDL_GetTicks64() + 400;
+        SDL_Event e;
+        while (SDL_GetTicks64() < until) {
+            const Uint64 now = SDL_GetTicks64();
+            if (!SDL_WaitEventTimeout(&e, static_cast<int>(until - now))) continue;
+            if (e.type == SDL_QUIT) break;
+            // The manager may move and size the window in several steps: take the last.
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
+                until = std::min(until, SDL_GetTicks64() + 30);
+            }
+        }
     }
     SDL_GetWindowSize(window, &w, &h);
 }
@@ -496,8 +532,11 @@ int main(int, char**) {
     Single_Instance instance;
     if (!instance.Claim(Instance_Name())) return 0;
 
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The window surface as the window system's own shared-memory image, not a texture of a
+    // 3D renderer: the app sends a few small rectangles a second, and a 3D driver (a software
+    // one under Xvfb) would cost far more memory and time than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "m47qv: no display to open a window on (%s); run the headless simulator m47qv-script instead\n",
                      SDL_GetError());
@@ -505,8 +544,7 @@ int main(int, char**) {
     }
     SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                           700 + MENU_BAR_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (window == nullptr || renderer == nullptr) {
+    if (window == nullptr) {
         std::fprintf(stderr, "m47qv: cannot open a window (%s); run the headless simulator m47qv-script instead\n",
                      SDL_GetError());
         SDL_Quit();
@@ -516,12 +554,11 @@ int main(int, char**) {
     Settle_Window_Size(window, w, h);
     int status = 0;
     {
-        App app(window, renderer, std::max(w, 1), std::max(h - MENU_BAR_HEIGHT, 1));
+        App app(window, std::max(w, 1), std::max(h - MENU_BAR_HEIGHT, 1));
         app.Set_Instance(&instance);
         app.Start();
         status = app.Run();
     }
-    SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
     return status;

@@ -37,6 +37,20 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 bool Is_Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+}  // namespace
+
+void Add_Touched(Rect& area, const Rect& more) {
+    if (Is_Empty(more)) return;
+    if (Is_Empty(area)) {
+        area = more;
+        return;
+    }
+    area = Rect{std::min(area.left, more.left), std::min(area.top, more.top), std::max(area.right, more.right),
+                std::max(area.bottom, more.bottom)};
+}
+
+namespace {
+
 // The pixels of a one-pixel-wide line from (x0, y0) towards (x1, y1), end point excluded,
 // in the order they are drawn. This is the Bresenham walk of GDI: the major axis is x when
 // |dx| > |dy|, otherwise y; the error starts at 2 * minor - major and the minor coordinate
@@ -114,7 +128,12 @@ void Software_Canvas::Put(int x, int y, std::uint32_t pixel) {
     const long long py = static_cast<long long>(y) + origin_.y;
     if (px < clip_.left || px >= clip_.right || py < clip_.top || py >= clip_.bottom) return;
     target_.At(static_cast<int>(px), static_cast<int>(py)) = pixel;
+    Touch(Rect{static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 1, static_cast<int>(py) + 1});
 }
+
+void Software_Canvas::Touch(const Rect& device) { Add_Touched(touched_, device); }
+
+Rect Software_Canvas::Take_Touched() { return std::exchange(touched_, Rect{}); }
 
 void Software_Canvas::Fill_Span(Rect rect, std::uint32_t pixel) {
     const Rect device = Intersect(clip_, Rect{Clamp_To_Int(static_cast<long long>(rect.left) + origin_.x),
@@ -122,6 +141,7 @@ void Software_Canvas::Fill_Span(Rect rect, std::uint32_t pixel) {
                                               Clamp_To_Int(static_cast<long long>(rect.right) + origin_.x),
                                               Clamp_To_Int(static_cast<long long>(rect.bottom) + origin_.y)});
     if (Is_Empty(device)) return;
+    Touch(device);
     for (int y = device.top; y < device.bottom; ++y) {
         std::fill_n(&target_.At(device.left, y), device.right - device.left, pixel);
     }
@@ -245,6 +265,8 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
         const long long firstRow = std::max<long long>(cell.top + static_cast<long long>(origin_.y), clip_.top) - deviceTop;
         const long long pastRow = std::min<long long>(cell.bottom + static_cast<long long>(origin_.y), clip_.bottom) - deviceTop;
         if (firstCol < pastCol && firstRow < pastRow) {
+            Touch(Rect{static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + firstRow),
+                       static_cast<int>(deviceLeft + pastCol), static_cast<int>(deviceTop + pastRow)});
             const auto ch = static_cast<unsigned char>(text[i]);
             const auto count = static_cast<int>(pastCol - firstCol);
             for (long long row = firstRow; row < pastRow; ++row) {
@@ -351,6 +373,7 @@ bool Software_Canvas::Blit(const Picture& picture, int x, int y, int width, int 
     const auto pictureWidth = static_cast<std::size_t>(bitmap->width);
     const std::uint32_t zero = Pixel_Of(textColor_);
     const std::uint32_t one = Pixel_Of(bkColor_);
+    Touch(Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
     for (long long py = y0; py < y1; ++py) {
         const std::size_t first = static_cast<std::size_t>(py - top) * pictureWidth + static_cast<std::size_t>(x0 - left);
         std::uint32_t* row = &target_.At(static_cast<int>(x0), static_cast<int>(py));
@@ -365,6 +388,14 @@ bool Software_Canvas::Blit(const Picture& picture, int x, int y, int width, int 
     return true;
 }
 
+Rect Software_Canvas_Pool::Take_Touched() {
+    Rect touched = std::exchange(released_, Rect{});
+    for (auto& slot : slots_) {
+        if (slot->has_value()) Add_Touched(touched, (*slot)->Take_Touched());
+    }
+    return touched;
+}
+
 Software_Canvas* Software_Canvas_Pool::Acquire() {
     for (auto& slot : slots_) {
         if (!slot->has_value()) return &slot->emplace(target_, pictures_, origin_);
@@ -376,6 +407,7 @@ Software_Canvas* Software_Canvas_Pool::Acquire() {
 void Software_Canvas_Pool::Release(const Canvas* canvas) {
     for (auto& slot : slots_) {
         if (slot->has_value() && &**slot == canvas) {
+            Add_Touched(released_, (*slot)->Take_Touched());
             slot->reset();
             return;
         }

@@ -113,6 +113,10 @@ public:
     bool Picture_Size(const Picture& picture, int& width, int& height) override;
     bool Blit(const Picture& picture, int x, int y, int width, int height, Rop rop) override;
 
+    // The framebuffer rectangle that holds everything drawn since the canvas was made or
+    // this was last called (empty when nothing was), so that a shell shows only what changed.
+    Rect Take_Touched();
+
 private:
     // Canvas-coordinate drawing, clipped to clip_ (framebuffer coordinates).
     void Put(int x, int y, std::uint32_t pixel);
@@ -123,17 +127,22 @@ private:
     // Draws one line of characters with its cells' top-left corner at (x, y), within `bound`
     // (canvas coordinates); underlines the character at `underlined` unless it is npos.
     void Draw_Run(int x, int y, std::string_view text, const Rect& bound, std::size_t underlined);
+    void Touch(const Rect& device);
 
     Framebuffer& target_;
     const Picture_Store& pictures_;
     Point origin_;
-    Rect clip_;  // framebuffer coordinates
+    Rect clip_;     // framebuffer coordinates
+    Rect touched_;  // framebuffer coordinates, empty before the first drawing
 
     Font font_ = Font::Default;
     Color textColor_ = COLOR_BLACK;
     Color bkColor_ = COLOR_WHITE;
     Bk_Mode bkMode_ = Bk_Mode::Opaque;
 };
+
+// Grows `area` to the smallest rectangle holding it and `more`; empty rectangles add nothing.
+void Add_Touched(Rect& area, const Rect& more);
 
 // The device contexts a shell hands out on one framebuffer (its Acquire_Canvas and
 // Release_Canvas): each starts in the default state, and their storage is reused, so that
@@ -145,11 +154,15 @@ public:
     Software_Canvas* Acquire();
     // Takes back a canvas that Acquire gave; anything else is ignored.
     void Release(const Canvas* canvas);
+    // The framebuffer rectangle that holds everything drawn through the pool's canvases,
+    // those given back and those still out, since the last call (empty when nothing was).
+    Rect Take_Touched();
 
 private:
     Framebuffer& target_;
     const Picture_Store& pictures_;
     Point origin_;
+    Rect released_;
     std::vector<std::unique_ptr<std::optional<Software_Canvas>>> slots_;
 };
 

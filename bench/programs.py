@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Start-up time, idle CPU and resident memory of the windowed programs.
+
+    programs.py [--seconds 60] [--runs 5] [--desktop M47QV] [--exe M47QV.EXE]
+                [--trace-exe M47QV-TRACE.EXE] [--wine-prefix DIR] [--only startup|idle]
+
+Each program runs in an X display of its own (Xvfb, 1280x800), from a scratch directory
+that stands for the one beside the executable, with the menus closed (nothing is clicked).
+
+start-up   The time from starting the process to its first paint, before the two start-up
+           lines: for the desktop app the trace line "first frame" (M47QV_TRACE=1), for the
+           Windows program the trace line of the first start-up line's text (M47QV-trace.exe,
+           WINEDEBUG=+debugstr), read from the pipe as it arrives. The median and the range
+           of --runs starts. Under Wine, the wineserver and Wine's own desktop are started
+           first, as they are for every program but the first of a session.
+idle       After the start-up lines and a few cycles, the CPU time (utime + stime from
+           /proc/PID/stat) over --seconds, as a percentage of one core, and VmRSS and VmHWM
+           from /proc/PID/status at the end. Under Wine, every process of the Wine prefix is
+           counted: the program, the wineserver and Wine's helper processes. The X server's
+           own CPU time over the same time is shown beside it.
+
+The desktop app defaults to build/release/shell/desktop/m47qv, the Windows programs to
+build/windows/shell/win32/; a program that is not built is skipped. Benchmarks are not
+tests: this prints figures and checks nothing.
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TICKS = os.sysconf("SC_CLK_TCK")
+SETTLE_SECONDS = 6  # the two start-up lines, then a few cycles with their blink
+
+
+class Xvfb:
+    """An X display of our own, 1280x800x24."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read)
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def cpu_ticks(pid):
+    """utime + stime of a process, in clock ticks; None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except OSError:
+        return None
+    return int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+
+
+def memory_kb(pid):
+    values = {}
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                key, _, rest = line.partition(":")
+                if key in ("VmRSS", "VmHWM"):
+                    values[key] = int(rest.split()[0])
+    except OSError:
+        pass
+    return values
+
+
+def process_name(pid):
+    try:
+        with open(f"/proc/{pid}/comm") as f:
+            return f.read().strip()
+    except OSError:
+        return "?"
+
+
+def prefix_processes(prefix):
+    """The processes whose environment names this Wine prefix."""
+    wanted = ("WINEPREFIX=" + prefix).encode()
+    pids = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted in f.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            pass
+    return pids
+
+
+def watch_lines(stream, marker, found):
+    """Reads a pipe to its end; sets found[0] to the time of the first line with marker."""
+    for raw in iter(stream.readline, b""):
+        if found[0] is None and marker(raw.decode("latin-1")):
+            found[0] = time.monotonic()
+
+
+def timed_start(argv, env, cwd, marker, from_stderr, timeout=20.0):
+    """Starts a program and returns (process, seconds to the marked line)."""
+    found = [None]
+    start = time.monotonic()
+    process = subprocess.Popen(argv, env=env, cwd=cwd, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL if from_stderr else subprocess.PIPE,
+                               stderr=subprocess.PIPE if from_stderr else subprocess.DEVNULL)
+    reader = threading.Thread(target=watch_lines,
+                              args=(process.stderr if from_stderr else process.stdout, marker, found),
+                              daemon=True)
+    reader.start()
+    deadline = start + timeout
+    while found[0] is None and time.monotonic() < deadline and process.poll() is None:
+        time.sleep(0.002)
+    if found[0] is None:
+        raise RuntimeError(f"{argv[-1]}: no first paint within {timeout:.0f} s")
+    return process, found[0] - start
+
+
+def stop(process, close):
+    close(process)
+    try:
+        process.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+def measure_idle(pids_now, seconds, xserver_pid):
+    """CPU seconds per process over the window, and the X server's."""
+    before = {pid: cpu_ticks(pid) for pid in pids_now()}
+    x_before = cpu_ticks(xserver_pid)
+    start = time.monotonic()
+    time.sleep(seconds)
+    elapsed = time.monotonic() - start
+    used = {}
+    for pid in set(before) | set(pids_now()):
+        after = cpu_ticks(pid)
+        if after is None:
+            continue
+        used[pid] = (after - (before.get(pid) or 0)) / TICKS
+    x_used = (cpu_ticks(xserver_pid) - x_before) / TICKS
+    return used, x_used, elapsed
+
+
+def report_startup(name, times):
+    ms = sorted(t * 1000 for t in times)
+    print(f"{name}: start to first paint: median {statistics.median(ms):.0f} ms "
+          f"(min {ms[0]:.0f}, max {ms[-1]:.0f}, {len(ms)} starts)")
+
+
+def report_idle(name, used, x_used, elapsed, memory, names=None):
+    total = sum(used.values())
+    print(f"{name}: idle CPU {100 * total / elapsed:.3f} % of one core over {elapsed:.0f} s "
+          f"({total:.2f} s, clock tick {1000 / TICKS:.0f} ms); X server {100 * x_used / elapsed:.3f} %")
+    if names:
+        for pid, seconds in sorted(used.items(), key=lambda item: -item[1]):
+            print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.3f} %")
+    print(f"{name}: resident memory VmRSS {memory.get('VmRSS', 0) / 1024:.1f} MB, "
+          f"VmHWM {memory.get('VmHWM', 0) / 1024:.1f} MB")
+
+
+# ---- the desktop app ---------------------------------------------------------------------
+
+def desktop_environment(display, work):
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", XDG_CONFIG_HOME=os.path.join(work, "config"))
+    env.pop("M47QV_TRACE", None)
+    return env
+
+
+def close_desktop(process):
+    process.send_signal(signal.SIGTERM)  # SDL turns it into a quit, as closing the window does
+
+
+def run_desktop(binary, args):
+    work = tempfile.mkdtemp(prefix="m47-desktop-")
+    xvfb = Xvfb()
+    try:
+        app = os.path.join(work, "m47qv")
+        shutil.copy(binary, app)
+        env = desktop_environment(xvfb.display, work)
+        if args.only != "idle":
+            times = []
+            for _ in range(args.runs):
+                process, seconds = timed_start([app], dict(env, M47QV_TRACE="1"), work,
+                                               lambda line: line.startswith("first frame"), False)
+                times.append(seconds)
+                stop(process, close_desktop)
+            report_startup("desktop app", times)
+        if args.only != "startup":
+            process = subprocess.Popen([app], env=env, cwd=work, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(SETTLE_SECONDS)
+            used, x_used, elapsed = measure_idle(lambda: [process.pid], args.seconds, xvfb.process.pid)
+            memory = memory_kb(process.pid)
+            stop(process, close_desktop)
+            report_idle("desktop app", used, x_used, elapsed, memory)
+    finally:
+        xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# ---- M47QV.exe under Wine ----------------------------------------------------------------
+
+def make_prefix(prefix, given):
+    if given:
+        shutil.copytree(given, prefix, symlinks=True)
+        return
+    script = os.path.join(ROOT, "tests", "e2e", "wine_prefix.sh")
+    subprocess.run(["bash", script, prefix], check=True, stdout=subprocess.DEVNULL)
+
+
+def wine_environment(display, prefix, debug):
+    return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG=debug, WINEDLLOVERRIDES="mscoree,mshtml=")
+
+
+def close_exe(env):
+    def close(process):
+        subprocess.run(["wine", "taskkill", "/im", "M47QV.exe"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wine", "taskkill", "/im", "M47QV-trace.exe"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return close
+
+
+def run_exe(exe, trace_exe, args):
+    work = tempfile.mkdtemp(prefix="m47-wine-")
+    prefix = os.path.join(work, "prefix")
+    make_prefix(prefix, args.wine_prefix)
+    xvfb = Xvfb()
+    quiet = wine_environment(xvfb.display, prefix, "-all")
+    try:
+        # The wineserver and Wine's desktop, as a session has them before the program starts.
+        subprocess.run(["wineserver", "-p20"], env=quiet, check=True)
+        subprocess.run(["wine", "cmd", "/c", "exit"], env=quiet, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        if args.only != "idle" and trace_exe:
+            program = os.path.join(work, "M47QV-trace.exe")
+            shutil.copy(trace_exe, program)
+            traced = wine_environment(xvfb.display, prefix, "-all,+debugstr")
+            times = []
+            for _ in range(args.runs):
+                process, seconds = timed_start(["wine", program], traced, work,
+                                               lambda line: "8157  Ver3.3" in line and " text " in line, True)
+                times.append(seconds)
+                stop(process, close_exe(quiet))
+            report_startup("M47QV.exe under Wine", times)
+        if args.only != "startup" and exe:
+            program = os.path.join(work, "M47QV.exe")
+            shutil.copy(exe, program)
+            process = subprocess.Popen(["wine", program], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(SETTLE_SECONDS)
+            names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
+            used, x_used, elapsed = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
+            memory = memory_kb(process.pid)
+            stop(process, close_exe(quiet))
+            report_idle("M47QV.exe under Wine (all processes of the prefix)", used, x_used, elapsed, memory, names)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=quiet, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def existing(path):
+    return path if path and os.path.isfile(path) else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--seconds", type=float, default=60.0)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--desktop", default=os.path.join(ROOT, "build/release/shell/desktop/m47qv"))
+    parser.add_argument("--exe", default=os.path.join(ROOT, "build/windows/shell/win32/M47QV.exe"))
+    parser.add_argument("--trace-exe", default=os.path.join(ROOT, "build/windows/shell/win32/M47QV-trace.exe"))
+    parser.add_argument("--wine-prefix", help="a ready Wine prefix to copy (default: make one)")
+    parser.add_argument("--only", choices=("startup", "idle"))
+    args = parser.parse_args()
+
+    desktop = existing(args.desktop)
+    exe, trace_exe = existing(args.exe), existing(args.trace_exe)
+    if desktop:
+        run_desktop(desktop, args)
+    else:
+        print(f"desktop app: {args.desktop} not built, skipped")
+    if (exe or trace_exe) and shutil.which("wine"):
+        run_exe(exe, trace_exe, args)
+    else:
+        print(f"M47QV.exe: {args.exe} not built (or no Wine), skipped")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
