@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo package clean
+.PHONY: all deps build run test windows asan demo package bench clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -51,6 +51,12 @@ package: deps windows
 	  makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe packaging/m47qv.nsi && \
 	  echo "Windows installer: build/windows/M47QV-setup.exe"; \
 	fi
+
+# Benchmarks, not tests: the cycle, a key and a repaint on the software canvas, and the ratios.
+bench: deps
+	cmake --preset release
+	cmake --build build/release --target m47_bench -j $(JOBS)
+	build/release/bench/m47_bench
 
 clean:
 	rm -rf build

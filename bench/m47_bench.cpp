@@ -10,6 +10,10 @@
 //   Floor          plain fills of the pixels a cycle changes: the display box, the two
 //                  meter boxes, the terminal's text area and the four lamps
 //   Floor_Steady   the same without the lamps
+//   Overdraw       the same fills as often as the cycle's own drawing covers those pixels
+//                  (the display four times, each lamp three times): what the cycle must
+//                  write at the least, however fast its text and pictures are drawn
+//   Overdraw_Steady  the same without the lamps
 //   Key_Menu       a click on an arrow key inside the menus: the key drawn held and at
 //                  rest, the engine, the new display line
 //   Key_Page       a click on an arrow key on the measurement page: the page changes and a
@@ -94,46 +98,58 @@ void Cycle(benchmark::State& state, bool lamps) {
 void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
 void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
 
-// The rectangles a cycle draws, from the layout of the first paint.
-std::vector<Rect> Cycle_Rects(bool lamps) {
+// The rectangles a cycle draws, from the layout of the first paint, and how often the
+// cycle's own drawing covers each: the display is cleared four times (the blink's blank
+// phase, the page written with its clear first, which clears twice, and the blank phase
+// taken up again), a lamp takes three passes of its picture and mask.
+struct Area {
+    Rect rect;
+    int passes;
+};
+std::vector<Area> Cycle_Areas(bool lamps) {
     const Instrument& in = The_Instrument();
     const Panel_Layout& L = in.panel.layout;
     const Shell_State& sh = in.shell;
-    std::vector<Rect> rects;
-    rects.push_back(Rect{L.DisplayLeft, L.DisplayTop, L.DisplayLeft + L.DisplayWidth, L.DisplayTop + L.DisplayHeight});
+    std::vector<Area> areas;
+    areas.push_back({Rect{L.DisplayLeft, L.DisplayTop, L.DisplayLeft + L.DisplayWidth, L.DisplayTop + L.DisplayHeight}, 4});
     for (const Point meter : {Point{L.Meter1Left, L.Meter1Top}, Point{L.Meter2Left, L.Meter2Top}}) {
-        rects.push_back(
-            Rect{meter.x, meter.y, meter.x + 10 * sh.SmallCharWidth, meter.y + 3 * sh.SmallLineHeight});
+        areas.push_back(
+            {Rect{meter.x, meter.y, meter.x + 10 * sh.SmallCharWidth, meter.y + 3 * sh.SmallLineHeight}, 1});
     }
-    rects.push_back(L.TerminalTextRect);
+    areas.push_back({L.TerminalTextRect, 1});
     if (lamps) {
         const int step = sh.LineHeight + static_cast<int>(1.4 * static_cast<double>(L.RelayLampHeight));
         for (int r = 0; r < 4; ++r) {
             const int x = L.RelayColumnLeft + sh.CharWidth;
             const int y = L.RelayColumnTop + r * step + sh.LineHeight;
-            rects.push_back(Rect{x, y, x + L.RelayLampWidth, y + L.RelayLampHeight});
+            areas.push_back({Rect{x, y, x + L.RelayLampWidth, y + L.RelayLampHeight}, 3});
         }
     }
-    return rects;
+    return areas;
 }
 
-void Floor(benchmark::State& state, bool lamps) {
+// Plain fills of the areas, once each (the floor) or as often as the cycle covers them.
+void Fills(benchmark::State& state, bool lamps, bool asDrawn) {
     Started_Instrument started;
-    const std::vector<Rect> rects = Cycle_Rects(lamps);
+    const std::vector<Area> areas = Cycle_Areas(lamps);
     Framebuffer frame = started.Host().Frame();
     Software_Canvas dc(frame, Embedded_Pictures());
     long pixels = 0;
-    for (const Rect& r : rects) pixels += static_cast<long>(r.Width()) * r.Height();
+    for (const Area& a : areas) pixels += static_cast<long>(a.rect.Width()) * a.rect.Height() * (asDrawn ? a.passes : 1);
     Color color = COLOR_BLACK;
     for (auto _ : state) {
-        for (const Rect& r : rects) dc.Fill_Rect(r, color);
+        for (const Area& a : areas) {
+            for (int pass = 0, passes = asDrawn ? a.passes : 1; pass < passes; ++pass) dc.Fill_Rect(a.rect, color);
+        }
         color ^= 0x010101;
         benchmark::ClobberMemory();
     }
     state.counters["pixels"] = static_cast<double>(pixels);
 }
-void BM_Floor(benchmark::State& state) { Floor(state, true); }
-void BM_Floor_Steady(benchmark::State& state) { Floor(state, false); }
+void BM_Floor(benchmark::State& state) { Fills(state, true, false); }
+void BM_Floor_Steady(benchmark::State& state) { Fills(state, false, false); }
+void BM_Overdraw(benchmark::State& state) { Fills(state, true, true); }
+void BM_Overdraw_Steady(benchmark::State& state) { Fills(state, false, true); }
 
 void Key(benchmark::State& state, bool inMenus) {
     Started_Instrument started;
@@ -158,6 +174,8 @@ BENCHMARK(BM_Cycle);
 BENCHMARK(BM_Cycle_Steady);
 BENCHMARK(BM_Floor);
 BENCHMARK(BM_Floor_Steady);
+BENCHMARK(BM_Overdraw);
+BENCHMARK(BM_Overdraw_Steady);
 BENCHMARK(BM_Key_Menu);
 BENCHMARK(BM_Key_Page);
 BENCHMARK(BM_Repaint);
@@ -180,6 +198,8 @@ public:
     void Print_Ratios() const {
         Print_Ratio("BM_Cycle", "BM_Floor", "cycle / floor");
         Print_Ratio("BM_Cycle_Steady", "BM_Floor_Steady", "steady cycle / floor without the lamps");
+        Print_Ratio("BM_Overdraw", "BM_Floor", "the cycle's own fills / floor");
+        Print_Ratio("BM_Overdraw_Steady", "BM_Floor_Steady", "the steady cycle's own fills / floor");
     }
 
 private:

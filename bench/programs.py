@@ -16,11 +16,12 @@ start-up   The time from starting the process to its first paint, before the two
 idle       After the start-up lines and a few cycles, the CPU time (utime + stime from
            /proc/PID/stat) over --seconds, as a percentage of one core, and VmRSS and VmHWM
            from /proc/PID/status at the end. Under Wine, every process of the Wine prefix is
-           counted: the program, the wineserver and Wine's helper processes. The X server's
-           own CPU time over the same time is shown beside it.
+           counted: the program, the wineserver and Wine's helper processes, and the same
+           processes are measured first for as long without the program. The X server's own
+           CPU time over the same time is shown beside it.
 
 The desktop app defaults to build/release/shell/desktop/m47qv, the Windows programs to
-build/windows/shell/win32/; a program that is not built is skipped. Benchmarks are not
+build/windows/ (`make windows`); a program that is not built is skipped. Benchmarks are not
 tests: this prints figures and checks nothing.
 """
 import argparse
@@ -85,6 +86,24 @@ def memory_kb(pid):
     return values
 
 
+def switches(pid):
+    """Context switches of all threads of a process: how often it woke up and slept again."""
+    total = 0
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
 def process_name(pid):
     try:
         with open(f"/proc/{pid}/comm") as f:
@@ -147,6 +166,7 @@ def stop(process, close):
 def measure_idle(pids_now, seconds, xserver_pid):
     """CPU seconds per process over the window, and the X server's."""
     before = {pid: cpu_ticks(pid) for pid in pids_now()}
+    switches_before = {pid: switches(pid) for pid in before}
     x_before = cpu_ticks(xserver_pid)
     start = time.monotonic()
     time.sleep(seconds)
@@ -158,24 +178,30 @@ def measure_idle(pids_now, seconds, xserver_pid):
             continue
         used[pid] = (after - (before.get(pid) or 0)) / TICKS
     x_used = (cpu_ticks(xserver_pid) - x_before) / TICKS
-    return used, x_used, elapsed
+    woke = sum(switches(pid) - switches_before.get(pid, 0) for pid in used)
+    return used, x_used, elapsed, woke
 
 
 def report_startup(name, times):
+    if os.environ.get("M47_BENCH_VERBOSE"):
+        print(f"{name}: starts " + ", ".join(f"{t * 1000:.0f}" for t in times) + " ms")
     ms = sorted(t * 1000 for t in times)
     print(f"{name}: start to first paint: median {statistics.median(ms):.0f} ms "
           f"(min {ms[0]:.0f}, max {ms[-1]:.0f}, {len(ms)} starts)")
 
 
-def report_idle(name, used, x_used, elapsed, memory, names=None):
+def report_idle(name, measured, memory_kb_values, names=None, memory=True):
+    used, x_used, elapsed, woke = measured
     total = sum(used.values())
     print(f"{name}: idle CPU {100 * total / elapsed:.3f} % of one core over {elapsed:.0f} s "
-          f"({total:.2f} s, clock tick {1000 / TICKS:.0f} ms); X server {100 * x_used / elapsed:.3f} %")
+          f"({total:.2f} s, clock tick {1000 / TICKS:.0f} ms), {woke / elapsed:.1f} wake-ups a second; "
+          f"X server {100 * x_used / elapsed:.3f} %")
     if names:
         for pid, seconds in sorted(used.items(), key=lambda item: -item[1]):
             print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.3f} %")
-    print(f"{name}: resident memory VmRSS {memory.get('VmRSS', 0) / 1024:.1f} MB, "
-          f"VmHWM {memory.get('VmHWM', 0) / 1024:.1f} MB")
+    if memory:
+        print(f"{name}: resident memory VmRSS {memory_kb_values.get('VmRSS', 0) / 1024:.1f} MB, "
+              f"VmHWM {memory_kb_values.get('VmHWM', 0) / 1024:.1f} MB")
 
 
 # ---- the desktop app ---------------------------------------------------------------------
@@ -209,10 +235,10 @@ def run_desktop(binary, args):
             process = subprocess.Popen([app], env=env, cwd=work, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(SETTLE_SECONDS)
-            used, x_used, elapsed = measure_idle(lambda: [process.pid], args.seconds, xvfb.process.pid)
+            measured = measure_idle(lambda: [process.pid], args.seconds, xvfb.process.pid)
             memory = memory_kb(process.pid)
             stop(process, close_desktop)
-            report_idle("desktop app", used, x_used, elapsed, memory)
+            report_idle("desktop app", measured, memory)
     finally:
         xvfb.close()
         shutil.rmtree(work, ignore_errors=True)
@@ -228,8 +254,9 @@ def make_prefix(prefix, given):
     subprocess.run(["bash", script, prefix], check=True, stdout=subprocess.DEVNULL)
 
 
-def wine_environment(display, prefix, debug):
-    return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG=debug, WINEDLLOVERRIDES="mscoree,mshtml=")
+def wine_environment(display, prefix, debug, no_winebus=False):
+    overrides = "mscoree,mshtml=" + (";winebus.sys=d" if no_winebus else "")
+    return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG=debug, WINEDLLOVERRIDES=overrides)
 
 
 def close_exe(env):
@@ -246,7 +273,7 @@ def run_exe(exe, trace_exe, args):
     prefix = os.path.join(work, "prefix")
     make_prefix(prefix, args.wine_prefix)
     xvfb = Xvfb()
-    quiet = wine_environment(xvfb.display, prefix, "-all")
+    quiet = wine_environment(xvfb.display, prefix, "-all", args.no_winebus)
     try:
         # The wineserver and Wine's desktop, as a session has them before the program starts.
         subprocess.run(["wineserver", "-p20"], env=quiet, check=True)
@@ -255,7 +282,7 @@ def run_exe(exe, trace_exe, args):
         if args.only != "idle" and trace_exe:
             program = os.path.join(work, "M47QV-trace.exe")
             shutil.copy(trace_exe, program)
-            traced = wine_environment(xvfb.display, prefix, "-all,+debugstr")
+            traced = wine_environment(xvfb.display, prefix, "-all,+debugstr", args.no_winebus)
             times = []
             for _ in range(args.runs):
                 process, seconds = timed_start(["wine", program], traced, work,
@@ -264,16 +291,21 @@ def run_exe(exe, trace_exe, args):
                 stop(process, close_exe(quiet))
             report_startup("M47QV.exe under Wine", times)
         if args.only != "startup" and exe:
+            # Wine's own processes with no program running, for comparison.
+            time.sleep(SETTLE_SECONDS)
+            names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
+            measured = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
+            report_idle("Wine alone (its processes, no program)", measured, {}, names, memory=False)
             program = os.path.join(work, "M47QV.exe")
             shutil.copy(exe, program)
             process = subprocess.Popen(["wine", program], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(SETTLE_SECONDS)
             names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
-            used, x_used, elapsed = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
+            measured = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
             memory = memory_kb(process.pid)
             stop(process, close_exe(quiet))
-            report_idle("M47QV.exe under Wine (all processes of the prefix)", used, x_used, elapsed, memory, names)
+            report_idle("M47QV.exe under Wine (all processes of the prefix)", measured, memory, names)
     finally:
         subprocess.run(["wineserver", "-k"], env=quiet, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         xvfb.close()
@@ -289,10 +321,13 @@ def main():
     parser.add_argument("--seconds", type=float, default=60.0)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--desktop", default=os.path.join(ROOT, "build/release/shell/desktop/m47qv"))
-    parser.add_argument("--exe", default=os.path.join(ROOT, "build/windows/shell/win32/M47QV.exe"))
-    parser.add_argument("--trace-exe", default=os.path.join(ROOT, "build/windows/shell/win32/M47QV-trace.exe"))
+    parser.add_argument("--exe", default=os.path.join(ROOT, "build/windows/M47QV.exe"))
+    parser.add_argument("--trace-exe", default=os.path.join(ROOT, "build/windows/M47QV-trace.exe"))
     parser.add_argument("--wine-prefix", help="a ready Wine prefix to copy (default: make one)")
     parser.add_argument("--only", choices=("startup", "idle"))
+    parser.add_argument("--no-winebus", action="store_true",
+                        help="run Wine without its HID bus driver (winebus.sys), whose device thread "
+                             "polls for input devices while any Windows program with a window runs")
     args = parser.parse_args()
 
     desktop = existing(args.desktop)

@@ -135,6 +135,8 @@ public:
             Present_If_Changed();
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, Wait_Ms())) {
+                // The ticks that fell due while the loop slept come first, in their order.
+                Run_Timers();
                 do {
                     if (!Handle(e)) {
                         Close();
@@ -173,10 +175,14 @@ private:
         Trace_Display();
     }
 
+    // Until the next tick that does something: the panel tick, or the blink tick that brings
+    // an armed countdown to 0. The blink ticks before it only count down; they run, in their
+    // order, when the loop wakes (for that tick, the panel tick or an event).
     Uint32 Wait_Ms() const {
         const Uint64 now = SDL_GetTicks64();
         Uint64 due = nextSecond_;
-        if (The_Instrument().display.BlinkCountdown >= 0) due = std::min(due, nextBlink_);
+        const int countdown = The_Instrument().display.BlinkCountdown;
+        if (countdown > 0) due = std::min(due, nextBlink_ + static_cast<Uint64>(countdown - 1) * TIMER_BLINK_MS);
         return due > now ? static_cast<Uint32>(due - now) : 0;
     }
 

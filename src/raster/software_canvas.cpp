@@ -251,6 +251,7 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
     const std::uint32_t ink = Pixel_Of(textColor_);
     const std::uint32_t paper = Pixel_Of(bkColor_);
     const bool opaque = bkMode_ == Bk_Mode::Opaque;
+    Rect drawn;  // the visible cells, added to the touched area once
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long cellLeft = static_cast<long long>(x) + static_cast<long long>(i) * font.cellWidth;
         if (cellLeft >= bound.right || cellLeft >= FAR_AWAY) break;
@@ -265,8 +266,8 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
         const long long firstRow = std::max<long long>(cell.top + static_cast<long long>(origin_.y), clip_.top) - deviceTop;
         const long long pastRow = std::min<long long>(cell.bottom + static_cast<long long>(origin_.y), clip_.bottom) - deviceTop;
         if (firstCol < pastCol && firstRow < pastRow) {
-            Touch(Rect{static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + firstRow),
-                       static_cast<int>(deviceLeft + pastCol), static_cast<int>(deviceTop + pastRow)});
+            Add_Touched(drawn, Rect{static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + firstRow),
+                                    static_cast<int>(deviceLeft + pastCol), static_cast<int>(deviceTop + pastRow)});
             const auto ch = static_cast<unsigned char>(text[i]);
             const auto count = static_cast<int>(pastCol - firstCol);
             for (long long row = firstRow; row < pastRow; ++row) {
@@ -286,6 +287,7 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
             }
         }
     }
+    Touch(drawn);
 }
 
 void Software_Canvas::Text_Out(int x, int y, std::string_view text) {
