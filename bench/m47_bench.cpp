@@ -180,18 +180,22 @@ BENCHMARK(BM_Key_Menu);
 BENCHMARK(BM_Key_Page);
 BENCHMARK(BM_Repaint);
 
-// The console table as usual, and the fastest CPU time of every benchmark kept for the
-// ratios (the fastest of the repetitions when --benchmark_repetitions is given).
+// The console table as usual, and for the ratios the CPU time of every benchmark: the
+// fastest of its repetitions, or their median when only the aggregates are reported
+// (--benchmark_report_aggregates_only).
 class Ratio_Reporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            const std::string name = run.benchmark_name();
+            if (run.error_occurred) continue;
             const double ns = run.GetAdjustedCPUTime() * Nanoseconds_Per(run.time_unit);
-            auto [it, added] = best_.emplace(name, ns);
-            if (!added && ns < it->second) it->second = ns;
+            if (run.run_type == Run::RT_Iteration) {
+                auto [it, added] = fastest_.emplace(run.benchmark_name(), ns);
+                if (!added && ns < it->second) it->second = ns;
+            } else if (run.aggregate_name == "median") {
+                median_[run.run_name.str()] = ns;
+            }
         }
     }
 
@@ -213,14 +217,21 @@ private:
         return 1.0;
     }
 
-    void Print_Ratio(const char* numerator, const char* denominator, const char* label) const {
-        const auto n = best_.find(numerator);
-        const auto d = best_.find(denominator);
-        if (n == best_.end() || d == best_.end() || d->second <= 0.0) return;
-        std::printf("ratio %-40s %7.2f\n", label, n->second / d->second);
+    double Time_Of(const std::string& name) const {
+        if (const auto it = fastest_.find(name); it != fastest_.end()) return it->second;
+        if (const auto it = median_.find(name); it != median_.end()) return it->second;
+        return 0.0;
     }
 
-    std::map<std::string, double> best_;
+    void Print_Ratio(const char* numerator, const char* denominator, const char* label) const {
+        const double n = Time_Of(numerator);
+        const double d = Time_Of(denominator);
+        if (n <= 0.0 || d <= 0.0) return;
+        std::printf("ratio %-40s %7.2f\n", label, n / d);
+    }
+
+    std::map<std::string, double> fastest_;
+    std::map<std::string, double> median_;
 };
 
 }  // namespace

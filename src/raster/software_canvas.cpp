@@ -251,31 +251,40 @@ void Software_Canvas::Draw_Run(int x, int y, std::string_view text, const Rect& 
     const std::uint32_t ink = Pixel_Of(textColor_);
     const std::uint32_t paper = Pixel_Of(bkColor_);
     const bool opaque = bkMode_ == Bk_Mode::Opaque;
+    // The rows of the cells that can be seen (the same for every cell), as glyph rows.
+    const long long deviceTop = static_cast<long long>(y) + origin_.y;
+    const long long firstRow =
+        std::max<long long>(std::max<long long>(y, bound.top) + origin_.y, clip_.top) - deviceTop;
+    const long long pastRow =
+        std::min<long long>(std::min<long long>(static_cast<long long>(y) + font.cellHeight, bound.bottom) + origin_.y,
+                            clip_.bottom) -
+        deviceTop;
+    const auto width = static_cast<std::size_t>(target_.width);
     Rect drawn;  // the visible cells, added to the touched area once
     for (std::size_t i = 0; i < text.size(); ++i) {
         const long long cellLeft = static_cast<long long>(x) + static_cast<long long>(i) * font.cellWidth;
         if (cellLeft >= bound.right || cellLeft >= FAR_AWAY) break;
         const int cx = static_cast<int>(cellLeft);
         if (cx + font.cellWidth <= bound.left) continue;
-        const Rect cell = Intersect(bound, Rect{cx, y, cx + font.cellWidth, y + font.cellHeight});
-        // The cell's visible part, as columns and rows of the glyph.
-        const long long deviceLeft = static_cast<long long>(cx) + origin_.x;
-        const long long deviceTop = static_cast<long long>(y) + origin_.y;
-        const long long firstCol = std::max<long long>(cell.left + static_cast<long long>(origin_.x), clip_.left) - deviceLeft;
-        const long long pastCol = std::min<long long>(cell.right + static_cast<long long>(origin_.x), clip_.right) - deviceLeft;
-        const long long firstRow = std::max<long long>(cell.top + static_cast<long long>(origin_.y), clip_.top) - deviceTop;
-        const long long pastRow = std::min<long long>(cell.bottom + static_cast<long long>(origin_.y), clip_.bottom) - deviceTop;
+        // The columns of the cell that can be seen, as glyph columns.
+        const long long deviceLeft = cellLeft + origin_.x;
+        const long long firstCol =
+            std::max<long long>(std::max<long long>(cellLeft, bound.left) + origin_.x, clip_.left) - deviceLeft;
+        const long long pastCol =
+            std::min<long long>(std::min<long long>(cellLeft + font.cellWidth, bound.right) + origin_.x, clip_.right) -
+            deviceLeft;
         if (firstCol < pastCol && firstRow < pastRow) {
             Add_Touched(drawn, Rect{static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + firstRow),
                                     static_cast<int>(deviceLeft + pastCol), static_cast<int>(deviceTop + pastRow)});
-            const auto ch = static_cast<unsigned char>(text[i]);
             const auto count = static_cast<int>(pastCol - firstCol);
-            for (long long row = firstRow; row < pastRow; ++row) {
-                const std::uint32_t bits = font.Row(ch, static_cast<int>(row)) >> firstCol;
-                if (bits == 0 && !opaque) continue;
-                std::uint32_t* pixels =
-                    &target_.At(static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + row));
-                Draw_Glyph_Row(pixels, bits, count, ink, paper, opaque);
+            const std::uint32_t* glyph = &font.glyphRows[static_cast<std::size_t>(static_cast<unsigned char>(text[i])) *
+                                                             static_cast<std::size_t>(font.cellHeight) +
+                                                         static_cast<std::size_t>(firstRow)];
+            std::uint32_t* first =
+                &target_.At(static_cast<int>(deviceLeft + firstCol), static_cast<int>(deviceTop + firstRow));
+            for (std::size_t row = 0, rows = static_cast<std::size_t>(pastRow - firstRow); row < rows; ++row) {
+                const std::uint32_t bits = glyph[row] >> firstCol;
+                if (bits != 0 || opaque) Draw_Glyph_Row(first + row * width, bits, count, ink, paper, opaque);
             }
         }
         if (i == underlined) {
