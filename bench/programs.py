@@ -11,14 +11,16 @@ start-up   The time from starting the process to its first paint, before the two
            lines: for the desktop app the trace line "first frame" (M47QV_TRACE=1), for the
            Windows program the trace line of the first start-up line's text (M47QV-trace.exe,
            WINEDEBUG=+debugstr), read from the pipe as it arrives. The median and the range
-           of --runs starts. Under Wine, the wineserver and Wine's own desktop are started
-           first, as they are for every program but the first of a session.
+           of --runs starts. Under Wine both warm (another Windows program runs, so Wine's
+           services and desktop are up) and cold (they start with the program; the
+           wineserver runs).
 idle       After the start-up lines and a few cycles, the CPU time (utime + stime from
            /proc/PID/stat) over --seconds, as a percentage of one core, and VmRSS and VmHWM
            from /proc/PID/status at the end. Under Wine, every process of the Wine prefix is
-           counted: the program, the wineserver and Wine's helper processes, and the same
-           processes are measured first for as long without the program. The X server's own
-           CPU time over the same time is shown beside it.
+           counted: the program, the wineserver and Wine's helper processes; Wine's notepad,
+           idle, is measured first the same way, for what Wine itself costs. The X server's
+           own CPU time over the same time is shown beside it, and the wake-ups (context
+           switches) a second.
 
 The desktop app defaults to build/release/shell/desktop/m47qv, the Windows programs to
 build/windows/ (`make windows`); a program that is not built is skipped. Benchmarks are not
@@ -259,13 +261,17 @@ def wine_environment(display, prefix, debug, no_winebus=False):
     return dict(os.environ, DISPLAY=display, WINEPREFIX=prefix, WINEDEBUG=debug, WINEDLLOVERRIDES=overrides)
 
 
-def close_exe(env):
+def close_by_name(env, *images):
+    """Closes Windows programs as closing their window does (taskkill sends WM_CLOSE)."""
     def close(process):
-        subprocess.run(["wine", "taskkill", "/im", "M47QV.exe"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["wine", "taskkill", "/im", "M47QV-trace.exe"], env=env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for image in images:
+            subprocess.run(["wine", "taskkill", "/im", image], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return close
+
+
+def close_exe(env):
+    return close_by_name(env, "M47QV.exe", "M47QV-trace.exe")
 
 
 def run_exe(exe, trace_exe, args):
@@ -275,7 +281,6 @@ def run_exe(exe, trace_exe, args):
     xvfb = Xvfb()
     quiet = wine_environment(xvfb.display, prefix, "-all", args.no_winebus)
     try:
-        # The wineserver and Wine's desktop, as a session has them before the program starts.
         subprocess.run(["wineserver", "-p20"], env=quiet, check=True)
         subprocess.run(["wine", "cmd", "/c", "exit"], env=quiet, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -283,19 +288,40 @@ def run_exe(exe, trace_exe, args):
             program = os.path.join(work, "M47QV-trace.exe")
             shutil.copy(trace_exe, program)
             traced = wine_environment(xvfb.display, prefix, "-all,+debugstr", args.no_winebus)
-            times = []
-            for _ in range(args.runs):
-                process, seconds = timed_start(["wine", program], traced, work,
-                                               lambda line: "8157  Ver3.3" in line and " text " in line, True)
-                times.append(seconds)
-                stop(process, close_exe(quiet))
-            report_startup("M47QV.exe under Wine", times)
+
+            def starts():
+                times = []
+                for _ in range(args.runs):
+                    process, seconds = timed_start(["wine", program], traced, work,
+                                                   lambda line: "8157  Ver3.3" in line and " text " in line, True)
+                    times.append(seconds)
+                    stop(process, close_exe(quiet))
+                    time.sleep(1)
+                return times
+
+            # Warm: another Windows program runs (a console waiting for input), so Wine's
+            # services and desktop are up, as in a session. Cold: nothing else runs, so each
+            # start brings them up again (the wineserver itself stays).
+            keeper = subprocess.Popen(["wine", "cmd"], env=quiet, cwd=work, stdin=subprocess.PIPE,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(2)
+            report_startup("M47QV.exe under Wine, warm", starts())
+            keeper.stdin.close()
+            keeper.wait(timeout=15)
+            time.sleep(5)
+            report_startup("M47QV.exe under Wine, cold", starts())
         if args.only != "startup" and exe:
-            # Wine's own processes with no program running, for comparison.
+            # For comparison, what Wine costs for an idle program with a window and no timers
+            # of its own: its notepad, counted the same way.
+            notepad = subprocess.Popen(["wine", "notepad"], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(SETTLE_SECONDS)
             names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
             measured = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
-            report_idle("Wine alone (its processes, no program)", measured, {}, names, memory=False)
+            stop(notepad, close_by_name(quiet, "notepad.exe"))
+            report_idle("notepad under Wine, for comparison (all processes of the prefix)", measured, {}, names,
+                        memory=False)
+            time.sleep(2)
             program = os.path.join(work, "M47QV.exe")
             shutil.copy(exe, program)
             process = subprocess.Popen(["wine", program], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
