@@ -6,6 +6,7 @@
 #include <array>
 
 #include "boundary/host.h"
+#include "menus/service_password.h"
 #include "menus/value_entry.h"
 
 namespace m47 {
@@ -65,9 +66,6 @@ inline constexpr int SCREEN_AOUT_ON_ERROR = 300;
 
 inline constexpr int MENU_IDLE_TICKS = 240;
 
-// The service password's default; the setting itself is Menu_State::ServicePassword.
-inline constexpr char SERVICE_PASSWORD_DEFAULT[] = "73906";
-
 struct Menu_State {
     int InMenus = 0;
     int CurrentScreen = 0;
@@ -77,7 +75,9 @@ struct Menu_State {
     int EditField = 0;
     Edit_Text PasswordEntry{};   // the digits typed on the password screen
     int PasswordPosition = 0;    // 0..4
-    std::array<char, 6> ServicePassword{'7', '3', '9', '0', '6', 0};
+    // The service password, held only as its hash: the default until the system file
+    // gives a valid record (menus/service_password.h).
+    Service_Password_Hash ServicePassword = SERVICE_PASSWORD_DEFAULT;
 };
 
 // A screen: receives KEY_ENTER when it is entered, then every key while it is current.

@@ -60,6 +60,22 @@ void Run_Menu_List(Host& window, int key, const Menu_List& list) {
                       list.clearOnEveryKey || key == KEY_ENTER);
 }
 
+namespace {
+
+// Whether the typed entry equals the configured password (terminated at byte 5 by the
+// caller). All six bytes are compared whatever differs, so the time taken does not tell
+// how many leading digits were right; since the entry is five digits and a zero byte, this
+// is the same as comparing the two texts.
+bool Matches_Configured_Password(const Edit_Text& entry, const char (&configured)[6]) {
+    unsigned difference = 0;
+    for (std::size_t i = 0; i < 6; ++i) {
+        difference |= static_cast<unsigned char>(entry[i]) ^ static_cast<unsigned char>(configured[i]);
+    }
+    return difference == 0;
+}
+
+}  // namespace
+
 void Screen_Exit_Menus(Host& window, int) {
     Instrument& in = The_Instrument();
     Show_Display_Text(window, " Exiting Menus ", 0, 0, true);
@@ -142,10 +158,9 @@ void Screen_Password(Host& window, int key) {
         return;
     }
     if (key == KEY_OK) {
-        char* configured = in.setup.UnitSetup.password;
-        configured[5] = 0;
-        const std::string_view entry = View(m.PasswordEntry);
-        if (entry == std::string_view(configured) || entry == std::string_view(m.ServicePassword.data())) {
+        in.setup.UnitSetup.password[5] = 0;
+        if (Matches_Configured_Password(m.PasswordEntry, in.setup.UnitSetup.password) ||
+            Check_Service_Password(m.ServicePassword, View(m.PasswordEntry))) {
             Dispatch_Screen(window, m.PendingScreen, KEY_ENTER);
         } else {
             in.sim.CycleCountdown = 3;

@@ -1,5 +1,6 @@
 #include "shell/files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "instrument.h"
@@ -13,17 +14,18 @@ void Put_Le32(std::uint8_t* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// The system file's record buffers. The walk over the kinds starts at kind 1, which has
-// no record, so the file is read and written without records.
-struct System_Records {
-    std::uint8_t text[20] = {};
-    std::uint8_t block1[60] = {};
-    std::uint8_t block2[60] = {};
-    std::uint8_t value[4] = {};
-};
-System_Records g_records;
-
+// The system file M47SYS.SET is its records one after the other, without a header: the
+// walk goes over the kinds upward from FIRST_RECORD_KIND and stops at the first kind
+// without a record (and, reading, at the end of the file). Kind 1 is the service password
+// record (64 bytes, layout in menus/service_password.h) and kind 2 has no record, so the
+// file is exactly that one record. Kinds 12..15 keep their buffers, which the walk does
+// not reach. A file that is shorter than the record, or whose record is not valid, leaves
+// the default service password in force; what is in force is written back at exit.
 constexpr int FIRST_RECORD_KIND = 1;
+constexpr int SERVICE_PASSWORD_KIND = 1;
+constexpr std::size_t SYSTEM_FILE_CAPACITY = 256;
+
+System_Records& Records() { return The_Instrument().shell.SystemRecords; }
 
 }  // namespace
 
@@ -50,7 +52,9 @@ int Load_Unit_Setup(File_System& files) {
     UnitSetupRecord& live = The_Instrument().setup.UnitSetup;
     // Read into a copy first, so that exactly the bytes read replace the defaults.
     UnitSetupRecord image = live;
-    const long count = files.Read(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(image));
+    // A count beyond the buffer (a File_System outside its contract) is taken as the whole.
+    const long count = std::min<long>(files.Read(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(image)),
+                                      static_cast<long>(UNIT_SETUP_SIZE));
     if (count < 0) return -1;
     std::memcpy(&live, &image, static_cast<std::size_t>(count));
     return 0;
@@ -62,18 +66,23 @@ int Save_Unit_Setup(File_System& files) {
 }
 
 std::uint8_t* Get_System_Record(int kind, int& size) {
+    System_Records& r = Records();
     switch (kind) {
-        case 12: size = sizeof g_records.text; return g_records.text;
-        case 13: size = sizeof g_records.block1; return g_records.block1;
-        case 14: size = sizeof g_records.block2; return g_records.block2;
-        case 15: size = sizeof g_records.value; return g_records.value;
+        case SERVICE_PASSWORD_KIND: size = static_cast<int>(r.servicePassword.size()); return r.servicePassword.data();
+        case 12: size = sizeof r.text; return r.text;
+        case 13: size = sizeof r.block1; return r.block1;
+        case 14: size = sizeof r.block2; return r.block2;
+        case 15: size = sizeof r.value; return r.value;
         default: size = -1; return nullptr;
     }
 }
 
 int Read_System_File(File_System& files) {
-    std::uint8_t content[256];
-    const long count = files.Read(Module_File_Path(SYSTEM_FILE_NAME), content);
+    Menu_State& menus = The_Instrument().menus;
+    menus.ServicePassword = SERVICE_PASSWORD_DEFAULT;
+    std::uint8_t content[SYSTEM_FILE_CAPACITY];
+    const long count = std::min<long>(files.Read(Module_File_Path(SYSTEM_FILE_NAME), content),
+                                      static_cast<long>(sizeof content));
     if (count < 0) return 0;
     long offset = 0;
     for (int kind = FIRST_RECORD_KIND;; ++kind) {
@@ -82,22 +91,27 @@ int Read_System_File(File_System& files) {
         if (record == nullptr || size <= 0 || offset + size > count) break;
         std::memcpy(record, content + offset, static_cast<std::size_t>(size));
         offset += size;
+        if (kind == SERVICE_PASSWORD_KIND) Decode_Service_Password(Records().servicePassword, menus.ServicePassword);
     }
     return 1;
 }
 
-int Write_System_File(Host& window, File_System& files) {
-    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return 0;
-    std::uint8_t content[256];
-    std::size_t length = 0;
+std::vector<std::uint8_t> Encode_System_File() {
+    Records().servicePassword = Encode_Service_Password(The_Instrument().menus.ServicePassword);
+    std::vector<std::uint8_t> content;
     for (int kind = FIRST_RECORD_KIND;; ++kind) {
         int size = 0;
         const std::uint8_t* record = Get_System_Record(kind, size);
-        if (record == nullptr || size <= 0 || length + static_cast<std::size_t>(size) > sizeof content) break;
-        std::memcpy(content + length, record, static_cast<std::size_t>(size));
-        length += static_cast<std::size_t>(size);
+        if (record == nullptr || size <= 0 || content.size() + static_cast<std::size_t>(size) > SYSTEM_FILE_CAPACITY) break;
+        content.insert(content.end(), record, record + size);
     }
-    if (!files.Replace(Module_File_Path(SYSTEM_FILE_NAME), std::span<const std::uint8_t>(content, length))) {
+    return content;
+}
+
+int Write_System_File(Host& window, File_System& files) {
+    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return 0;
+    const std::vector<std::uint8_t> content = Encode_System_File();
+    if (!files.Replace(Module_File_Path(SYSTEM_FILE_NAME), content)) {
         window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);
         return 0;
     }

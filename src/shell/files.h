@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "boundary/files.h"
 #include "boundary/host.h"
@@ -33,11 +34,14 @@ int Load_Unit_Setup(File_System& files);
 // (the old file, if any, stays whole).
 int Save_Unit_Setup(File_System& files);
 
-// The system file's records by kind: the buffer and its size, or nullptr and -1 for a
-// kind without a record.
+// The system file M47SYS.SET (layout in shell/files.cpp and docs/system-file.md): its
+// records by kind, the buffer and its size, or nullptr and -1 for a kind without a record.
 std::uint8_t* Get_System_Record(int kind, int& size);
-// Reads M47SYS.SET kind by kind; returns 1 when the file was opened, 0 otherwise.
+// Reads M47SYS.SET kind by kind and takes the service password from its record (the default
+// when there is no valid one); returns 1 when the file was opened, 0 otherwise.
 int Read_System_File(File_System& files);
+// The bytes of M47SYS.SET as the exit writes them, the service password in force included.
+std::vector<std::uint8_t> Encode_System_File();
 // Writes M47SYS.SET after the write probe; when the file cannot be written, shows the
 // warning box. Returns 1 when written, 0 otherwise.
 int Write_System_File(Host& window, File_System& files);
