@@ -3,22 +3,27 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace m47 {
 
 namespace {
 
-// Writes all bytes, going on after short writes and interruptions.
-bool Write_All(int fd, std::span<const std::uint8_t> bytes) {
+int Open_File(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int Stat_Path(const char* path, struct stat* status) { return ::stat(path, status); }
+
+constexpr Posix_File_Operations REAL_OPERATIONS = {
+    Open_File, ::read, ::write, ::fstat, Stat_Path, ::mkstemp, ::fchmod, ::fsync, ::close, ::rename, ::unlink,
+};
+
+// Writes all bytes, going on after short writes and interruptions. A write that makes no
+// progress counts as a failure, so a device that takes nothing cannot hold the exit.
+bool Write_All(const Posix_File_Operations& os, int fd, std::span<const std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        const ssize_t n = os.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
@@ -32,21 +37,29 @@ std::string Directory_Of(const std::string& path) {
 }
 
 // Makes a rename in the directory durable.
-void Sync_Directory(const std::string& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void Sync_Directory(const Posix_File_Operations& os, const std::string& directory) {
+    const int fd = os.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    os.fsync(fd);
+    os.close(fd);
 }
 
 }  // namespace
 
+const Posix_File_Operations& Real_Posix_File_Operations() { return REAL_OPERATIONS; }
+
 long Posix_File_System::Read(const std::string& path, std::span<std::uint8_t> out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = os_.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) return -1;
+    struct stat status;
+    if (os_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        os_.close(fd);
+        return -1;
+    }
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        const ssize_t n = os_.read(fd, out.data() + done, out.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
@@ -54,32 +67,39 @@ long Posix_File_System::Read(const std::string& path, std::span<std::uint8_t> ou
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
+    os_.close(fd);
     return static_cast<long>(done);
 }
 
 bool Posix_File_System::Replace(const std::string& path, std::span<const std::uint8_t> bytes) {
+    struct stat old;
+    const mode_t mode = (os_.stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ? (old.st_mode & 07777) : 0644;
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    const int fd = os_.mkstemp(temporary.data());
     if (fd < 0) return false;
-    // mkstemp creates the file readable only by its owner; give it the usual mode.
-    ::fchmod(fd, 0644);
-    bool ok = Write_All(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    // mkstemp creates the file readable only by its owner.
+    os_.fchmod(fd, mode);
+    bool ok = Write_All(os_, fd, bytes) && os_.fsync(fd) == 0;
+    ok = (os_.close(fd) == 0) && ok;
+    if (ok) ok = os_.rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
-        ::unlink(temporary.c_str());
+        os_.unlink(temporary.c_str());
         return false;
     }
-    Sync_Directory(Directory_Of(path));
+    Sync_Directory(os_, Directory_Of(path));
     return true;
 }
 
 bool Posix_File_System::Create_And_Delete(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file only: an existing entry of that name (a probe left by a crash, a symlink,
+    // a FIFO) is removed first instead of being opened, so the probe never truncates the
+    // target of a link or waits on a FIFO.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = os_.open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && os_.unlink(path.c_str()) == 0) fd = os_.open(path.c_str(), flags, 0644);
     if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(path.c_str());
+    os_.close(fd);
+    os_.unlink(path.c_str());
     return true;
 }
 

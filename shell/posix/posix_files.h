@@ -2,15 +2,46 @@
 // every write, so a crash or a full disk never leaves a partial file in place.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include "boundary/files.h"
 
 namespace m47 {
 
+// The system calls Posix_File_System makes. The real ones are the default; tests give a
+// table of their own to put in faults (a short write, a failing flush or rename, a crash
+// between two steps).
+struct Posix_File_Operations {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t count);
+    ssize_t (*write)(int fd, const void* buffer, size_t count);
+    int (*fstat)(int fd, struct stat* status);
+    int (*stat)(const char* path, struct stat* status);
+    int (*mkstemp)(char* pattern);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*fsync)(int fd);
+    int (*close)(int fd);
+    int (*rename)(const char* from, const char* to);
+    int (*unlink)(const char* path);
+};
+
+const Posix_File_Operations& Real_Posix_File_Operations();
+
 class Posix_File_System final : public File_System {
 public:
+    explicit Posix_File_System(const Posix_File_Operations& operations = Real_Posix_File_Operations())
+        : os_(operations) {}
+
+    // Reads only regular files (a FIFO or a device of that name gives -1 at once instead of
+    // blocking the start-up).
     long Read(const std::string& path, std::span<std::uint8_t> out) override;
+    // The new file gets the old file's permission bits, or 0644 when there is none.
     bool Replace(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool Create_And_Delete(const std::string& path) override;
+
+private:
+    Posix_File_Operations os_;
 };
 
 }  // namespace m47
