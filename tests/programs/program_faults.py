@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""The programs with every file they may find beside them and every fault the disk may
+give: m47qv-script started over configuration files of every length, random bytes, every
+coded field out of range, a directory or a FIFO in the file's place, a damaged system file;
+run as another user in a directory it cannot write; on a full tmpfs; killed at random
+moments of its exit; and with a service password set by m47qv-passwd.
+
+Each run must end with status 0, show 16-character lines, and leave M47SETUP.SET either
+as it was or as the record the run held, whole, with no temporary file beside it.
+
+usage: program_faults.py M47QV-SCRIPT M47QV-PASSWD
+"""
+import os
+import random
+import re
+import shutil
+import signal
+import stat
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNNER, PASSWD = sys.argv[1], sys.argv[2]
+EPOCH = ["--epoch", "1700000000"]
+# Keys that change no setting: outside the menus RIGHT, LEFT and OK do nothing; MENUS, DOWN
+# and OK either leave the main menu through "End of Menus" or fail the password screen.
+QUIET_SCRIPT = "show\ntick 7\nshow\nstate\npress RIGHT\npress LEFT\npress OK\npress MENUS\npress DOWN\n" \
+               "press OK\ntick 4\nshow\nquit\n"
+SETUP, SYSTEM, PLACEMENT = "M47SETUP.SET", "M47SYS.SET", "M47FPOS.POS"
+failures = []
+skipped = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def defaults_record():
+    r = bytearray(568)
+
+    def i32(off, *vals):
+        for k, v in enumerate(vals):
+            struct.pack_into("<i", r, off + 4 * k, v)
+
+    def f64(off, *vals):
+        for k, v in enumerate(vals):
+            struct.pack_into("<d", r, off + 8 * k, v)
+
+    i32(0, 1, 1, 2, 1, 2)
+    i32(20, 2, 2, 0, 2, 0)
+    i32(184, 1, 1, 1, 1, 1)
+    i32(204, 1, 1, 1, 1, 1)
+    f64(232, 0.1, 1.0, 0.1, 1.0)
+    i32(296, 3, 3, 3)
+    i32(308, 1, 1, 1)
+    f64(320, 25.0, 25.0, 25.0)
+    r[356:362] = b"00000\0"
+    i32(364, 4)
+    f64(416, 7.0, 7.0, 7.0)
+    i32(528, 1, 1, 1)
+    i32(540, 1)
+    i32(552, 1)
+    struct.pack_into("<3H", r, 556, 10707, 10707, 10707)
+    struct.pack_into("<3H", r, 562, 53535, 53535, 53535)
+    return bytes(r)
+
+
+DEFAULTS = defaults_record()
+
+
+def out_of_range_record():
+    r = bytearray(DEFAULTS)
+    fields = [(0, 5, 14), (20, 5, 10), (40, 5, -1), (60, 5, 4), (80, 5, 5), (144, 5, 1000), (164, 5, -7),
+              (184, 5, 2), (204, 5, -1), (296, 3, 4), (308, 3, 6), (344, 3, 2), (364, 1, 5), (368, 1, 2),
+              (372, 1, 2), (376, 1, 0x7FFFFFFF), (464, 3, 5), (528, 3, -1), (540, 1, -1), (544, 1, 2),
+              (548, 1, 2), (552, 1, 2)]
+    for off, n, v in fields:
+        for k in range(n):
+            struct.pack_into("<i", r, off + 4 * k, v)
+    for off, n in [(104, 5), (224, 9), (320, 3), (480, 3), (504, 3)]:
+        for k in range(n):
+            struct.pack_into("<d", r, off + 8 * k, float("nan") if k % 2 else 1e308)
+    r[356:362] = b"\xff\x80ab\x00\x07"
+    return bytes(r)
+
+
+def masked(record):
+    """The record but for the bytes a quiet run may change itself: the terminator of the
+    password (written by the password screen) and the page (stepped by automatic scrolling)."""
+    return record[:361] + b"?" + record[362:376] + b"????" + record[380:]
+
+
+def temporaries(d):
+    return [n for n in os.listdir(d) if n not in (SETUP, SYSTEM, PLACEMENT)]
+
+
+def run_runner(d, script=QUIET_SCRIPT, cwd=None, user=False, timeout=60):
+    command = [RUNNER, "--dir", d, *EPOCH]
+    if user:
+        command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", *command]
+    return subprocess.run(command, input=script, capture_output=True, text=True, timeout=timeout, cwd=cwd or d)
+
+
+def check_lines(what, output):
+    for line in output.splitlines():
+        m = re.fullmatch(r'display "(.*)" cursor=(\d+) blink=(\d+) shown=([01])', line)
+        if line.startswith("display"):
+            check(m is not None and len(m.group(1)) == 16 and 0 <= int(m.group(2)) <= 16,
+                  f"{what}: display line {line!r}")
+
+
+def record_cases():
+    rng = random.Random(47)
+    rand568 = bytes(rng.randrange(256) for _ in range(568))
+    rand1000 = bytes(rng.randrange(256) for _ in range(1000))
+    changed = bytearray(DEFAULTS)
+    struct.pack_into("<i", changed, 552, 0)  # one measurement per line
+    return [
+        ("no file", None),
+        ("0 bytes", b""),
+        ("100 bytes", rand568[:100]),
+        ("567 bytes", DEFAULTS[:567]),
+        ("568 bytes", bytes(changed)),
+        ("1000 bytes", rand1000),
+        ("568 random bytes", rand568),
+        ("every coded field out of range", out_of_range_record()),
+    ]
+
+
+def test_records():
+    for what, content in record_cases():
+        with tempfile.TemporaryDirectory() as d:
+            if content is not None:
+                open(os.path.join(d, SETUP), "wb").write(content)
+            r = run_runner(d)
+            check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr.strip()}")
+            check(r.stderr == "", f"{what}: said {r.stderr.strip()!r}")
+            check_lines(what, r.stdout)
+            loaded = DEFAULTS if content is None else (content[:568] + DEFAULTS[len(content):])[:568]
+            saved = open(os.path.join(d, SETUP), "rb").read()
+            check(len(saved) == 568 and masked(saved) == masked(loaded), f"{what}: saved record differs")
+            check(open(os.path.join(d, SYSTEM), "rb").read()[:4] == b"SVPW", f"{what}: system file")
+            check(os.path.getsize(os.path.join(d, PLACEMENT)) == 44, f"{what}: placement file")
+            check(temporaries(d) == [], f"{what}: left {temporaries(d)}")
+
+
+def test_odd_entries():
+    # A directory in place of the configuration: defaults, the save fails silently.
+    with tempfile.TemporaryDirectory() as d:
+        os.mkdir(os.path.join(d, SETUP))
+        r = run_runner(d)
+        check(r.returncode == 0 and r.stderr == "", f"directory: {r.returncode} {r.stderr!r}")
+        check(os.path.isdir(os.path.join(d, SETUP)), "directory: still a directory")
+        check(temporaries(d) == [], f"directory: left {temporaries(d)}")
+    # A FIFO: the start does not wait for a writer; the exit puts a file in its place.
+    with tempfile.TemporaryDirectory() as d:
+        os.mkfifo(os.path.join(d, SETUP))
+        try:
+            r = run_runner(d, timeout=20)
+            check(r.returncode == 0 and r.stderr == "", f"fifo: {r.returncode} {r.stderr!r}")
+            saved = open(os.path.join(d, SETUP), "rb").read()
+            check(masked(saved) == masked(DEFAULTS), "fifo: the defaults are saved")
+        except subprocess.TimeoutExpired:
+            check(False, "fifo: the runner blocked on the FIFO")
+    # A damaged system file: the default service password is in force and written back.
+    with tempfile.TemporaryDirectory() as d:
+        subprocess.run([PASSWD, d], input="24680\n", capture_output=True, text=True, check=True)
+        data = bytearray(open(os.path.join(d, SYSTEM), "rb").read())
+        data[40] ^= 0x10
+        open(os.path.join(d, SYSTEM), "wb").write(bytes(data))
+        r = run_runner(d)
+        check(r.returncode == 0, f"damaged system file: exit {r.returncode}")
+        ok = subprocess.run([PASSWD, "--check", d], input="73906\n", capture_output=True, text=True)
+        check(ok.returncode == 0, "damaged system file: the default is written back")
+
+
+def type_digits(digits):
+    lines = []
+    for d in digits:
+        lines += ["press UP"] * int(d) + ["press RIGHT"]
+    return "\n".join(lines) + "\npress OK\nshow\n"
+
+
+def test_service_password():
+    with tempfile.TemporaryDirectory() as d:
+        locked = bytearray(DEFAULTS)
+        struct.pack_into("<i", locked, 380, 1)       # lockout enabled
+        struct.pack_into("<i", locked, 380 + 24, 1)  # the Menus key locked
+        open(os.path.join(d, SETUP), "wb").write(bytes(locked))
+        subprocess.run([PASSWD, d], input="24680\n", capture_output=True, text=True, check=True)
+        record = open(os.path.join(d, SYSTEM), "rb").read()
+        script = "press MENUS\n" + type_digits("24680") + "press DOWN\npress OK\ntick 3\n" \
+                 "press MENUS\n" + type_digits("73906") + "tick 4\npress MENUS\n" + type_digits("00000") + "quit\n"
+        r = run_runner(d, script)
+        shown = [l for l in r.stdout.splitlines() if l.startswith("display")]
+        check(r.returncode == 0, f"service password: exit {r.returncode} {r.stderr}")
+        check(len(shown) == 3 and '"Menus use arrows"' in shown[0], f"the new service password opens: {shown}")
+        check(len(shown) == 3 and '"Invalid Password"' in shown[1], f"the factory one no longer does: {shown}")
+        check(len(shown) == 3 and '"Menus use arrows"' in shown[2], f"the configured one still does: {shown}")
+        check(open(os.path.join(d, SYSTEM), "rb").read() == record, "the record is written back unchanged")
+        check("24680" not in r.stdout + r.stderr, "the digits are not shown")
+
+
+def test_other_user():
+    if os.geteuid() != 0 or not shutil.which("setpriv"):
+        skipped.append("another user (needs root and setpriv)")
+        return
+    for cwd_writable in (True, False):
+        with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as cwd:
+            os.chmod(d, 0o755)
+            os.chmod(cwd, 0o777 if cwd_writable else 0o755)
+            old = bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:]
+            open(os.path.join(d, SETUP), "wb").write(old)
+            r = run_runner(d, "press UP\ntick 2\nshow\nquit\n", cwd=cwd, user=True)
+            what = "another user, current directory " + ("writable" if cwd_writable else "not writable")
+            check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr}")
+            boxes = r.stderr.count('message box "Unable To Save System Setup"')
+            check(boxes == (1 if cwd_writable else 0), f"{what}: {boxes} message boxes")
+            check(open(os.path.join(d, SETUP), "rb").read() == old, f"{what}: the old file is whole")
+            check(not os.path.exists(os.path.join(d, PLACEMENT)), f"{what}: no placement file")
+            check(temporaries(d) == [] and os.listdir(cwd) == [], f"{what}: files left")
+
+
+def test_full_disk():
+    if subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+        skipped.append("full disk (unshare -m not permitted)")
+        return
+    with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as outside:
+        old = os.path.join(outside, "old")
+        open(old, "wb").write(bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:])
+        script = os.path.join(outside, "script")
+        open(script, "w").write("press UP\ntick 2\nshow\nquit\n")
+        shell = f"""
+            set -e
+            mount --make-rprivate /
+            mount -t tmpfs -o size=64k tmpfs "{d}"
+            cp "{old}" "{d}/{SETUP}"
+            dd if=/dev/zero of="{d}/filler" bs=4k 2>/dev/null || true
+            cd "{d}"
+            set +e
+            "{RUNNER}" --dir "{d}" {' '.join(EPOCH)} "{script}" >"{outside}/out" 2>"{outside}/err"
+            echo "status $?"
+            cmp -s "{old}" "{d}/{SETUP}" && echo "old kept"
+            ls -A "{d}" | tr '\\n' ' ' ; echo
+        """
+        r = subprocess.run(["unshare", "-m", "sh", "-c", shell], capture_output=True, text=True, timeout=60)
+        lines = r.stdout.splitlines()
+        err = open(os.path.join(outside, "err")).read() if os.path.exists(os.path.join(outside, "err")) else ""
+        check("status 0" in lines, f"full disk: {r.stdout!r} {r.stderr!r}")
+        check("old kept" in lines, "full disk: the old M47SETUP.SET is whole")
+        check(err.count('message box "Unable To Save System Setup"') == 1, f"full disk: message box {err!r}")
+        check(lines[-1].split() == ["M47SETUP.SET", "filler"] if lines else False, f"full disk: left {lines[-1:]}")
+
+
+def test_killed_at_exit():
+    # Killed at random moments around the exit: the file is the old one or the new, whole.
+    old = bytes(DEFAULTS[:376]) + struct.pack("<i", 0) + DEFAULTS[380:]
+    rng = random.Random(9)
+    seen = set()
+    for i in range(40):
+        with tempfile.TemporaryDirectory() as d:
+            open(os.path.join(d, SETUP), "wb").write(old)
+            p = subprocess.Popen([RUNNER, "--dir", d, *EPOCH], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, text=True, cwd=d)
+            p.stdin.write("press UP\ntick 1\n")
+            p.stdin.flush()
+            time.sleep(0.01)
+            p.stdin.write("quit\n")
+            p.stdin.flush()
+            time.sleep(rng.random() * 0.004)
+            p.send_signal(signal.SIGKILL)
+            p.wait()
+            saved = open(os.path.join(d, SETUP), "rb").read()
+            new_page = struct.unpack_from("<i", saved, 376)[0] if len(saved) == 568 else None
+            whole = len(saved) == 568 and saved[:376] == old[:376] and saved[380:] == old[380:]
+            check(whole and new_page in (0, 1), f"killed at exit, run {i}: {len(saved)} bytes, page {new_page}")
+            seen.add(new_page)
+    if len(seen) < 2:
+        skipped.append(f"killed at exit: every kill fell on the same side of the save ({seen})")
+
+
+for test in (test_records, test_odd_entries, test_service_password, test_other_user, test_full_disk,
+             test_killed_at_exit):
+    test()
+for s in skipped:
+    print("skipped:", s)
+for f in failures:
+    print("FAIL", f)
+sys.exit(1 if failures else 0)
