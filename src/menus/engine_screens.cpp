@@ -159,8 +159,11 @@ void Screen_Password(Host& window, int key) {
     }
     if (key == KEY_OK) {
         in.setup.UnitSetup.password[5] = 0;
-        if (Matches_Configured_Password(m.PasswordEntry, in.setup.UnitSetup.password) ||
-            Check_Service_Password(m.ServicePassword, View(m.PasswordEntry))) {
+        const bool accepted = Matches_Configured_Password(m.PasswordEntry, in.setup.UnitSetup.password) ||
+                              Check_Service_Password(m.ServicePassword, View(m.PasswordEntry));
+        // The typed digits are not kept once checked; the screen starts again from "00000".
+        m.PasswordEntry.fill(0);
+        if (accepted) {
             Dispatch_Screen(window, m.PendingScreen, KEY_ENTER);
         } else {
             in.sim.CycleCountdown = 3;
