@@ -7,7 +7,9 @@ usage: passwd_test.py M47QV-PASSWD
 """
 import os
 import pty
+import select
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -38,7 +40,12 @@ def on_terminal(args, lines):
         os.execv(TOOL, [TOOL, *args])
     output = b""
     typed = list(lines)
+    mark = 0  # where the output stood when the last line was typed
     while True:
+        if not select.select([fd], [], [], 30)[0]:
+            os.kill(pid, signal.SIGKILL)  # waiting for input that never comes
+            output += b"<no output for 30 s>"
+            break
         try:
             chunk = os.read(fd, 1024)
         except OSError:
@@ -46,9 +53,11 @@ def on_terminal(args, lines):
         if not chunk:
             break
         output += chunk
-        # Type the next line once a prompt has been printed.
-        if typed and output.rstrip().endswith(b":"):
+        # Type the next line once a new prompt has been printed since the last one: the
+        # tool flushes pending input when it turns the echo off for a prompt.
+        if typed and output[mark:].strip().endswith(b":"):
             os.write(fd, typed.pop(0).encode() + b"\n")
+            mark = len(output)
     _, status = os.waitpid(pid, 0)
     return os.waitstatus_to_exitcode(status), output.decode(errors="replace")
 
