@@ -2,7 +2,7 @@
 """Writes the fuzzing harness's seed inputs: the defaults, and key sequences that reach
 every numbered screen from its function key or menu entry, walk it with the arrows and OK,
 and leave through "Save Changes", the time-out or a wrong password; some with the lockout
-set, one with the record of defaults written out in full.
+set; and each of them again after the record of defaults written out in full.
 
 usage: make_seeds.py DIR
 
@@ -113,6 +113,13 @@ def main():
     seeds["locked-wrong"] = seed([SETPOINT] + typed("12345") + [TICK, TICK, TICK, TICK], every)
     # Odd codes.
     seeds["raw-codes"] = seed([0x60, 0xFF, 0xFF, 0x60, 0x0F, 0x27, MENUS, 0x60, 0x00, 0x00, 0xFF])
+    # Every sequence once more after the whole record of defaults, so that a mutation of one
+    # field of the record keeps the way to the screens that show it.
+    full = struct.pack("<H", 568) + defaults_record()
+    for name, data in list(seeds.items()):
+        (length,) = struct.unpack_from("<H", data)
+        if length == 0:
+            seeds[name + "-full-record"] = full + data[2:]
     for name, data in seeds.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
