@@ -91,12 +91,15 @@ bool Posix_File_System::Replace(const std::string& path, std::span<const std::ui
 }
 
 bool Posix_File_System::Create_And_Delete(const std::string& path) {
-    // A new file only: an existing entry of that name (a probe left by a crash, a symlink,
-    // a FIFO) is removed first instead of being opened, so the probe never truncates the
-    // target of a link or waits on a FIFO.
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    // A symlink of that name is not followed (its target would be truncated) and a FIFO is
+    // not waited on: either is removed and the probe created in its place. A regular file
+    // is emptied, as creating it would; so programs probing in one directory at the same
+    // time do not make each other fail.
+    constexpr int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     int fd = os_.open(path.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST && os_.unlink(path.c_str()) == 0) fd = os_.open(path.c_str(), flags, 0644);
+    if (fd < 0 && (errno == ELOOP || errno == ENXIO) && os_.unlink(path.c_str()) == 0) {
+        fd = os_.open(path.c_str(), flags, 0644);
+    }
     if (fd < 0) return false;
     os_.close(fd);
     os_.unlink(path.c_str());

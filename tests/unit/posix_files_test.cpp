@@ -381,6 +381,29 @@ TEST(PosixFiles, TheProbeNeverOpensWhatAlreadyHasItsName) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(probe)));
 }
 
+TEST(PosixFiles, ProgramsProbingOneDirectoryAtOnceAllSucceed) {
+    // Scenario runs share their current directory; one probe must not fail another.
+    Temp_Dir dir;
+    const std::string probe = dir.File(WRITE_PROBE_NAME);
+    std::vector<pid_t> children;
+    for (int c = 0; c < 6; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Posix_File_System files;
+            int failed = 0;
+            for (int i = 0; i < 3000; ++i) failed += files.Create_And_Delete(probe) ? 0 : 1;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a probe failed";
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(probe)));
+}
+
 // --- Another user, a full disk ---------------------------------------------------------
 
 // In a child: drops to user and group 65534 when running as root (root ignores permissions);
