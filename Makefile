@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo package bench clean
+.PHONY: all deps build run test windows asan demo package bench fuzz clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -57,6 +57,10 @@ bench: deps
 	cmake --preset release
 	cmake --build build/release --target m47_bench -j $(JOBS)
 	build/release/bench/m47_bench
+
+# A long fuzzing run (10 million executions over every core); make test runs a bounded one.
+fuzz: build
+	bash scripts/fuzz.sh
 
 clean:
 	rm -rf build
