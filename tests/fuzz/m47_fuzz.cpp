@@ -30,6 +30,7 @@
 #include "boundary/files.h"
 #include "boundary/host.h"
 #include "instrument.h"
+#include "memory_files.h"
 #include "menus/engine.h"
 #include "menus/keys.h"
 #include "menus/service_password.h"
@@ -179,22 +180,7 @@ public:
     int Border_Height() override { return 1; }
 };
 
-class Memory_Files final : public File_System {
-public:
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    long Read(const std::string& path, std::span<std::uint8_t> out) override {
-        const auto it = files.find(path);
-        if (it == files.end()) return -1;
-        const std::size_t n = std::min(out.size(), it->second.size());
-        if (n > 0) std::memcpy(out.data(), it->second.data(), n);
-        return static_cast<long>(n);
-    }
-    bool Replace(const std::string& path, std::span<const std::uint8_t> bytes) override {
-        files[path].assign(bytes.begin(), bytes.end());
-        return true;
-    }
-    bool Create_And_Delete(const std::string&) override { return true; }
-};
+using test::Memory_Files;
 
 // The numbered screens; a number outside them has no screen.
 bool Is_Screen_Number(int s) {
