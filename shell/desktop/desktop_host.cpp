@@ -43,30 +43,21 @@ int Desktop_Host::Key_At(Point p) const {
     return 0;
 }
 
-void Desktop_Host::Draw_Key(int controlId, bool selected, Point windowPoint) {
-    const Key_Window_Spec* key = Find(controlId);
-    if (key == nullptr) return;
-    pointer_ = windowPoint;
-    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key->rect.left, key->rect.top + MENU_BAR_HEIGHT});
-    Draw_Item item;
-    item.controlId = controlId;
-    item.selected = selected;
-    item.selectChanged = true;
-    item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
+void Desktop_Host::Paint_Key(const Key_Window_Spec& key, const Draw_Item& item) {
+    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top + MENU_BAR_HEIGHT});
     Draw_Panel_Key(*this, dc, item);
     Add_Touched(dirty_, dc.Take_Touched());
 }
 
-void Desktop_Host::Update_Key_Window(int controlId) {
+void Desktop_Host::Draw_Key(int controlId, bool selected, Point windowPoint) {
     const Key_Window_Spec* key = Find(controlId);
     if (key == nullptr) return;
-    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key->rect.left, key->rect.top + MENU_BAR_HEIGHT});
-    Draw_Item item;
-    item.controlId = controlId;
-    item.drawEntire = true;
-    item.rect = Rect{0, 0, key->rect.Width(), key->rect.Height()};
-    Draw_Panel_Key(*this, dc, item);
-    Add_Touched(dirty_, dc.Take_Touched());
+    pointer_ = windowPoint;
+    Paint_Key(*key, Key_Window_Item(*key, selected, false));
+}
+
+void Desktop_Host::Update_Key_Window(int controlId) {
+    if (const Key_Window_Spec* key = Find(controlId)) Paint_Key(*key, Key_Window_Item(*key, false, true));
 }
 
 Rect Desktop_Host::Take_Dirty() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boundary/host.h"
+#include "panel/pictures.h"
 #include "raster/software_canvas.h"
 
 namespace m47 {
@@ -62,6 +63,7 @@ public:
 
 private:
     const Key_Window_Spec* Find(int controlId) const;
+    void Paint_Key(const Key_Window_Spec& key, const Draw_Item& item);
 
     std::string executablePath_;
     Framebuffer frame_;

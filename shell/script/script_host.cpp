@@ -45,12 +45,7 @@ const Key_Window_Spec* Script_Host::Find_Key(int controlId) const {
 
 void Script_Host::Draw_Key(const Key_Window_Spec& key, bool selected) {
     Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top});
-    Draw_Item item;
-    item.controlId = key.controlId;
-    item.selected = selected;
-    item.drawEntire = true;
-    item.rect = Rect{0, 0, key.rect.Width(), key.rect.Height()};
-    Draw_Panel_Key(*this, dc, item);
+    Draw_Panel_Key(*this, dc, Key_Window_Item(key, selected, true));
 }
 
 void Script_Host::Update_Key_Window(int controlId) {

@@ -27,6 +27,16 @@ void Draw_Masked_Bitmap(Canvas& dc, int x, int y, int w, int h, const Picture& p
     dc.Set_Bk_Color(oldBk);
 }
 
+Draw_Item Key_Window_Item(const Key_Window_Spec& key, bool selected, bool drawEntire) {
+    Draw_Item item;
+    item.controlId = key.controlId;
+    item.selected = selected;
+    item.drawEntire = drawEntire;
+    item.selectChanged = !drawEntire;
+    item.rect = Rect{0, 0, key.rect.Width(), key.rect.Height()};
+    return item;
+}
+
 int Arrow_Hit_Test(int dx, int dy) {
     constexpr int H = ARROWS_HALF;
     constexpr int S = ARROWS_SIZE;

@@ -22,6 +22,11 @@ struct Draw_Item {
     Rect rect;                 // in the key window's own coordinates
 };
 
+// The draw-item record of a key window as a push button sends it: the whole key when it is
+// drawn anew (drawEntire), else the change of its held-down state; the rectangle in the key
+// window's own coordinates. For shells whose key windows are drawn without a window system.
+Draw_Item Key_Window_Item(const Key_Window_Spec& key, bool selected, bool drawEntire);
+
 // Which arrow a point of the cluster chooses, from its offset to the cluster's top-left:
 // 1 up, 2 right, 3 down, 4 left, 0 outside the cluster.
 int Arrow_Hit_Test(int dx, int dy);

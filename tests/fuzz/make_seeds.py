@@ -13,6 +13,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from setup_record import defaults_record  # noqa: E402
+
 MEASURE, SETPOINT, RELAYS, OUTPUTS, CALIBRATE, MENUS = range(6)  # indices into KEYS
 UP, RIGHT, DOWN, LEFT, OK, ARROWS, ENTER, ZERO = 6, 7, 8, 9, 10, 11, 12, 13
 TICK, BLINK = 0x70, 0xC0
@@ -20,37 +23,6 @@ TICK, BLINK = 0x70, 0xC0
 
 def seconds(n):
     return bytes([0xF0, n - 1])
-
-
-def defaults_record():
-    """The 568 bytes Set_Unit_Defaults gives a record of zero bytes."""
-    r = bytearray(568)
-
-    def i32(off, *vals):
-        for k, v in enumerate(vals):
-            struct.pack_into("<i", r, off + 4 * k, v)
-
-    def f64(off, *vals):
-        for k, v in enumerate(vals):
-            struct.pack_into("<d", r, off + 8 * k, v)
-
-    i32(0, 1, 1, 2, 1, 2)           # measUnit
-    i32(20, 2, 2, 0, 2, 0)          # measPrefix
-    i32(184, 1, 1, 1, 1, 1)         # relayNormal
-    i32(204, 1, 1, 1, 1, 1)         # spOverRange
-    f64(224 + 8, 0.1, 1.0, 0.1, 1.0)  # sensorCal[1..4]
-    i32(296, 3, 3, 3)               # averaging
-    i32(308, 1, 1, 1)               # compensation
-    f64(320, 25.0, 25.0, 25.0)      # setTemp
-    r[356:362] = b"00000\0"         # password
-    i32(364, 4)                     # baudIndex
-    f64(416, 7.0, 7.0, 7.0)         # isoPotential
-    i32(528, 1, 1, 1)               # aoutErrorMax
-    i32(540, 1)                     # serialInterval
-    i32(552, 1)                     # twoPerLine
-    struct.pack_into("<3H", r, 556, 10707, 10707, 10707)
-    struct.pack_into("<3H", r, 562, 53535, 53535, 53535)
-    return bytes(r)
 
 
 def seed(events, record=b""):

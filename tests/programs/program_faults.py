@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from setup_record import defaults_record  # noqa: E402
+
 RUNNER, PASSWD = sys.argv[1], sys.argv[2]
 EPOCH = ["--epoch", "1700000000"]
 # Keys that change no setting: outside the menus RIGHT, LEFT and OK do nothing; MENUS, DOWN
@@ -37,36 +40,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
-
-
-def defaults_record():
-    r = bytearray(568)
-
-    def i32(off, *vals):
-        for k, v in enumerate(vals):
-            struct.pack_into("<i", r, off + 4 * k, v)
-
-    def f64(off, *vals):
-        for k, v in enumerate(vals):
-            struct.pack_into("<d", r, off + 8 * k, v)
-
-    i32(0, 1, 1, 2, 1, 2)
-    i32(20, 2, 2, 0, 2, 0)
-    i32(184, 1, 1, 1, 1, 1)
-    i32(204, 1, 1, 1, 1, 1)
-    f64(232, 0.1, 1.0, 0.1, 1.0)
-    i32(296, 3, 3, 3)
-    i32(308, 1, 1, 1)
-    f64(320, 25.0, 25.0, 25.0)
-    r[356:362] = b"00000\0"
-    i32(364, 4)
-    f64(416, 7.0, 7.0, 7.0)
-    i32(528, 1, 1, 1)
-    i32(540, 1)
-    i32(552, 1)
-    struct.pack_into("<3H", r, 556, 10707, 10707, 10707)
-    struct.pack_into("<3H", r, 562, 53535, 53535, 53535)
-    return bytes(r)
 
 
 DEFAULTS = defaults_record()

@@ -11,9 +11,6 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
 const std::vector<int> TO_ANALOG{KEY_CALIBRATE, UP, OK};

@@ -16,12 +16,9 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
 Calibration_State& Cal() { return The_Instrument().calibration; }
 Sim_State& Sim() { return The_Instrument().sim; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
 
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
 const std::vector<int> TO_SENSOR{KEY_CALIBRATE, OK};
@@ -584,15 +581,6 @@ TEST(ComputeCalFactors, NearlyEqualReadingsGiveALargeSlopeThatIsStored) {
 }
 
 // ---- any record, any keys, ticks between them -------------------------------------------------
-
-bool Is_Display_Text(const std::string& line) {
-    if (line.size() != DISPLAY_COLUMNS) return false;
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!(b >= 0x20 && b < 0x7F) && b != 0xB0 && b != 0xB5) return false;
-    }
-    return true;
-}
 
 TEST(CalibrationWithAnyRecord, KeepsTheLineReadableThroughReadingsAndComputations) {
     constexpr int TICK = -1;  // a panel tick instead of a key

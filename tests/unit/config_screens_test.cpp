@@ -10,11 +10,6 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
-
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
-
 const std::vector<int> TO_SENSOR_CAL = Menus_Entry(1);
 const std::vector<int> TO_AVERAGING = Menus_Entry(3);
 const std::vector<int> TO_COMPENSATION = Menus_Entry(4);

@@ -10,9 +10,6 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
 // Through the main menu's "Display Menus" (entry 6) and the display menu's two entries.

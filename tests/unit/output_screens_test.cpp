@@ -10,11 +10,6 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
-
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
-
 // The outputs list starts on "Analog"; any arrow there toggles to "Serial".
 const std::vector<int> TO_ANALOG{KEY_OUTPUTS, OK};
 const std::vector<int> TO_SERIAL{KEY_OUTPUTS, DN, OK};

@@ -33,6 +33,23 @@ inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
     return os << '"' << s.line << "\" cursor=" << s.cursor << " blink=" << s.blink;
 }
 
+// The live record and the engine's current screen, as the screen tests read them.
+inline UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
+inline int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
+
+inline const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
+
+// Whether a display line is 16 characters the display can show: printable ASCII, the
+// degree sign and the micro sign.
+inline bool Is_Display_Text(const std::string& line) {
+    if (line.size() != DISPLAY_COLUMNS) return false;
+    for (const char c : line) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!(b >= 0x20 && b < 0x7F) && b != 0xB0 && b != 0xB5) return false;
+    }
+    return true;
+}
+
 // The display pads every line to 16 characters; expected lines are written without the
 // padding.
 inline Shown Padded(Shown s) {

@@ -9,23 +9,17 @@
 #include "fake_host.h"
 #include "menus/keys.h"
 #include "panel/display.h"
+#include "screen_test_support.h"
 #include "setup/unit_setup.h"
 
 namespace m47 {
 namespace {
 
+using test::Is_Display_Text;
+
 constexpr int KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_MENUS, KEY_UP,
                         KEY_RIGHT,   KEY_DOWN,     KEY_LEFT,   KEY_OK,      KEY_UP,    KEY_RIGHT,
                         KEY_DOWN,    KEY_LEFT,     KEY_OK,     0};
-
-bool Is_Display_Text(const std::string& line) {
-    if (line.size() != DISPLAY_COLUMNS) return false;
-    for (const char c : line) {
-        const auto b = static_cast<unsigned char>(c);
-        if (!(b >= 0x20 && b < 0x7F) && b != 0xB0 && b != 0xB5) return false;
-    }
-    return true;
-}
 
 TEST(ScreensWithAnyRecord, KeepTheLineReadable) {
     for (unsigned seed = 1; seed <= 40; ++seed) {

@@ -11,11 +11,6 @@ namespace {
 
 using namespace m47::test;
 
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
-
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
-
 // ---- screen 6 ---------------------------------------------------------------------------------
 
 TEST(SetpointSignalScreen, Lines) {

@@ -12,10 +12,7 @@ namespace {
 using namespace m47::test;
 
 Instrument& In() { return The_Instrument(); }
-UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
 
-const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
 const std::vector<int> TO_LOCKOUT = Menus_Entry(2);

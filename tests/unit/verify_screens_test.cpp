@@ -14,7 +14,6 @@ namespace {
 using namespace m47::test;
 
 Sim_State& Sim() { return The_Instrument().sim; }
-int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
 
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
