@@ -30,13 +30,13 @@
 #include <unistd.h>
 #include <vector>
 
-#include "instrument.h"
-#include "menus/keys.h"
+#include "shell/instrument.h"
+#include "panel/keys.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_host.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "panel/pictures.h"
+#include "shell/lifecycle.h"
 
 namespace m47 {
 
@@ -12,8 +13,9 @@ namespace {
 constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;  // the stock gray brush
 }
 
-Desktop_Host::Desktop_Host(std::string executablePath, int w, int h)
-    : executablePath_(std::move(executablePath)),
+Desktop_Host::Desktop_Host(Instrument& instrument, std::string executablePath, int w, int h)
+    : in_(instrument),
+      executablePath_(std::move(executablePath)),
       frame_(w, h + MENU_BAR_HEIGHT, WINDOW_BACKGROUND),
       canvases_(frame_, Embedded_Pictures(), Point{0, MENU_BAR_HEIGHT}) {}
 
@@ -45,7 +47,7 @@ int Desktop_Host::Key_At(Point p) const {
 
 void Desktop_Host::Paint_Key(const Key_Window_Spec& key, const Draw_Item& item) {
     Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top + MENU_BAR_HEIGHT});
-    Draw_Panel_Key(*this, dc, item);
+    Instrument_Draw_Key(*this, in_, dc, item);
     Add_Touched(dirty_, dc.Take_Touched());
 }
 

@@ -12,6 +12,7 @@
 #include "boundary/host.h"
 #include "panel/pictures.h"
 #include "raster/software_canvas.h"
+#include "shell/instrument.h"
 
 namespace m47 {
 
@@ -19,7 +20,7 @@ inline constexpr int MENU_BAR_HEIGHT = 19;
 
 class Desktop_Host final : public Host {
 public:
-    Desktop_Host(std::string executablePath, int clientWidth, int clientHeight);
+    Desktop_Host(Instrument& instrument, std::string executablePath, int clientWidth, int clientHeight);
 
     Framebuffer& Frame() { return frame_; }
     const Framebuffer& Frame() const { return frame_; }
@@ -65,6 +66,7 @@ private:
     const Key_Window_Spec* Find(int controlId) const;
     void Paint_Key(const Key_Window_Spec& key, const Draw_Item& item);
 
+    Instrument& in_;
     std::string executablePath_;
     Framebuffer frame_;
     Rect dirty_{0, 0, frame_.width, frame_.height};

@@ -15,9 +15,7 @@
 #include <unistd.h>
 
 #include "desktop_host.h"
-#include "instrument.h"
-#include "menus/keys.h"
-#include "panel/display.h"
+#include "panel/keys.h"
 #include "panel/layout.h"
 #include "panel/pictures.h"
 #include "posix_files.h"
@@ -26,7 +24,6 @@
 #include "shell/text.h"
 #include "single_instance.h"
 #include "window_manager.h"
-#include "sim/cycle.h"
 
 namespace {
 
@@ -103,10 +100,10 @@ constexpr Keyboard_Key KEYBOARD[] = {
 class App {
 public:
     App(SDL_Window* window, int clientWidth, int clientHeight)
-        : window_(window), host_(Instrument_Executable_Path(), clientWidth, clientHeight) {
+        : window_(window), host_(in_, Instrument_Executable_Path(), clientWidth, clientHeight) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         zoom_ = Load_Zoom();
-        host_.onPanelTick = [this] { Run_Measurement_Cycle(host_); };
+        host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
         host_.onPause = [this] { Present_If_Changed(); };
         host_.onMessageBox = [this](std::string_view text, std::string_view caption) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, std::string(caption).c_str(), std::string(text).c_str(),
@@ -118,13 +115,13 @@ public:
     void Start() {
         Draw_Menu_Bar();
         // Every pause of the instrument shows what it drew first (the start-up lines).
-        Instrument_Create(host_, files_);
-        Instrument_Paint(host_, host_.Client_Width(), host_.Client_Height());
+        Instrument_Create(host_, in_, files_);
+        Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
         Trace("client %d %d", host_.Client_Width(), host_.Client_Height());
         Present_If_Changed();
-        const Uint64 now = SDL_GetTicks64();
-        nextSecond_ = now + TIMER_SECOND_MS;
-        nextBlink_ = now + TIMER_BLINK_MS;
+        // The timers start now: the first panel tick ends its first second, as a window
+        // timer's first message comes one period after it is set.
+        timerClock_ = SDL_GetTicks64() + TIMER_SECOND_MS - TIMER_BLINK_MS;
     }
 
     // Runs until the window is closed; returns the exit status.
@@ -152,37 +149,23 @@ public:
 private:
     // ---- timers -------------------------------------------------------------------------
 
+    // The instrument's clock catches up with the real one: the ticks that fell due run in
+    // their order.
     void Run_Timers() {
         const Uint64 now = SDL_GetTicks64();
-        // The blink timer only counts down an armed countdown; while it rests at -1 its
-        // ticks change nothing, so the loop sleeps through them and keeps their phase.
-        while (nextBlink_ <= now) {
-            if (nextSecond_ <= nextBlink_) Second_Tick();
-            if (Blink_Timer_Tick()) Instrument_Blink_Tick(host_);
-            nextBlink_ += TIMER_BLINK_MS;
-            if (The_Instrument().display.BlinkCountdown < 0) {
-                while (nextBlink_ <= now) nextBlink_ += TIMER_BLINK_MS;
-            }
-        }
-        if (nextSecond_ <= now) Second_Tick();
+        if (now <= timerClock_) return;
         // After a long stop (a suspended machine) the timers go on from now.
-        if (nextSecond_ + 10 * TIMER_SECOND_MS < now) nextSecond_ = now + TIMER_SECOND_MS;
-    }
-
-    void Second_Tick() {
-        Run_Measurement_Cycle(host_);
-        nextSecond_ += TIMER_SECOND_MS;
+        const Uint64 elapsed = std::min<Uint64>(now - timerClock_, SCHEDULER_HORIZON_MS);
+        timerClock_ = now;
+        Instrument_Advance(host_, in_, static_cast<std::int64_t>(elapsed));
         Trace_Display();
     }
 
-    // Until the next tick that does something: the panel tick, or the blink tick that brings
-    // an armed countdown to 0. The blink ticks before it only count down; they run, in their
-    // order, when the loop wakes (for that tick, the panel tick or an event).
+    // Until the next tick whose effect can be seen; the ticks before it only count down, and
+    // run, in their order, when the loop wakes (for that tick or for an event).
     Uint32 Wait_Ms() const {
         const Uint64 now = SDL_GetTicks64();
-        Uint64 due = nextSecond_;
-        const int countdown = The_Instrument().display.BlinkCountdown;
-        if (countdown > 0) due = std::min(due, nextBlink_ + static_cast<Uint64>(countdown - 1) * TIMER_BLINK_MS);
+        const Uint64 due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
         return due > now ? static_cast<Uint32>(due - now) : 0;
     }
 
@@ -194,7 +177,7 @@ private:
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
                 if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    Instrument_Moved_Or_Sized(host_);
+                    Instrument_Moved_Or_Sized(host_, in_);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     host_.Mark_Dirty();
@@ -253,7 +236,7 @@ private:
         held_ = 0;
         if (heldInside_) host_.Draw_Key(key, false, p);
         if (inside && !heldIsDoubleClick_) {
-            Instrument_Key_Command(host_, key);
+            Instrument_Key_Command(host_, in_, key);
             Trace_Display();
         }
     }
@@ -265,7 +248,7 @@ private:
             return;
         }
         if (ctrl && k.keysym.sym == SDLK_c) {
-            SDL_SetClipboardText(Windows1252_To_Utf8(Display_Text()).c_str());
+            SDL_SetClipboardText(Windows1252_To_Utf8(Instrument_Display_Text(in_)).c_str());
             return;
         }
         if (ctrl && (k.keysym.sym == SDLK_PLUS || k.keysym.sym == SDLK_EQUALS || k.keysym.sym == SDLK_KP_PLUS)) {
@@ -305,7 +288,7 @@ private:
         const int window = keyboardHeld_;
         keyboardHeld_ = 0;
         host_.Draw_Key(window, false, Point{});
-        Instrument_Key_Command(host_, window);
+        Instrument_Key_Command(host_, in_, window);
         Trace_Display();
     }
 
@@ -469,7 +452,7 @@ private:
         SDL_GetWindowPosition(window_, &x, &y);
         SDL_GetWindowSize(window_, &w, &h);
         placement.normalPosition = Rect{x, y, x + w, y + h};
-        Instrument_Close(host_, files_, placement, true);
+        Instrument_Close(host_, in_, files_, placement, true);
         Trace("closed");
     }
 
@@ -485,19 +468,19 @@ private:
 
     void Trace_Display() {
         if (!trace_) return;
-        const std::string line = Windows1252_To_Utf8(Display_Text());
+        const std::string line = Windows1252_To_Utf8(Instrument_Display_Text(in_));
         if (line == lastTraced_) return;
         lastTraced_ = line;
         Trace("display \"%s\"", line.c_str());
     }
 
     SDL_Window* window_;
+    Instrument in_;
     Desktop_Host host_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
     Framebuffer composed_;
-    Uint64 nextSecond_ = 0;
-    Uint64 nextBlink_ = 0;
+    Uint64 timerClock_ = 0;  // the real time the instrument's clock has reached
     int zoom_ = 1;
     int held_ = 0;
     bool heldInside_ = false;

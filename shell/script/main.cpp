@@ -20,14 +20,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "instrument.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_host.h"
 #include "shell/lifecycle.h"
 #include "shell/text.h"
-#include "sim/cycle.h"
 
 namespace {
 
@@ -113,9 +111,9 @@ std::optional<int> Key_Code(const std::string& name) {
 
 class Runner {
 public:
-    explicit Runner(const Options& o) : host_(Absolute(o.directory), o.width, o.height, o.epoch) {
-        Instrument_Create(host_, files_);
-        Instrument_Paint(host_, o.width, o.height);
+    explicit Runner(const Options& o) : host_(in_, Absolute(o.directory), o.width, o.height, o.epoch) {
+        Instrument_Create(host_, in_, files_);
+        Instrument_Paint(host_, in_, o.width, o.height);
     }
 
     // Runs one line; returns false at quit. Throws a message for a bad line.
@@ -136,26 +134,20 @@ public:
             if (*key == KEY_ARROWS || Is_Arrow_Key(*key) || Is_Function_Key(*key) || *key == KEY_OK) {
                 host_.Click_Key(*key);
             } else {
-                Handle_Panel_Key(host_, *key);
+                Instrument_Panel_Key(host_, in_, *key);
             }
         } else if (command == "tick") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words); i < n; ++i) Second();
+            for (long i = 0, n = Count(words); i < n; ++i) Instrument_Advance(host_, in_, TIMER_SECOND_MS);
         } else if (command == "blink") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words); i < n; ++i) Blink();
+            for (long i = 0, n = Count(words); i < n; ++i) Instrument_Advance(host_, in_, TIMER_BLINK_MS);
         } else if (command == "show") {
             arguments(0, 0);
-            const Display_State& d = The_Instrument().display;
-            std::printf("display \"%s\" cursor=%d blink=%d shown=%d\n", Windows1252_To_Utf8(Display_Text()).c_str(),
-                        d.CursorColumn, d.BlinkLength, d.TextShown);
+            std::printf("%s\n", Instrument_Show_Line(in_).c_str());
         } else if (command == "state") {
             arguments(0, 0);
-            const Instrument& s = The_Instrument();
-            std::printf("menus=%d screen=%d page=%d relays=%d%d%d%d out1=%.3f out2=%.3f\n", s.menus.InMenus,
-                        s.menus.CurrentScreen, s.setup.UnitSetup.displayPage, s.sim.RelayState[1],
-                        s.sim.RelayState[2], s.sim.RelayState[3], s.sim.RelayState[4], s.sim.OutputCurrent[1],
-                        s.sim.OutputCurrent[2]);
+            std::printf("%s\n", Instrument_State_Line(in_).c_str());
         } else if (command == "png") {
             arguments(1, 1);
             if (!Write_Png(host_.Frame(), words[1])) throw Bad("cannot write " + words[1]);
@@ -163,7 +155,7 @@ public:
             arguments(0, 0);
             Window_Placement placement;
             placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
-            Instrument_Close(host_, files_, placement, true);
+            Instrument_Close(host_, in_, files_, placement, true);
             return false;
         } else {
             throw Bad("unknown command '" + command + "'");
@@ -192,17 +184,7 @@ private:
         return *n;
     }
 
-    // One second: the panel tick, then ten ticks of the blink timer.
-    void Second() {
-        Run_Measurement_Cycle(host_);
-        for (int i = 0; i < 10; ++i) Blink();
-    }
-
-    void Blink() {
-        host_.Advance_Ms(TIMER_BLINK_MS);
-        if (Blink_Timer_Tick()) Instrument_Blink_Tick(host_);
-    }
-
+    Instrument in_;
     Script_Host host_;
     Posix_File_System files_;
 };

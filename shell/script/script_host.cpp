@@ -2,13 +2,9 @@
 
 #include <cstdio>
 
-#include "instrument.h"
-#include "menus/engine.h"
-#include "menus/keys.h"
-#include "panel/layout.h"
+#include "panel/keys.h"
 #include "panel/pictures.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
 
 namespace m47 {
 
@@ -19,15 +15,16 @@ constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;
 
 }  // namespace
 
-Script_Host::Script_Host(std::string directory, int w, int h, std::int64_t epochSeconds)
-    : directory_(std::move(directory)),
+Script_Host::Script_Host(Instrument& instrument, std::string directory, int w, int h, std::int64_t epochSeconds)
+    : in_(instrument),
+      directory_(std::move(directory)),
       frame_(w, h, WINDOW_BACKGROUND),
       epochSeconds_(epochSeconds),
       canvases_(frame_, Embedded_Pictures()) {}
 
-std::int64_t Script_Host::Calendar_Seconds() { return epochSeconds_ + clockMs_ / 1000; }
+std::int64_t Script_Host::Calendar_Seconds() { return epochSeconds_ + (pausedMs_ + Instrument_Timer_Ms(in_)) / 1000; }
 
-void Script_Host::Send_Panel_Tick() { Run_Measurement_Cycle(*this); }
+void Script_Host::Send_Panel_Tick() { Instrument_Panel_Tick(*this, in_); }
 
 void Script_Host::Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind) {
     std::fprintf(stderr, "message box \"%.*s\" caption \"%.*s\"\n", static_cast<int>(text.size()), text.data(),
@@ -45,7 +42,7 @@ const Key_Window_Spec* Script_Host::Find_Key(int controlId) const {
 
 void Script_Host::Draw_Key(const Key_Window_Spec& key, bool selected) {
     Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top});
-    Draw_Panel_Key(*this, dc, Key_Window_Item(key, selected, true));
+    Instrument_Draw_Key(*this, in_, dc, Key_Window_Item(key, selected, true));
 }
 
 void Script_Host::Update_Key_Window(int controlId) {
@@ -57,7 +54,7 @@ void Script_Host::Click_Key(int key) {
     const Key_Window_Spec* spec = Find_Key(window);
     if (spec == nullptr) {
         // Before the first paint there are no key windows; the command still arrives.
-        Handle_Panel_Key(*this, key);
+        Instrument_Panel_Key(*this, in_, key);
         return;
     }
     if (window == KEY_ARROWS) {
@@ -66,7 +63,7 @@ void Script_Host::Click_Key(int key) {
     }
     Draw_Key(*spec, true);
     Draw_Key(*spec, false);
-    Instrument_Key_Command(*this, window);
+    Instrument_Key_Command(*this, in_, window);
 }
 
 Canvas* Script_Host::Acquire_Canvas() { return canvases_.Acquire(); }

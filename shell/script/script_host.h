@@ -1,5 +1,6 @@
 // The headless shell's Host: a framebuffer drawn by the software canvas, key windows that
-// are rectangles of it, and a virtual clock that only the script advances.
+// are rectangles of it, and a virtual clock: the instrument's timers (advanced as the
+// script says) plus the program's own pauses, which pass without firing the timers.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +10,14 @@
 
 #include "boundary/host.h"
 #include "raster/software_canvas.h"
+#include "shell/instrument.h"
 
 namespace m47 {
 
 class Script_Host final : public Host {
 public:
-    Script_Host(std::string directory, int clientWidth, int clientHeight, std::int64_t epochSeconds);
-
-    // The virtual clock, in milliseconds since the epoch given at start.
-    void Advance_Ms(std::int64_t ms) { clockMs_ += ms; }
+    Script_Host(Instrument& instrument, std::string directory, int clientWidth, int clientHeight,
+                std::int64_t epochSeconds);
 
     // A click on a key window: held down, released over it, then the key's command.
     void Click_Key(int controlId);
@@ -26,7 +26,7 @@ public:
     int Client_Width() const { return frame_.width; }
     int Client_Height() const { return frame_.height; }
 
-    void Sleep_Ms(int milliseconds) override { clockMs_ += milliseconds; }
+    void Sleep_Ms(int milliseconds) override { pausedMs_ += milliseconds; }
     std::int64_t Calendar_Seconds() override;
     void Send_Panel_Tick() override;
     void Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind kind) override;
@@ -45,10 +45,12 @@ private:
     const Key_Window_Spec* Find_Key(int controlId) const;
     void Draw_Key(const Key_Window_Spec& key, bool selected);
 
+    Instrument& in_;
     std::string directory_;
     Framebuffer frame_;
     std::int64_t epochSeconds_;
-    std::int64_t clockMs_ = 0;
+    std::int64_t pausedMs_ = 0;  // the pauses' time, on top of the timers'
+
     std::vector<Key_Window_Spec> keys_;
     Software_Canvas_Pool canvases_;
     Point pointer_;

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "menus/service_password.h"
-#include "menus/sha256.h"
+#include "crypto/sha256.h"
 #include "posix_files.h"
 #include "shell/files.h"
 
@@ -158,10 +158,11 @@ int main(int argc, char** argv) {
     if (directory.empty()) Usage();
 
     // The directory stands for the executable's, as it does for the simulator.
-    Set_Module_Directory(directory + "/m47qv-passwd");
+    Instrument in;
+    Set_Module_Directory(in.shell, directory + "/m47qv-passwd");
     Posix_File_System files;
-    Read_System_File(files);
-    Menu_State& menus = The_Instrument().menus;
+    Read_System_File(in, files);
+    Menu_State& menus = in.menus;
 
     char line[LINE_CAPACITY] = {};
     std::size_t length = 0;
@@ -197,8 +198,8 @@ int main(int argc, char** argv) {
     menus.ServicePassword = Hash_Service_Password(digits, salt, iterations);
     Wipe_Line(line);
 
-    const std::string path = Module_File_Path(SYSTEM_FILE_NAME);
-    if (!files.Replace(path, Encode_System_File())) {
+    const std::string path = Module_File_Path(in.shell, SYSTEM_FILE_NAME);
+    if (!files.Replace(path, Encode_System_File(in))) {
         std::fprintf(stderr, "m47qv-passwd: cannot write %s\n", path.c_str());
         return 1;
     }

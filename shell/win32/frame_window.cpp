@@ -2,14 +2,11 @@
 
 #include <cstdio>
 
-#include "instrument.h"
-#include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/pictures.h"
 #include "resource.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
 #include "trace.h"
 #include "win32_files.h"
 #include "win32_host.h"
@@ -38,15 +35,15 @@ void On_Create(HWND window) {
     h.gdi.largeFont = Create_Panel_Font(19);
     h.gdi.smallFont = Create_Panel_Font(8);
     // Directory, metrics, configuration, idle menus, system file.
-    Instrument_Create(The_Host(), Files());
+    Instrument_Create(The_Host(), The_Instrument(), Files());
     SetCursor(h.HandCursor);
     h.gdi.relayOn = Load_Picture(h.instance, PIC_RELAY_ON);
     h.gdi.relayOff = Load_Picture(h.instance, PIC_RELAY_OFF);
     h.gdi.relayMask = Load_Picture(h.instance, PIC_RELAY_MASK);
-    [[maybe_unused]] const Shell_State& s = The_Instrument().shell;
-    M47_TRACE_LINE("metrics large %d %d small %d %d border %d", s.CharWidth, s.LineHeight, s.SmallCharWidth,
-                   s.SmallLineHeight, s.BorderHeight);
-    M47_TRACE_LINE("module directory |%s|", s.ModuleDirectory.c_str());
+    [[maybe_unused]] const Instrument& in = The_Instrument();
+    M47_TRACE_LINE("metrics large %d %d small %d %d border %d", in.panel.metrics.CharWidth, in.panel.metrics.LineHeight,
+                   in.panel.metrics.SmallCharWidth, in.panel.metrics.SmallLineHeight, in.panel.BorderHeight);
+    M47_TRACE_LINE("module directory |%s|", in.shell.ModuleDirectory.c_str());
     SendMessageA(window, WM_PANEL_START, 0, 0);
 }
 
@@ -56,14 +53,14 @@ void On_Paint(HWND window) {
     SetCursor(Handles().HandCursor);
     RECT client{};
     GetClientRect(window, &client);
-    const bool first = The_Instrument().shell.PanelDrawn == 0;
+    const bool first = !Instrument_Panel_Drawn(The_Instrument());
     if (first) {
         POINT origin{0, 0};
         ClientToScreen(window, &origin);
         M47_TRACE_LINE("first paint begins: client %ld %ld at %ld %ld, caption %d menu %d", client.right, client.bottom, origin.x, origin.y, GetSystemMetrics(SM_CYCAPTION),
                        GetSystemMetrics(SM_CYMENU));
     }
-    Instrument_Paint(The_Host(), client.right, client.bottom);
+    Instrument_Paint(The_Host(), The_Instrument(), client.right, client.bottom);
     if (first) M47_TRACE_LINE("first paint ends");
     EndPaint(window, &ps);
 }
@@ -78,7 +75,7 @@ void On_Draw_Item(const DRAWITEMSTRUCT& d) {
     item.selectChanged = (d.itemAction & ODA_SELECT) != 0;
     item.rect = Rect{d.rcItem.left, d.rcItem.top, d.rcItem.right, d.rcItem.bottom};
     Gdi_Canvas canvas(d.hDC, Handles().gdi);
-    Draw_Panel_Key(The_Host(), canvas, item);
+    Instrument_Draw_Key(The_Host(), The_Instrument(), canvas, item);
 }
 
 // The whole wParam is compared: only menu commands and plain clicks (notification 0) act,
@@ -102,8 +99,8 @@ bool On_Command(HWND window, WPARAM command) {
         case KEY_DOWN:
         case KEY_LEFT:
             // The arrow cluster gives the arrow its hit test chose when it was drawn held down.
-            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), The_Instrument().panel.PressedArrowKey);
-            Instrument_Key_Command(The_Host(), static_cast<int>(command));
+            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), Instrument_Pressed_Arrow(The_Instrument()));
+            Instrument_Key_Command(The_Host(), The_Instrument(), static_cast<int>(command));
             return true;
         default:
             return false;
@@ -119,7 +116,7 @@ void Exit_Sequence(HWND window, bool closeRequest) {
     h.exitStarted = true;
     M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
     // Blink target off, the configuration, the system file, the placement file.
-    Instrument_Close(The_Host(), Files(), Get_Placement(window), closeRequest);
+    Instrument_Close(The_Host(), The_Instrument(), Files(), Get_Placement(window), closeRequest);
     KillTimer(window, TIMER_SECOND);
     KillTimer(window, TIMER_BLINK);
     if (h.menu != nullptr) DestroyMenu(h.menu);
@@ -147,7 +144,7 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             On_Create(window);
             return 0;
         case WM_PANEL_START:
-            Instrument_Start_Operation();
+            Instrument_Start_Operation(The_Instrument());
             SetFocus(window);
             return 0;
         case WM_PAINT:
@@ -156,12 +153,11 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_MOVE: {
             RECT r{};
             GetWindowRect(window, &r);
-            The_Instrument().shell.FrameRect = Rect{r.left, r.top, r.right, r.bottom};
-            Instrument_Moved_Or_Sized(The_Host());
+            Instrument_Window_Moved(The_Host(), The_Instrument(), Rect{r.left, r.top, r.right, r.bottom});
             break;
         }
         case WM_SIZE:
-            Instrument_Moved_Or_Sized(The_Host());
+            Instrument_Moved_Or_Sized(The_Host(), The_Instrument());
             break;
         case WM_DRAWITEM:
             On_Draw_Item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -174,10 +170,10 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             break;
         case WM_PANEL_TICK:
             M47_TRACE_LINE("panel tick");
-            Run_Measurement_Cycle(The_Host());
+            Instrument_Panel_Tick(The_Host(), The_Instrument());
             return 0;
         case WM_BLINK_TICK:
-            Instrument_Blink_Tick(The_Host());
+            Instrument_Blink_Tick(The_Host(), The_Instrument());
             return 0;
         case WM_CLOSE:
             Exit_Sequence(window, true);
@@ -196,7 +192,7 @@ VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
     if (timerId == TIMER_SECOND) {
         SendMessageA(main, WM_PANEL_TICK, 0, 0);
     } else if (timerId == TIMER_BLINK) {
-        if (Blink_Timer_Tick()) SendMessageA(main, WM_BLINK_TICK, 0, 0);
+        if (Blink_Timer_Tick(The_Instrument())) SendMessageA(main, WM_BLINK_TICK, 0, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "frame_window.h"
+#include "shell/lifecycle.h"
 #include "menus/engine.h"
 #include "shell/files.h"
 #include "trace.h"
@@ -77,10 +78,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (window == nullptr) return 1;
     h.MainWindow = window;
 
-    m47::Build_Help_Path(The_Host().Executable_Path());
+    m47::Build_Help_Path(The_Instrument().shell, The_Host().Executable_Path());
 
-    SetTimer(window, TIMER_SECOND, 1000, Timer_Handler_Proc);
-    SetTimer(window, TIMER_BLINK, 100, Timer_Handler_Proc);
+    SetTimer(window, TIMER_SECOND, TIMER_SECOND_MS, Timer_Handler_Proc);
+    SetTimer(window, TIMER_BLINK, TIMER_BLINK_MS, Timer_Handler_Proc);
 
     // The first paint runs inside this update, before any timer tick is handled.
     ShowWindow(window, SW_SHOWMAXIMIZED);

@@ -12,6 +12,11 @@ Shell_Handles& Handles() {
     return handles;
 }
 
+Instrument& The_Instrument() {
+    static Instrument instrument;
+    return instrument;
+}
+
 Win32_Host& The_Host() {
     static Win32_Host host;
     return host;

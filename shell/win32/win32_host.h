@@ -6,6 +6,7 @@
 
 #include "boundary/host.h"
 #include "gdi_canvas.h"
+#include "shell/instrument.h"
 
 namespace m47::win32 {
 
@@ -31,6 +32,10 @@ struct Shell_Handles {
 };
 
 Shell_Handles& Handles();
+
+// The instrument the program runs: one for the process, since the window procedure and the
+// timer procedure reach it from the system's calls.
+Instrument& The_Instrument();
 
 class Win32_Host final : public Host {
 public:

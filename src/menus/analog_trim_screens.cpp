@@ -5,16 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 
 namespace m47 {
 
 namespace {
-
-Calibration_State& C() { return The_Instrument().calibration; }
 
 constexpr int OUTPUT_COUNT = 2;
 constexpr const char* OUTPUT_LINES[OUTPUT_COUNT] = {"Cal Analog Ch 1 ", "Cal Analog Ch 2 "};
@@ -40,32 +38,32 @@ int Trim_Step(int key) {
     }
 }
 
-void Run_Trim_Screen(Host& window, int key, const Trim_Screen& screen) {
-    Calibration_State& c = C();
-    if (Leave_Screen(window, key, Screen_Exits{screen.okNext, SCREEN_SAVE_CHANGES})) return;
+void Run_Trim_Screen(Host& window, Firmware& fw, int key, const Trim_Screen& screen) {
+    Calibration_State& c = fw.calibration;
+    if (Leave_Screen(window, fw, key, Screen_Exits{screen.okNext, SCREEN_SAVE_CHANGES})) return;
     // Screen 41 leaves the output in range; a stray number is brought back before it indexes.
     Wrap_Into(c.CalChannel, 0, OUTPUT_COUNT - 1);
-    std::uint16_t& count = (The_Instrument().setup.UnitSetup.*screen.counts)[c.CalChannel];
+    std::uint16_t& count = (fw.setup.UnitSetup.*screen.counts)[c.CalChannel];
     // A 16-bit count: the sum is taken modulo 65536.
     count = static_cast<std::uint16_t>(count + Trim_Step(key));
     Edit_Text digits{};
     Format_Five_Digits(digits, count);
     const std::string line = Format_Line(screen.format, c.CalChannel + 1, digits.data());
-    Show_Screen_Line(window, key, line, Field_Cursor{12, 5});
+    Show_Screen_Line(window, fw, key, line, Field_Cursor{12, 5});
 }
 
 }  // namespace
 
-void Screen_Cal_Analog(Host& window, int key) {
-    Calibration_State& c = C();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_ANALOG_CAL_4MA, SCREEN_EXIT_MENUS})) return;
+void Screen_Cal_Analog(Host& window, Firmware& fw, int key) {
+    Calibration_State& c = fw.calibration;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_ANALOG_CAL_4MA, SCREEN_EXIT_MENUS})) return;
     if (key == KEY_ENTER) c.CalChannel = 0;
     Step_Choice(c.CalChannel, key, -1, OUTPUT_COUNT);
-    Show_Screen_Line(window, key, OUTPUT_LINES[c.CalChannel], Field_Cursor{15, 1});
+    Show_Screen_Line(window, fw, key, OUTPUT_LINES[c.CalChannel], Field_Cursor{15, 1});
 }
 
-void Screen_Analog_Cal_4mA(Host& window, int key) { Run_Trim_Screen(window, key, TRIM_4MA); }
+void Screen_Analog_Cal_4mA(Host& window, Firmware& fw, int key) { Run_Trim_Screen(window, fw, key, TRIM_4MA); }
 
-void Screen_Analog_Cal_20mA(Host& window, int key) { Run_Trim_Screen(window, key, TRIM_20MA); }
+void Screen_Analog_Cal_20mA(Host& window, Firmware& fw, int key) { Run_Trim_Screen(window, fw, key, TRIM_20MA); }
 
 }  // namespace m47

@@ -7,8 +7,10 @@
 
 namespace m47 {
 
-void Screen_Cal_Analog(Host& window, int key);       // 41
-void Screen_Analog_Cal_4mA(Host& window, int key);   // 42
-void Screen_Analog_Cal_20mA(Host& window, int key);  // 43
+struct Firmware;
+
+void Screen_Cal_Analog(Host& window, Firmware& fw, int key);       // 41
+void Screen_Analog_Cal_4mA(Host& window, Firmware& fw, int key);   // 42
+void Screen_Analog_Cal_20mA(Host& window, Firmware& fw, int key);  // 43
 
 }  // namespace m47

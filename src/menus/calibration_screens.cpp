@@ -7,20 +7,15 @@
 #include <cmath>
 #include <string>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 #include "sim/pages.h"
 
 namespace m47 {
 
 namespace {
-
-Calibration_State& C() { return The_Instrument().calibration; }
-Sim_State& Sim() { return The_Instrument().sim; }
-int& Edit_Field() { return The_Instrument().menus.EditField; }
-int& Menu_Choice() { return The_Instrument().menus.MenuChoice; }
 
 constexpr char DEGREE_SIGN = '\xB0';
 
@@ -35,7 +30,7 @@ constexpr int METER_ITEM_COUNT = 3;
 // The temperature items, whose leading 'o' is shown as the degree sign.
 bool Is_Temperature_Item(int item) { return item == 1 || item == 2; }
 
-const char* Channel_Letter() { return CHANNEL_LETTERS[Code_Index(C().CalChannel, CHANNEL_COUNT)]; }
+const char* Channel_Letter(Firmware& fw) { return CHANNEL_LETTERS[Code_Index(fw.calibration.CalChannel, CHANNEL_COUNT)]; }
 const char* Sensor_Item_Name(int item) { return SENSOR_ITEMS[Code_Index(item, SENSOR_ITEM_COUNT)]; }
 const char* Meter_Item_Name(int item) { return METER_ITEMS[Code_Index(item, METER_ITEM_COUNT)]; }
 
@@ -89,36 +84,36 @@ struct Channel_Screen {
 constexpr Channel_Screen SENSOR_CHANNEL{0, {"Cal Sensor Ch A ", "Cal Sensor Ch B "}, SCREEN_SENSOR_CAL_ITEM};
 constexpr Channel_Screen METER_CHANNEL{1, {"Cal Meter  Ch A ", "Cal Meter  Ch B "}, SCREEN_METER_CAL_ITEM};
 
-void Run_Channel_Screen(Host& window, int key, const Channel_Screen& screen) {
-    Calibration_State& c = C();
-    if (Leave_Screen(window, key, Screen_Exits{screen.next, SCREEN_EXIT_MENUS})) return;
+void Run_Channel_Screen(Host& window, Firmware& fw, int key, const Channel_Screen& screen) {
+    Calibration_State& c = fw.calibration;
+    if (Leave_Screen(window, fw, key, Screen_Exits{screen.next, SCREEN_EXIT_MENUS})) return;
     if (key == KEY_ENTER) {
         c.CalChannel = 0;
         c.CalMeterMode = screen.meterMode;
         c.CalMeterPoint2 = 0;
     }
     Step_Choice(c.CalChannel, key, -1, CHANNEL_COUNT);
-    Show_Screen_Line(window, key, screen.lines[c.CalChannel], Field_Cursor{15, 1});
+    Show_Screen_Line(window, fw, key, screen.lines[c.CalChannel], Field_Cursor{15, 1});
 }
 
 // ---- screens 37 and 50: the item -----------------------------------------------------------
 
-void Run_Item_Screen(Host& window, int key, bool meter) {
-    Calibration_State& c = C();
+void Run_Item_Screen(Host& window, Firmware& fw, int key, bool meter) {
+    Calibration_State& c = fw.calibration;
     const int next = meter ? SCREEN_METER_CAL_REF1 : SCREEN_SENSOR_CAL_REF1;
-    if (Leave_Screen(window, key, Screen_Exits{next, SCREEN_SAVE_CHANGES})) return;
+    if (Leave_Screen(window, fw, key, Screen_Exits{next, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_UP) ++c.CalItem;
     else if (key == KEY_DOWN) --c.CalItem;
     // The item is kept from the last calibration; on entry too it is wrapped into this
     // screen's items, so the sensor's "Con" left over becomes the meter's first item.
     Wrap_Into(c.CalItem, 0, (meter ? METER_ITEM_COUNT : SENSOR_ITEM_COUNT) - 1);
     if (meter) {
-        const std::string line = Format_Line("Cal %s #1: %s", Channel_Letter(), Meter_Item_Name(c.CalItem));
-        Show_Screen_Line(window, key, line, Field_Cursor{11, 6});
+        const std::string line = Format_Line("Cal %s #1: %s", Channel_Letter(fw), Meter_Item_Name(c.CalItem));
+        Show_Screen_Line(window, fw, key, line, Field_Cursor{11, 6});
     } else {
-        std::string line = Format_Line("Cal Ch %s #1: %s", Channel_Letter(), Sensor_Item_Name(c.CalItem));
+        std::string line = Format_Line("Cal Ch %s #1: %s", Channel_Letter(fw), Sensor_Item_Name(c.CalItem));
         if (Is_Temperature_Item(c.CalItem)) Put_Degree_Sign(line, 13);
-        Show_Screen_Line(window, key, line, Field_Cursor{14, 3});
+        Show_Screen_Line(window, fw, key, line, Field_Cursor{14, 3});
     }
 }
 
@@ -129,14 +124,14 @@ constexpr int REFERENCE_COLUMN = 10;  // the first character of the number
 constexpr int PREFIX_COLUMN = 16;
 constexpr Number_Row REFERENCE_ROW{0, 2, REFERENCE_WIDTH};  // 0 the digits, 1 the prefix letter
 
-void Run_Reference_Screen(Host& window, int key, bool meter, bool secondPoint) {
-    Calibration_State& c = C();
+void Run_Reference_Screen(Host& window, Firmware& fw, int key, bool meter, bool secondPoint) {
+    Calibration_State& c = fw.calibration;
     Number_Entry& entry = secondPoint ? c.Ref2Entry : c.Ref1Entry;
     double& reference = secondPoint ? c.CalRef2 : c.CalRef1;
-    int& field = Edit_Field();
+    int& field = fw.menus.EditField;
     if (Is_Leaving_Key(key)) {
         reference = Scaled_Value(entry);
-        Leave_Screen(window, key, Screen_Exits{SCREEN_CAL_READING, SCREEN_SAVE_CHANGES});
+        Leave_Screen(window, fw, key, Screen_Exits{SCREEN_CAL_READING, SCREEN_SAVE_CHANGES});
         return;
     }
     if (key == KEY_ENTER) {
@@ -153,94 +148,94 @@ void Run_Reference_Screen(Host& window, int key, bool meter, bool secondPoint) {
     Wrap_Into(field, 0, 1);
     std::string line;
     if (meter) {
-        line = Format_Line("%s %6s=%s%c", Channel_Letter(), Meter_Item_Name(c.CalItem), entry.text.data(), entry.prefix);
+        line = Format_Line("%s %6s=%s%c", Channel_Letter(fw), Meter_Item_Name(c.CalItem), entry.text.data(), entry.prefix);
     } else {
-        line = Format_Line("%s %s   =%s%c", Channel_Letter(), Sensor_Item_Name(c.CalItem), entry.text.data(),
+        line = Format_Line("%s %s   =%s%c", Channel_Letter(fw), Sensor_Item_Name(c.CalItem), entry.text.data(),
                            entry.prefix);
         if (Is_Temperature_Item(c.CalItem)) Put_Degree_Sign(line, 2);
     }
     const Field_Cursor cursor =
         (field == 0) ? Field_Cursor{REFERENCE_COLUMN + entry.position, 1} : Field_Cursor{PREFIX_COLUMN, 1};
-    Show_Screen_Line(window, key, line, cursor);
+    Show_Screen_Line(window, fw, key, line, cursor);
 }
 
 }  // namespace
 
-void Screen_Cal_Sensor(Host& window, int key) { Run_Channel_Screen(window, key, SENSOR_CHANNEL); }
+void Screen_Cal_Sensor(Host& window, Firmware& fw, int key) { Run_Channel_Screen(window, fw, key, SENSOR_CHANNEL); }
 
-void Screen_Cal_Meter(Host& window, int key) { Run_Channel_Screen(window, key, METER_CHANNEL); }
+void Screen_Cal_Meter(Host& window, Firmware& fw, int key) { Run_Channel_Screen(window, fw, key, METER_CHANNEL); }
 
-void Screen_Sensor_Cal_Item(Host& window, int key) { Run_Item_Screen(window, key, false); }
+void Screen_Sensor_Cal_Item(Host& window, Firmware& fw, int key) { Run_Item_Screen(window, fw, key, false); }
 
-void Screen_Meter_Cal_Item(Host& window, int key) { Run_Item_Screen(window, key, true); }
+void Screen_Meter_Cal_Item(Host& window, Firmware& fw, int key) { Run_Item_Screen(window, fw, key, true); }
 
-void Screen_Sensor_Cal_Ref1(Host& window, int key) { Run_Reference_Screen(window, key, false, false); }
+void Screen_Sensor_Cal_Ref1(Host& window, Firmware& fw, int key) { Run_Reference_Screen(window, fw, key, false, false); }
 
-void Screen_Meter_Cal_Ref1(Host& window, int key) { Run_Reference_Screen(window, key, true, false); }
+void Screen_Meter_Cal_Ref1(Host& window, Firmware& fw, int key) { Run_Reference_Screen(window, fw, key, true, false); }
 
-void Screen_Cal_Ref2(Host& window, int key) { Run_Reference_Screen(window, key, C().CalMeterMode == 1, true); }
+void Screen_Cal_Ref2(Host& window, Firmware& fw, int key) { Run_Reference_Screen(window, fw, key, fw.calibration.CalMeterMode == 1, true); }
 
-void Screen_Cal_Reading(Host& window, int key) {
-    Sim_State& s = Sim();
-    int& choice = Menu_Choice();
+void Screen_Cal_Reading(Host& window, Firmware& fw, int key) {
+    Sim_State& s = fw.sim;
+    int& choice = fw.menus.MenuChoice;
     if (Is_Leaving_Key(key)) {
         // OK takes the reading whichever prompt is shown.
         s.CalLiveReading = 0;
-        Leave_Screen(window, key, Screen_Exits{SCREEN_CAL_DONE, SCREEN_SAVE_CHANGES});
+        Leave_Screen(window, fw, key, Screen_Exits{SCREEN_CAL_DONE, SCREEN_SAVE_CHANGES});
         return;
     }
     if (key == KEY_ENTER) choice = 0;
     else choice = (choice == 0) ? 1 : 0;
     // The cycle writes the live reading over the blanks from column 4 on, every tick.
-    Set_Screen_Line(Format_Line("%s=          %s", Channel_Letter(), choice == 0 ? "OK?" : "No?"));
+    Set_Screen_Line(fw.sim, Format_Line("%s=          %s", Channel_Letter(fw), choice == 0 ? "OK?" : "No?"));
     s.CycleCountdown = -1;
     s.CalLiveReading = 1;
-    Show_Screen_Line(window, key, Screen_Line_Text(), Field_Cursor{13, 3});
+    Show_Screen_Line(window, fw, key, Screen_Line_Text(fw.sim), Field_Cursor{13, 3});
 }
 
-void Screen_Cal_Done(Host& window, int key) {
-    Calibration_State& c = C();
-    Sim().CalLiveReading = 0;
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_CAL_POINT2, SCREEN_SAVE_CHANGES})) return;
+void Screen_Cal_Done(Host& window, Firmware& fw, int key) {
+    Calibration_State& c = fw.calibration;
+    fw.sim.CalLiveReading = 0;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_CAL_POINT2, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) {
         // The reading the cycle computed last is the point's reading.
-        if (c.CalPoint2 != 0) c.CalMeas2 = Sim().CalReading;
-        else c.CalMeas1 = Sim().CalReading;
-        Menu_Choice() = 0;
+        if (c.CalPoint2 != 0) c.CalMeas2 = fw.sim.CalReading;
+        else c.CalMeas1 = fw.sim.CalReading;
+        fw.menus.MenuChoice = 0;
     }
-    Show_Screen_Line(window, key, "Done, press OK", Field_Cursor{13, 2});
+    Show_Screen_Line(window, fw, key, "Done, press OK", Field_Cursor{13, 2});
 }
 
-void Screen_Cal_Point2(Host& window, int key) {
-    Calibration_State& c = C();
+void Screen_Cal_Point2(Host& window, Firmware& fw, int key) {
+    Calibration_State& c = fw.calibration;
     switch (Classify_Key(key)) {
         case Key_Class::Enter:
             if (c.CalPoint2 != 0) {
                 // The second point has just been taken: the question is not asked again.
-                Compute_Cal_Factors();
-                Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER);
+                Compute_Cal_Factors(fw);
+                Dispatch_Screen(window, fw, SCREEN_SAVE_CHANGES, KEY_ENTER);
                 return;
             }
             c.CalDoPoint2 = 0;
             break;
         case Key_Class::Ok:
             if (c.CalDoPoint2 == 1 || c.CalPoint2 != 0) {
-                Compute_Cal_Factors();
-                Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER);
+                Compute_Cal_Factors(fw);
+                Dispatch_Screen(window, fw, SCREEN_SAVE_CHANGES, KEY_ENTER);
             } else {
-                Dispatch_Screen(window, SCREEN_CAL_REF2, KEY_ENTER);
+                Dispatch_Screen(window, fw, SCREEN_CAL_REF2, KEY_ENTER);
             }
             return;
-        case Key_Class::Other: Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER); return;
+        case Key_Class::Other: Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER); return;
         case Key_Class::Arrow: break;
     }
     Step_Choice(c.CalDoPoint2, key, +1, 2);
-    Show_Screen_Line(window, key, c.CalDoPoint2 == 0 ? "Do point #2? Yes" : "Do point #2? No ", Field_Cursor{14, 3});
+    Show_Screen_Line(window, fw, key, c.CalDoPoint2 == 0 ? "Do point #2? Yes" : "Do point #2? No ", Field_Cursor{14, 3});
 }
 
-void Compute_Cal_Factors() {
-    const Calibration_State& c = C();
-    double (&sensorCal)[9] = The_Instrument().setup.UnitSetup.sensorCal;
+void Compute_Cal_Factors(Firmware& fw) {
+    const Calibration_State& c = fw.calibration;
+    double (&sensorCal)[9] = fw.setup.UnitSetup.sensorCal;
     const Cal_Target target = TARGETS[Code_Index(c.CalItem, TARGET_COUNT)];
     const bool readingOverReference = target.kind == 0 || target.kind == 1;
     const int m = target.measurement;

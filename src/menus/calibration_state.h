@@ -1,18 +1,13 @@
-// What the calibration and verify screens share with the measurement cycle: which kind of
-// calibration runs, at which point, on which item, and which channel the verify line shows;
-// and the calibration screens' own state, kept between screens and between calibrations.
+// The calibration screens' state, kept between screens and between calibrations: what
+// they tell the measurement cycle (Calibration_Target, sim/sim_state.h) and their own.
 #pragma once
 
 #include "menus/screen_fields.h"
+#include "sim/sim_state.h"
 
 namespace m47 {
 
-struct Calibration_State {
-    int CalMeterMode = 0;    // 0 = sensor calibration, 1 = meter calibration; kept after it ends
-    int CalMeterPoint2 = 0;  // the meter calibration is at its second point
-    int CalItem = 0;         // sensor: 0 Res, 1 oF, 2 oC, 3 Con; meter: 0 Res Hi, 1 Temp, 2 Res Lo
-    int VerifyChannel = 0;   // channel of the verify line: 0 = A, 1 = B
-
+struct Calibration_State : Calibration_Target {
     int CalChannel = 0;      // channel 0 = A, 1 = B; on the analog trim screens output 1 or 2
     int CalPoint2 = 0;       // the second point is being taken
     double CalRef1 = 0.0;    // reference values of points 1 and 2

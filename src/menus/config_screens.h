@@ -8,6 +8,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 struct Config_Screens_State {
     int Sensor = 1;              // screen 13: sensor 1..4
     int Factor = 1;              // screen 13: 1 = the multiplier "M" is shown, 0 = the adder "A"
@@ -16,10 +18,10 @@ struct Config_Screens_State {
     Number_Entry SetTemperature; // screen 16: five characters, no prefix
 };
 
-void Screen_Edit_Sensor_Cal(Host& window, int key);   // 13
-void Screen_Averaging(Host& window, int key);         // 14
-void Screen_Compensation(Host& window, int key);      // 15
-void Screen_Set_Temperature(Host& window, int key);   // 16
-void Screen_Display_Menu(Host& window, int key);      // 17
+void Screen_Edit_Sensor_Cal(Host& window, Firmware& fw, int key);   // 13
+void Screen_Averaging(Host& window, Firmware& fw, int key);         // 14
+void Screen_Compensation(Host& window, Firmware& fw, int key);      // 15
+void Screen_Set_Temperature(Host& window, Firmware& fw, int key);   // 16
+void Screen_Display_Menu(Host& window, Firmware& fw, int key);      // 17
 
 }  // namespace m47

@@ -5,18 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 #include "panel/display.h"
 
 namespace m47 {
 
 namespace {
-
-Diagnostic_State& D() { return The_Instrument().diagnosticScreen; }
-Menu_State& M() { return The_Instrument().menus; }
 
 enum class Test_Kind { Simple, Analog_Output, Display, Keypad, Exit_Menus };
 
@@ -66,112 +63,112 @@ const char* Key_Name_Line(int key) {
     }
 }
 
-const Diag_Test& Shown_Test() { return TESTS[Code_Index(M().MenuChoice, TEST_COUNT)]; }
+const Diag_Test& Shown_Test(Firmware& fw) { return TESTS[Code_Index(fw.menus.MenuChoice, TEST_COUNT)]; }
 
 // Every line of this screen clears the display first.
-void Draw(Host& window, std::string_view line, Field_Cursor cursor = {0, 0}) {
-    Show_Display_Text(window, line, cursor.column, cursor.blink, true);
+void Draw(Host& window, Firmware& fw, std::string_view line, Field_Cursor cursor = {0, 0}) {
+    Show_Display_Text(window, fw, line, cursor.column, cursor.blink, true);
 }
 
-void Draw_List(Host& window) { Draw(window, Shown_Test().listLine, {7, 10}); }
+void Draw_List(Host& window, Firmware& fw) { Draw(window, fw, Shown_Test(fw).listLine, {7, 10}); }
 
-void Draw_Aout_Test(Host& window) {
-    Draw(window, Format_Line("%s%02dmA", Shown_Test().testName, D().AoutTestCurrent), {13, 4});
+void Draw_Aout_Test(Host& window, Firmware& fw) {
+    Draw(window, fw, Format_Line("%s%02dmA", Shown_Test(fw).testName, fw.diagnosticScreen.AoutTestCurrent), {13, 4});
 }
 
-void Draw_Display_Test(Host& window) { Draw(window, std::string(DISPLAY_COLUMNS, D().DisplayTestChar)); }
+void Draw_Display_Test(Host& window, Firmware& fw) { Draw(window, fw, std::string(DISPLAY_COLUMNS, fw.diagnosticScreen.DisplayTestChar)); }
 
-void Run_Simple_Test(Host& window) {
-    const char* name = Shown_Test().testName;
-    Draw(window, Format_Line("%-6sTesting", name));
+void Run_Simple_Test(Host& window, Firmware& fw) {
+    const char* name = Shown_Test(fw).testName;
+    Draw(window, fw, Format_Line("%-6sTesting", name));
     window.Sleep_Ms(TEST_PAUSE_MS);  // the window thread handles nothing meanwhile
-    Draw(window, Format_Line("%-6sPassed  OK", name), {15, 2});
-    D().DiagState = Diag_State::DIAG_PASSED;
+    Draw(window, fw, Format_Line("%-6sPassed  OK", name), {15, 2});
+    fw.diagnosticScreen.DiagState = Diag_State::DIAG_PASSED;
 }
 
-void Arrow(Host& window, int key) {
-    Diagnostic_State& d = D();
+void Arrow(Host& window, Firmware& fw, int key) {
+    Diagnostic_State& d = fw.diagnosticScreen;
     const int step = (key == KEY_UP || key == KEY_RIGHT) ? +1 : -1;
     switch (d.DiagState) {
         case Diag_State::DIAG_LIST:
-            Step_Choice(M().MenuChoice, key, +1, TEST_COUNT);
-            Draw_List(window);
+            Step_Choice(fw.menus.MenuChoice, key, +1, TEST_COUNT);
+            Draw_List(window, fw);
             return;
         case Diag_State::DIAG_AOUT_TEST:
             d.AoutTestCurrent = std::clamp(d.AoutTestCurrent + step, AOUT_TEST_MIN, AOUT_TEST_MAX);
-            Draw_Aout_Test(window);
+            Draw_Aout_Test(window, fw);
             return;
         case Diag_State::DIAG_DISPLAY_TEST: {
             char& c = d.DisplayTestChar;
             if (step > 0) c = (c >= DISPLAY_TEST_LAST) ? DISPLAY_TEST_AFTER_LAST : static_cast<char>(c + 1);
             else c = (c <= DISPLAY_TEST_FIRST) ? DISPLAY_TEST_LAST : static_cast<char>(c - 1);
-            Draw_Display_Test(window);
+            Draw_Display_Test(window, fw);
             return;
         }
         default: return;  // "Passed": the arrows do nothing
     }
 }
 
-void Ok(Host& window) {
-    Diagnostic_State& d = D();
+void Ok(Host& window, Firmware& fw) {
+    Diagnostic_State& d = fw.diagnosticScreen;
     switch (d.DiagState) {
         case Diag_State::DIAG_AOUT_TEST: d.AoutTestCurrent = AOUT_TEST_START; [[fallthrough]];
         case Diag_State::DIAG_PASSED:
         case Diag_State::DIAG_DISPLAY_TEST:
             d.DiagState = Diag_State::DIAG_LIST;
-            Draw_List(window);
+            Draw_List(window, fw);
             return;
         default: break;
     }
-    switch (Shown_Test().kind) {
-        case Test_Kind::Simple: Run_Simple_Test(window); return;
+    switch (Shown_Test(fw).kind) {
+        case Test_Kind::Simple: Run_Simple_Test(window, fw); return;
         case Test_Kind::Analog_Output:
             d.DiagState = Diag_State::DIAG_AOUT_TEST;
-            Draw_Aout_Test(window);
+            Draw_Aout_Test(window, fw);
             return;
         case Test_Kind::Display:
             d.DisplayTestChar = DISPLAY_TEST_FIRST;
             d.DiagState = Diag_State::DIAG_DISPLAY_TEST;
-            Draw(window, "Press arrow keys");
+            Draw(window, fw, "Press arrow keys");
             return;
         case Test_Kind::Keypad:
             d.KeypadOkSeen = 0;
             d.DiagState = Diag_State::DIAG_KEYPAD_TEST;
-            Draw(window, "Test: Press Keys");
+            Draw(window, fw, "Test: Press Keys");
             return;
-        case Test_Kind::Exit_Menus: Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER); return;
+        case Test_Kind::Exit_Menus: Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER); return;
     }
 }
 
 }  // namespace
 
-void Screen_Diagnostics(Host& window, int key) {
-    Diagnostic_State& d = D();
+void Screen_Diagnostics(Host& window, Firmware& fw, int key) {
+    Diagnostic_State& d = fw.diagnosticScreen;
     if (key == KEY_ENTER) {
         // Ends any test left running when the menus were last left.
-        M().MenuChoice = 0;
+        fw.menus.MenuChoice = 0;
         d.DiagState = Diag_State::DIAG_LIST;
         d.KeypadOkSeen = 0;
-        Draw_List(window);
+        Draw_List(window, fw);
         return;
     }
     if (!Is_Function_Key(key) && !Is_Arrow_Key(key) && key != KEY_OK) {
-        Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+        Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
         return;
     }
     if (d.DiagState == Diag_State::DIAG_KEYPAD_TEST) {
         if (key == KEY_OK && d.KeypadOkSeen != 0) {
             d.DiagState = Diag_State::DIAG_LIST;
-            Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+            Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
             return;
         }
         if (key == KEY_OK) d.KeypadOkSeen = 1;
-        Draw(window, Key_Name_Line(key));
+        Draw(window, fw, Key_Name_Line(key));
         return;
     }
     if (Is_Function_Key(key)) return;  // nothing at all outside the keypad test
-    if (Is_Arrow_Key(key)) Arrow(window, key);
-    else Ok(window);
+    if (Is_Arrow_Key(key)) Arrow(window, fw, key);
+    else Ok(window, fw);
 }
 
 }  // namespace m47

@@ -8,6 +8,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 enum class Diag_State {
     DIAG_LIST,          // the list line of the test shown (MenuChoice)
     DIAG_PASSED,        // a simple test has run
@@ -23,6 +25,6 @@ struct Diagnostic_State {
     char DisplayTestChar = '0';
 };
 
-void Screen_Diagnostics(Host& window, int key);  // 25
+void Screen_Diagnostics(Host& window, Firmware& fw, int key);  // 25
 
 }  // namespace m47

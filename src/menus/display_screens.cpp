@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 
 namespace m47 {
@@ -28,18 +28,18 @@ constexpr Flag_Screen DISPLAY_FORMAT{&UnitSetupRecord::twoPerLine, {"Meas per li
                                      Field_Cursor{16, 1}, false};
 
 // OK asks to save; any other key leaves the menus with the setting as it was toggled.
-void Run_Flag_Screen(Host& window, int key, const Flag_Screen& screen) {
-    std::int32_t& flag = The_Instrument().setup.UnitSetup.*screen.flag;
-    if (key == KEY_OK && screen.okRestartsScroll) The_Instrument().sim.AutoScrollTicks = AUTO_SCROLL_RESTART;
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS})) return;
+void Run_Flag_Screen(Host& window, Firmware& fw, int key, const Flag_Screen& screen) {
+    std::int32_t& flag = fw.setup.UnitSetup.*screen.flag;
+    if (key == KEY_OK && screen.okRestartsScroll) fw.sim.AutoScrollTicks = AUTO_SCROLL_RESTART;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS})) return;
     if (Is_Arrow_Key(key)) Toggle_Flag(flag);
-    Show_Screen_Line(window, key, screen.lines[flag != 0 ? 1 : 0], screen.cursor);
+    Show_Screen_Line(window, fw, key, screen.lines[flag != 0 ? 1 : 0], screen.cursor);
 }
 
 }  // namespace
 
-void Screen_Auto_Scroll(Host& window, int key) { Run_Flag_Screen(window, key, AUTO_SCROLL); }
+void Screen_Auto_Scroll(Host& window, Firmware& fw, int key) { Run_Flag_Screen(window, fw, key, AUTO_SCROLL); }
 
-void Screen_Display_Format(Host& window, int key) { Run_Flag_Screen(window, key, DISPLAY_FORMAT); }
+void Screen_Display_Format(Host& window, Firmware& fw, int key) { Run_Flag_Screen(window, fw, key, DISPLAY_FORMAT); }
 
 }  // namespace m47

@@ -6,7 +6,9 @@
 
 namespace m47 {
 
-void Screen_Auto_Scroll(Host& window, int key);     // 34
-void Screen_Display_Format(Host& window, int key);  // 35
+struct Firmware;
+
+void Screen_Auto_Scroll(Host& window, Firmware& fw, int key);     // 34
+void Screen_Display_Format(Host& window, Firmware& fw, int key);  // 35
 
 }  // namespace m47

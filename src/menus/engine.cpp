@@ -1,7 +1,7 @@
 #include "menus/engine.h"
 
-#include "instrument.h"
-#include "menus/keys.h"
+#include "menus/firmware.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 
 namespace m47 {
@@ -23,30 +23,29 @@ int Route_Code(int key) {
 
 }  // namespace
 
-void Handle_Panel_Key(Host& window, int k) {
-    Instrument& in = The_Instrument();
-    Menu_State& m = in.menus;
+void Handle_Panel_Key(Host& window, Firmware& fw, int k) {
+    Menu_State& m = fw.menus;
     if (m.InMenus != 0) {
-        Dispatch_Screen(window, m.CurrentScreen, k);
+        Dispatch_Screen(window, fw, m.CurrentScreen, k);
         return;
     }
     m.MenuIdleTicks = MENU_IDLE_TICKS;
     if (Is_Function_Key(k)) {
         m.CurrentScreen = SCREEN_KEY_ROUTER;
-        Dispatch_Screen(window, SCREEN_KEY_ROUTER, Route_Code(k));
+        Dispatch_Screen(window, fw, SCREEN_KEY_ROUTER, Route_Code(k));
         return;
     }
     switch (k) {
         case KEY_UP:
         case KEY_DOWN: {
-            UnitSetupRecord& u = in.setup.UnitSetup;
+            UnitSetupRecord& u = fw.setup.UnitSetup;
             if (u.lockout[0] != 0 && u.lockout[7] != 0) {
-                Show_Display_Text(window, "This key locked", 0, 0, true);
+                Show_Display_Text(window, fw, "This key locked", 0, 0, true);
                 window.Sleep_Ms(1000);
                 return;
             }
             Step_Display_Page(u, k == KEY_UP ? +1 : -1);
-            in.sim.CycleCountdown = 0;
+            fw.sim.CycleCountdown = 0;
             window.Send_Panel_Tick();
             return;
         }
@@ -55,19 +54,18 @@ void Handle_Panel_Key(Host& window, int k) {
         case KEY_OK:
             return;
         default:
-            Dispatch_Screen(window, m.CurrentScreen, k);
+            Dispatch_Screen(window, fw, m.CurrentScreen, k);
             return;
     }
 }
 
-void Dispatch_Screen(Host& window, int s, int k) {
-    Instrument& in = The_Instrument();
-    in.menus.CurrentScreen = s;
-    in.sim.CalLiveReading = 0;
-    in.sim.VerifyActive = 0;
-    if (in.menus.InMenus == 0) in.setup.SetupBackup = in.setup.UnitSetup;
-    in.menus.InMenus = 1;
-    if (const Screen_Handler handler = Find_Screen_Handler(s)) handler(window, k);
+void Dispatch_Screen(Host& window, Firmware& fw, int s, int k) {
+    fw.menus.CurrentScreen = s;
+    fw.sim.CalLiveReading = 0;
+    fw.sim.VerifyActive = 0;
+    if (fw.menus.InMenus == 0) fw.setup.SetupBackup = fw.setup.UnitSetup;
+    fw.menus.InMenus = 1;
+    if (const Screen_Handler handler = Find_Screen_Handler(s)) handler(window, fw, k);
 }
 
 }  // namespace m47

@@ -11,6 +11,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 inline constexpr int SCREEN_EXIT_MENUS = 0;
 inline constexpr int SCREEN_SAVE_CHANGES = 1;
 inline constexpr int SCREEN_MAIN_MENU = 2;
@@ -81,7 +83,7 @@ struct Menu_State {
 };
 
 // A screen: receives KEY_ENTER when it is entered, then every key while it is current.
-using Screen_Handler = void (*)(Host& window, int key);
+using Screen_Handler = void (*)(Host& window, Firmware& fw, int key);
 
 // The handler of a screen number, or nullptr for a number without a screen (or one whose
 // screen is not built).
@@ -105,18 +107,18 @@ struct Menu_List {
 
 // One key on a list screen, whose index is MenuChoice: KEY_ENTER starts at entry 0, the
 // arrows step and wrap, OK enters the entry's screen, every other key leaves the menus.
-void Run_Menu_List(Host& window, int key, const Menu_List& list);
+void Run_Menu_List(Host& window, Firmware& fw, int key, const Menu_List& list);
 
-void Handle_Panel_Key(Host& window, int key);
-void Dispatch_Screen(Host& window, int screen, int key);
+void Handle_Panel_Key(Host& window, Firmware& fw, int key);
+void Dispatch_Screen(Host& window, Firmware& fw, int screen, int key);
 
 // The engine's own screens.
-void Screen_Exit_Menus(Host& window, int key);     // 0
-void Screen_Save_Changes(Host& window, int key);   // 1
-void Screen_Main_Menu(Host& window, int key);      // 2
-void Screen_Calibrate_Menu(Host& window, int key); // 3
-void Screen_Outputs_Menu(Host& window, int key);   // 4
-void Screen_Key_Router(Host& window, int key);     // 52
-void Screen_Password(Host& window, int key);       // 99
+void Screen_Exit_Menus(Host& window, Firmware& fw, int key);     // 0
+void Screen_Save_Changes(Host& window, Firmware& fw, int key);   // 1
+void Screen_Main_Menu(Host& window, Firmware& fw, int key);      // 2
+void Screen_Calibrate_Menu(Host& window, Firmware& fw, int key); // 3
+void Screen_Outputs_Menu(Host& window, Firmware& fw, int key);   // 4
+void Screen_Key_Router(Host& window, Firmware& fw, int key);     // 52
+void Screen_Password(Host& window, Firmware& fw, int key);       // 99
 
 }  // namespace m47

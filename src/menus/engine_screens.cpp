@@ -3,17 +3,15 @@
 #include <cstring>
 #include <string>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 #include "panel/display.h"
 
 namespace m47 {
 
 namespace {
-
-Menu_State& M() { return The_Instrument().menus; }
 
 constexpr Menu_Entry MAIN_MENU[] = {
     {SCREEN_EXIT_MENUS, "Menus use arrows"},      {SCREEN_EDIT_SENSOR_CAL, "Edit Sensor Cal "},
@@ -40,23 +38,23 @@ constexpr Menu_Entry OUTPUTS_MENU[] = {
 
 }  // namespace
 
-void Run_Menu_List(Host& window, int key, const Menu_List& list) {
-    Menu_State& m = M();
+void Run_Menu_List(Host& window, Firmware& fw, int key, const Menu_List& list) {
+    Menu_State& m = fw.menus;
     if (key == KEY_OK) {
         // MenuChoice is kept inside the list by every key that changes it; a stale value
         // (a list entered without KEY_ENTER) is brought back into it the same way.
         const int choice = (m.MenuChoice >= 0 && m.MenuChoice < list.count) ? m.MenuChoice : 0;
-        Dispatch_Screen(window, list.entries[choice].next, KEY_ENTER);
+        Dispatch_Screen(window, fw, list.entries[choice].next, KEY_ENTER);
         return;
     }
     if (key == KEY_ENTER) {
         m.MenuChoice = 0;
     } else if (!Is_Arrow_Key(key)) {
-        Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+        Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
         return;
     }
     Step_Choice(m.MenuChoice, key, list.upStep, list.count);
-    Show_Display_Text(window, list.entries[m.MenuChoice].title, list.cursorColumn, list.blinkLength,
+    Show_Display_Text(window, fw, list.entries[m.MenuChoice].title, list.cursorColumn, list.blinkLength,
                       list.clearOnEveryKey || key == KEY_ENTER);
 }
 
@@ -76,76 +74,72 @@ bool Matches_Configured_Password(const Edit_Text& entry, const char (&configured
 
 }  // namespace
 
-void Screen_Exit_Menus(Host& window, int) {
-    Instrument& in = The_Instrument();
-    Show_Display_Text(window, " Exiting Menus ", 0, 0, true);
-    in.menus.InMenus = 0;
-    in.sim.CycleCountdown = 1;
-    in.display.BlinkHoldTicks = 3;
+void Screen_Exit_Menus(Host& window, Firmware& fw, int) {
+    Show_Display_Text(window, fw, " Exiting Menus ", 0, 0, true);
+    fw.menus.InMenus = 0;
+    fw.sim.CycleCountdown = 1;
+    fw.display.BlinkHoldTicks = 3;
 }
 
-void Screen_Save_Changes(Host& window, int key) {
-    Instrument& in = The_Instrument();
-    Menu_State& m = in.menus;
+void Screen_Save_Changes(Host& window, Firmware& fw, int key) {
+    Menu_State& m = fw.menus;
     if (Is_Arrow_Key(key)) {
         m.MenuChoice = (m.MenuChoice == 0) ? 1 : 0;
     } else if (key == KEY_ENTER) {
         m.MenuChoice = 0;
     } else if (key == KEY_OK) {
         m.CurrentScreen = SCREEN_EXIT_MENUS;
-        in.sim.CycleCountdown = 3;
+        fw.sim.CycleCountdown = 3;
         if (m.MenuChoice != 0) {
-            in.setup.UnitSetup = in.setup.SetupBackup;
-            Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+            fw.setup.UnitSetup = fw.setup.SetupBackup;
+            Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
             m.InMenus = 0;
         } else {
             m.InMenus = 0;
-            Show_Display_Text(window, " Saving Changes", 0, 3, true);
-            in.display.BlinkHoldTicks = 3;
+            Show_Display_Text(window, fw, " Saving Changes", 0, 3, true);
+            fw.display.BlinkHoldTicks = 3;
         }
         return;
     }
     const std::string line = std::string("Save Changes ") + (m.MenuChoice == 0 ? "Yes" : "No");
-    Show_Display_Text(window, line, 14, 3, key == KEY_ENTER);
-    in.display.BlinkHoldTicks = 3;
+    Show_Display_Text(window, fw, line, 14, 3, key == KEY_ENTER);
+    fw.display.BlinkHoldTicks = 3;
 }
 
-void Screen_Main_Menu(Host& window, int key) {
-    Run_Menu_List(window, key, Menu_List{MAIN_MENU, 15, +1, 0, 0, true});
+void Screen_Main_Menu(Host& window, Firmware& fw, int key) {
+    Run_Menu_List(window, fw, key, Menu_List{MAIN_MENU, 15, +1, 0, 0, true});
 }
 
-void Screen_Calibrate_Menu(Host& window, int key) {
-    Run_Menu_List(window, key, Menu_List{CALIBRATE_MENU, 4, +1, 11, 6, false});
+void Screen_Calibrate_Menu(Host& window, Firmware& fw, int key) {
+    Run_Menu_List(window, fw, key, Menu_List{CALIBRATE_MENU, 4, +1, 11, 6, false});
 }
 
-void Screen_Outputs_Menu(Host& window, int key) {
-    Run_Menu_List(window, key, Menu_List{OUTPUTS_MENU, 2, -1, 10, 6, false});
+void Screen_Outputs_Menu(Host& window, Firmware& fw, int key) {
+    Run_Menu_List(window, fw, key, Menu_List{OUTPUTS_MENU, 2, -1, 10, 6, false});
 }
 
-void Screen_Key_Router(Host& window, int code) {
+void Screen_Key_Router(Host& window, Firmware& fw, int code) {
     struct Route {
         int code;
         int lockFlag;
     };
     static constexpr Route ROUTES[] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}};
-    Instrument& in = The_Instrument();
     for (const Route& r : ROUTES) {
         if (r.code != code) continue;
-        const auto& lockout = in.setup.UnitSetup.lockout;
+        const auto& lockout = fw.setup.UnitSetup.lockout;
         if (lockout[0] != 0 && lockout[r.lockFlag] != 0) {
-            in.menus.PendingScreen = code;
-            in.menus.CurrentScreen = SCREEN_PASSWORD;
+            fw.menus.PendingScreen = code;
+            fw.menus.CurrentScreen = SCREEN_PASSWORD;
         } else {
-            in.menus.CurrentScreen = code;
+            fw.menus.CurrentScreen = code;
         }
-        Dispatch_Screen(window, in.menus.CurrentScreen, KEY_ENTER);
+        Dispatch_Screen(window, fw, fw.menus.CurrentScreen, KEY_ENTER);
         return;
     }
 }
 
-void Screen_Password(Host& window, int key) {
-    Instrument& in = The_Instrument();
-    Menu_State& m = in.menus;
+void Screen_Password(Host& window, Firmware& fw, int key) {
+    Menu_State& m = fw.menus;
     if (key == KEY_ENTER || Is_Arrow_Key(key)) {
         if (key == KEY_ENTER) {
             Format_Five_Digits(m.PasswordEntry, 0);
@@ -154,25 +148,25 @@ void Screen_Password(Host& window, int key) {
             Edit_Digits(m.PasswordEntry, key, m.PasswordPosition, 5);
         }
         const std::string line = std::string("Password = ") + std::string(View(m.PasswordEntry));
-        Show_Display_Text(window, line, m.PasswordPosition + 12, 1, key == KEY_ENTER);
+        Show_Display_Text(window, fw, line, m.PasswordPosition + 12, 1, key == KEY_ENTER);
         return;
     }
     if (key == KEY_OK) {
-        in.setup.UnitSetup.password[5] = 0;
-        const bool accepted = Matches_Configured_Password(m.PasswordEntry, in.setup.UnitSetup.password) ||
+        fw.setup.UnitSetup.password[5] = 0;
+        const bool accepted = Matches_Configured_Password(m.PasswordEntry, fw.setup.UnitSetup.password) ||
                               Check_Service_Password(m.ServicePassword, View(m.PasswordEntry));
         // The typed digits are not kept once checked; the screen starts again from "00000".
         m.PasswordEntry.fill(0);
         if (accepted) {
-            Dispatch_Screen(window, m.PendingScreen, KEY_ENTER);
+            Dispatch_Screen(window, fw, m.PendingScreen, KEY_ENTER);
         } else {
-            in.sim.CycleCountdown = 3;
-            Show_Display_Text(window, "Invalid Password", 0, 0, true);
+            fw.sim.CycleCountdown = 3;
+            Show_Display_Text(window, fw, "Invalid Password", 0, 0, true);
             m.InMenus = 0;
         }
         return;
     }
-    Dispatch_Screen(window, SCREEN_EXIT_MENUS, KEY_ENTER);
+    Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
 }
 
 }  // namespace m47

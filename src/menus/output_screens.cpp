@@ -5,17 +5,13 @@
 
 #include <string>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 
 namespace m47 {
 
 namespace {
-
-Output_Screens_State& S() { return The_Instrument().outputScreens; }
-UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
-int& Edit_Field() { return The_Instrument().menus.EditField; }
 
 constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
 constexpr int SIGNAL_COUNT = 5;
@@ -42,37 +38,37 @@ constexpr Aout_Limit_Screen MIN_SCREEN{&UnitSetupRecord::aoutMin, &Output_Screen
 constexpr Aout_Limit_Screen MAX_SCREEN{&UnitSetupRecord::aoutMax, &Output_Screens_State::MaxValue, "Aout%d Max=%s%c",
                                        SCREEN_AOUT_ON_ERROR};
 
-void Load_Limit(const Aout_Limit_Screen& screen) {
-    Load_Scaled(S().*screen.entry, (U().*screen.values)[S().AoutChannel], LIMIT_WIDTH);
+void Load_Limit(Firmware& fw, const Aout_Limit_Screen& screen) {
+    Load_Scaled(fw.outputScreens.*screen.entry, (fw.setup.UnitSetup.*screen.values)[fw.outputScreens.AoutChannel], LIMIT_WIDTH);
 }
 
-void Store_Limit(const Aout_Limit_Screen& screen) {
-    (U().*screen.values)[S().AoutChannel] = Scaled_Value(S().*screen.entry);
+void Store_Limit(Firmware& fw, const Aout_Limit_Screen& screen) {
+    (fw.setup.UnitSetup.*screen.values)[fw.outputScreens.AoutChannel] = Scaled_Value(fw.outputScreens.*screen.entry);
 }
 
-void Run_Aout_Limit_Screen(Host& window, int key, const Aout_Limit_Screen& screen) {
-    Output_Screens_State& s = S();
+void Run_Aout_Limit_Screen(Host& window, Firmware& fw, int key, const Aout_Limit_Screen& screen) {
+    Output_Screens_State& s = fw.outputScreens;
     Number_Entry& entry = s.*screen.entry;
-    int& field = Edit_Field();
+    int& field = fw.menus.EditField;
     // Screen 30 leaves the output in range; a stray number is brought back before it indexes.
     Wrap_Into(s.AoutChannel, FIRST_OUTPUT, LAST_OUTPUT);
     if (Is_Leaving_Key(key)) {
-        Store_Limit(screen);
-        Leave_Screen(window, key, Screen_Exits{screen.next, screen.next});
+        Store_Limit(fw, screen);
+        Leave_Screen(window, fw, key, Screen_Exits{screen.next, screen.next});
         return;
     }
     if (key == KEY_ENTER) {
         field = 0;
         entry.position = 0;
-        Load_Limit(screen);
+        Load_Limit(fw, screen);
     } else if (!Number_Row_Key(entry, field, key, LIMIT_ROW)) {
         const int step = (key == KEY_UP) ? +1 : -1;
         if (field == 0) {
             // The edited value belongs to the output it was loaded from.
-            Store_Limit(screen);
+            Store_Limit(fw, screen);
             s.AoutChannel += step;
             Wrap_Into(s.AoutChannel, FIRST_OUTPUT, LAST_OUTPUT);
-            Load_Limit(screen);
+            Load_Limit(fw, screen);
         } else if (field == 2) {
             if (step > 0) Prefix_Up(entry.prefix);
             else Prefix_Down(entry.prefix);
@@ -82,53 +78,53 @@ void Run_Aout_Limit_Screen(Host& window, int key, const Aout_Limit_Screen& scree
     Field_Cursor cursor{5, 1};
     if (field == 1) cursor = Field_Cursor{11 + entry.position, 1};
     else if (field == 2) cursor = Field_Cursor{16, 1};
-    Show_Screen_Line(window, key, line, cursor);
+    Show_Screen_Line(window, fw, key, line, cursor);
 }
 
 }  // namespace
 
-void Screen_Aout_Signal(Host& window, int key) {
-    Output_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_AOUT_MIN, SCREEN_SAVE_CHANGES})) return;
+void Screen_Aout_Signal(Host& window, Firmware& fw, int key) {
+    Output_Screens_State& s = fw.outputScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_AOUT_MIN, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) {
         field = 0;
         s.AoutChannel = 1;
     }
-    const Index_Value_Fields signal{s.AoutChannel, FIRST_OUTPUT, LAST_OUTPUT, U().aoutSignal, Value_Step::Count, 0,
+    const Index_Value_Fields signal{s.AoutChannel, FIRST_OUTPUT, LAST_OUTPUT, fw.setup.UnitSetup.aoutSignal, Value_Step::Count, 0,
                                     SIGNAL_COUNT - 1};
     Index_Value_Key(signal, field, key);
     const std::string line = Format_Line("Aout%d signal= %s ", s.AoutChannel,
                                          SIGNAL_LETTERS[Code_Index(Current_Value(signal), SIGNAL_COUNT)]);
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{5, 1} : Field_Cursor{15, 1});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{5, 1} : Field_Cursor{15, 1});
 }
 
-void Screen_Aout_Min(Host& window, int key) { Run_Aout_Limit_Screen(window, key, MIN_SCREEN); }
+void Screen_Aout_Min(Host& window, Firmware& fw, int key) { Run_Aout_Limit_Screen(window, fw, key, MIN_SCREEN); }
 
-void Screen_Aout_Max(Host& window, int key) { Run_Aout_Limit_Screen(window, key, MAX_SCREEN); }
+void Screen_Aout_Max(Host& window, Firmware& fw, int key) { Run_Aout_Limit_Screen(window, fw, key, MAX_SCREEN); }
 
-void Screen_Aout_On_Error(Host& window, int key) {
-    Output_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
+void Screen_Aout_On_Error(Host& window, Firmware& fw, int key) {
+    Output_Screens_State& s = fw.outputScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) {
         field = 0;
         s.ErrorOutput = 1;
     }
-    const Index_Value_Fields level{s.ErrorOutput, FIRST_OUTPUT, LAST_OUTPUT, U().aoutErrorMax, Value_Step::Toggle};
+    const Index_Value_Fields level{s.ErrorOutput, FIRST_OUTPUT, LAST_OUTPUT, fw.setup.UnitSetup.aoutErrorMax, Value_Step::Toggle};
     Index_Value_Key(level, field, key);
     // "Min " is one character longer than the line has room for; the display keeps 16.
     const std::string line = Format_Line("%d:If err set %s", s.ErrorOutput, Current_Value(level) != 0 ? "Max" : "Min ");
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{1, 1} : Field_Cursor{14, 3});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{1, 1} : Field_Cursor{14, 3});
 }
 
-void Screen_Serial_Output(Host& window, int key) {
-    Output_Screens_State& s = S();
-    UnitSetupRecord& u = U();
-    int& field = Edit_Field();
+void Screen_Serial_Output(Host& window, Firmware& fw, int key) {
+    Output_Screens_State& s = fw.outputScreens;
+    UnitSetupRecord& u = fw.setup.UnitSetup;
+    int& field = fw.menus.EditField;
     if (Is_Leaving_Key(key)) {
         u.serialInterval = Digits_Value(s.Interval);
-        Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES});
+        Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES});
         return;
     }
     if (key == KEY_ENTER) {
@@ -140,7 +136,7 @@ void Screen_Serial_Output(Host& window, int key) {
     }
     Wrap_Into(field, 0, 1);
     const std::string line = Format_Line("Output %s >%ss", u.serialOutput != 0 ? "On " : "Off", s.Interval.text.data());
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{8, 3} : Field_Cursor{13 + s.Interval.position, 1});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{8, 3} : Field_Cursor{13 + s.Interval.position, 1});
 }
 
 }  // namespace m47

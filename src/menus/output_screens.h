@@ -7,6 +7,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 struct Output_Screens_State {
     int AoutChannel = 1;     // output 1..2 of screens 30, 31, 32; screen 30 starts it at 1
     Number_Entry MinValue;   // screen 31
@@ -15,10 +17,10 @@ struct Output_Screens_State {
     Digits_Entry Interval;   // screen 33: 3 digits
 };
 
-void Screen_Aout_Signal(Host& window, int key);    // 30
-void Screen_Aout_Min(Host& window, int key);       // 31
-void Screen_Aout_Max(Host& window, int key);       // 32
-void Screen_Serial_Output(Host& window, int key);  // 33
-void Screen_Aout_On_Error(Host& window, int key);  // 300
+void Screen_Aout_Signal(Host& window, Firmware& fw, int key);    // 30
+void Screen_Aout_Min(Host& window, Firmware& fw, int key);       // 31
+void Screen_Aout_Max(Host& window, Firmware& fw, int key);       // 32
+void Screen_Serial_Output(Host& window, Firmware& fw, int key);  // 33
+void Screen_Aout_On_Error(Host& window, Firmware& fw, int key);  // 300
 
 }  // namespace m47

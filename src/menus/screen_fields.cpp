@@ -6,7 +6,8 @@
 #include <limits>
 
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "menus/firmware.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 
 namespace m47 {
@@ -23,10 +24,10 @@ bool Is_Leaving_Key(int key) {
     return c == Key_Class::Ok || c == Key_Class::Other;
 }
 
-bool Leave_Screen(Host& window, int key, Screen_Exits exits) {
+bool Leave_Screen(Host& window, Firmware& fw, int key, Screen_Exits exits) {
     switch (Classify_Key(key)) {
-        case Key_Class::Ok: Dispatch_Screen(window, exits.ok, KEY_ENTER); return true;
-        case Key_Class::Other: Dispatch_Screen(window, exits.other, KEY_ENTER); return true;
+        case Key_Class::Ok: Dispatch_Screen(window, fw, exits.ok, KEY_ENTER); return true;
+        case Key_Class::Other: Dispatch_Screen(window, fw, exits.other, KEY_ENTER); return true;
         default: return false;
     }
 }
@@ -60,8 +61,8 @@ std::string Format_Line(const char* format, ...) {
     return n < 0 ? std::string() : std::string(buffer);
 }
 
-void Show_Screen_Line(Host& window, int key, std::string_view line, Field_Cursor cursor) {
-    Show_Display_Text(window, line, cursor.column, cursor.blink, key == KEY_ENTER);
+void Show_Screen_Line(Host& window, Firmware& fw, int key, std::string_view line, Field_Cursor cursor) {
+    Show_Display_Text(window, fw, line, cursor.column, cursor.blink, key == KEY_ENTER);
 }
 
 namespace {

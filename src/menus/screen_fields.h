@@ -22,6 +22,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 static_assert(sizeof(int) == sizeof(std::int32_t), "record codes and screen counters share one type");
 
 // ---- keys -------------------------------------------------------------------------------
@@ -40,7 +42,7 @@ struct Screen_Exits {
 bool Is_Leaving_Key(int key);
 // Moves on with Dispatch_Screen (next screen, KEY_ENTER) when the key leaves the screen and
 // returns true (the caller stops); returns false for KEY_ENTER and the arrows.
-bool Leave_Screen(Host& window, int key, Screen_Exits exits);
+bool Leave_Screen(Host& window, Firmware& fw, int key, Screen_Exits exits);
 
 // ---- numbers and codes --------------------------------------------------------------------
 
@@ -72,7 +74,7 @@ struct Field_Cursor {
 [[gnu::format(printf, 1, 2)]] std::string Format_Line(const char* format, ...);
 
 // Draws a screen's line; the display area is cleared first only when the screen is entered.
-void Show_Screen_Line(Host& window, int key, std::string_view line, Field_Cursor cursor);
+void Show_Screen_Line(Host& window, Firmware& fw, int key, std::string_view line, Field_Cursor cursor);
 
 // ---- index and value ----------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "menus/sha256.h"
+#include "crypto/sha256.h"
 
 namespace m47 {
 

@@ -7,18 +7,14 @@
 #include <climits>
 #include <string>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "sim/units.h"
 
 namespace m47 {
 
 namespace {
-
-Setpoint_Screens_State& S() { return The_Instrument().setpointScreens; }
-UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
-int& Edit_Field() { return The_Instrument().menus.EditField; }
 
 // Letters of the measurements 1..4, and "_" for a setpoint that follows none.
 constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
@@ -39,14 +35,14 @@ constexpr int LAST_ITEM = 4;
 constexpr int SETPOINT_WIDTH = 4;  // Format_Scaled width: five characters
 constexpr Number_Row SETPOINT_ROW{1, 4, SETPOINT_WIDTH};  // 0 setpoint, 1 value, 2 prefix, 3 type
 
-void Load_Setpoint_Value() {
-    Setpoint_Screens_State& s = S();
-    Load_Scaled(s.SetpointValue, U().spValue[s.SetpointIndex], SETPOINT_WIDTH);
+void Load_Setpoint_Value(Firmware& fw) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    Load_Scaled(s.SetpointValue, fw.setup.UnitSetup.spValue[s.SetpointIndex], SETPOINT_WIDTH);
 }
 
-void Store_Setpoint_Value() {
-    Setpoint_Screens_State& s = S();
-    U().spValue[s.SetpointIndex] = Scaled_Value(s.SetpointValue);
+void Store_Setpoint_Value(Firmware& fw) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    fw.setup.UnitSetup.spValue[s.SetpointIndex] = Scaled_Value(s.SetpointValue);
 }
 
 // ---- screens 5 and 11: relay number and digits ----------------------------------------------
@@ -76,34 +72,34 @@ constexpr Relay_Digits_Screen HYSTERESIS_SCREEN{&UnitSetupRecord::relayHysteresi
                                                 false,
                                                 SCREEN_RELAY_STATE};
 
-Digits_Entry& Relay_Entry(const Relay_Digits_Screen& screen) { return S().*screen.entry; }
+Digits_Entry& Relay_Entry(Firmware& fw, const Relay_Digits_Screen& screen) { return fw.setpointScreens.*screen.entry; }
 
-void Load_Relay_Digits(const Relay_Digits_Screen& screen) {
-    const int relay = S().RelayIndex;
-    Load_Digits(Relay_Entry(screen), (U().*screen.values)[relay], screen.digits);
+void Load_Relay_Digits(Firmware& fw, const Relay_Digits_Screen& screen) {
+    const int relay = fw.setpointScreens.RelayIndex;
+    Load_Digits(Relay_Entry(fw, screen), (fw.setup.UnitSetup.*screen.values)[relay], screen.digits);
 }
 
 // Relay 0 stands only for the moment before the first relay is loaded; it is never stored.
-void Store_Relay_Digits(const Relay_Digits_Screen& screen) {
-    const int relay = S().RelayIndex;
+void Store_Relay_Digits(Firmware& fw, const Relay_Digits_Screen& screen) {
+    const int relay = fw.setpointScreens.RelayIndex;
     if (relay < FIRST_ITEM || relay > LAST_ITEM) return;
-    (U().*screen.values)[relay] = Digits_Value(Relay_Entry(screen));
+    (fw.setup.UnitSetup.*screen.values)[relay] = Digits_Value(Relay_Entry(fw, screen));
 }
 
-void Relay_Step(const Relay_Digits_Screen& screen, int step) {
-    Store_Relay_Digits(screen);
-    S().RelayIndex += step;
-    Wrap_Into(S().RelayIndex, FIRST_ITEM, LAST_ITEM);
-    Load_Relay_Digits(screen);
+void Relay_Step(Firmware& fw, const Relay_Digits_Screen& screen, int step) {
+    Store_Relay_Digits(fw, screen);
+    fw.setpointScreens.RelayIndex += step;
+    Wrap_Into(fw.setpointScreens.RelayIndex, FIRST_ITEM, LAST_ITEM);
+    Load_Relay_Digits(fw, screen);
 }
 
-void Run_Relay_Digits_Screen(Host& window, int key, const Relay_Digits_Screen& screen) {
-    Setpoint_Screens_State& s = S();
-    Digits_Entry& entry = Relay_Entry(screen);
-    int& field = Edit_Field();
+void Run_Relay_Digits_Screen(Host& window, Firmware& fw, int key, const Relay_Digits_Screen& screen) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    Digits_Entry& entry = Relay_Entry(fw, screen);
+    int& field = fw.menus.EditField;
     if (Is_Leaving_Key(key)) {
-        Store_Relay_Digits(screen);
-        Leave_Screen(window, key, Screen_Exits{screen.next, SCREEN_SAVE_CHANGES});
+        Store_Relay_Digits(fw, screen);
+        Leave_Screen(window, fw, key, Screen_Exits{screen.next, SCREEN_SAVE_CHANGES});
         return;
     }
     if (key == KEY_ENTER) {
@@ -111,20 +107,20 @@ void Run_Relay_Digits_Screen(Host& window, int key, const Relay_Digits_Screen& s
         entry.position = 0;
         if (screen.startsAtFirstRelay) {
             s.RelayIndex = 0;
-            Relay_Step(screen, +1);
+            Relay_Step(fw, screen, +1);
         } else {
             Wrap_Into(s.RelayIndex, FIRST_ITEM, LAST_ITEM);
-            Load_Relay_Digits(screen);
+            Load_Relay_Digits(fw, screen);
         }
     } else {
         Wrap_Into(s.RelayIndex, FIRST_ITEM, LAST_ITEM);
-        if (!Digits_Row_Key(entry, field, key, screen.digits)) Relay_Step(screen, key == KEY_UP ? +1 : -1);
+        if (!Digits_Row_Key(entry, field, key, screen.digits)) Relay_Step(fw, screen, key == KEY_UP ? +1 : -1);
     }
     Wrap_Into(field, 0, 1);
     const std::string line = Format_Line(screen.format, s.RelayIndex, entry.text.data());
     const Field_Cursor cursor =
         (field == 0) ? Field_Cursor{2, 1} : Field_Cursor{screen.firstDigitColumn + entry.position, 1};
-    Show_Screen_Line(window, key, line, cursor);
+    Show_Screen_Line(window, fw, key, line, cursor);
 }
 
 // ---- screen 7: the units rules -------------------------------------------------------------
@@ -159,121 +155,121 @@ void Apply_Unit_Rules(std::int32_t& u, std::int32_t& p, int& t) {
 
 // ---- the setpoint chain ----------------------------------------------------------------------
 
-void Screen_Setpoint_Signal(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_VALUE, SCREEN_SAVE_CHANGES})) return;
+void Screen_Setpoint_Signal(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SETPOINT_VALUE, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) {
         field = 0;
         s.SetpointIndex = 1;
     }
-    const Index_Value_Fields signal{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, U().spSignal, Value_Step::Count, 0,
+    const Index_Value_Fields signal{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.spSignal, Value_Step::Count, 0,
                                     SIGNAL_COUNT - 1};
     Index_Value_Key(signal, field, key);
     const std::string line = Format_Line("SP%1d on signal: %s", s.SetpointIndex,
                                          SIGNAL_LETTERS[Code_Index(Current_Value(signal), SIGNAL_COUNT)]);
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
 }
 
-void Screen_Setpoint_Value(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
+void Screen_Setpoint_Value(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
     Number_Entry& value = s.SetpointValue;
-    int& field = Edit_Field();
+    int& field = fw.menus.EditField;
     // Screen 6 leaves the setpoint in range; a stray number is brought back before it indexes.
     Wrap_Into(s.SetpointIndex, FIRST_ITEM, LAST_ITEM);
     if (Is_Leaving_Key(key)) {
-        Store_Setpoint_Value();
-        Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_RELAY, SCREEN_SAVE_CHANGES});
+        Store_Setpoint_Value(fw);
+        Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SETPOINT_RELAY, SCREEN_SAVE_CHANGES});
         return;
     }
     if (key == KEY_ENTER) {
         field = 0;
         value.position = 0;
         // The setpoint is cut to the digits it is shown with from the moment it is shown.
-        Load_Setpoint_Value();
-        Store_Setpoint_Value();
-        Load_Setpoint_Value();
+        Load_Setpoint_Value(fw);
+        Store_Setpoint_Value(fw);
+        Load_Setpoint_Value(fw);
     } else if (!Number_Row_Key(value, field, key, SETPOINT_ROW)) {
         const int step = (key == KEY_UP) ? +1 : -1;
         if (field == 0) {
-            Store_Setpoint_Value();
+            Store_Setpoint_Value(fw);
             s.SetpointIndex += step;
             Wrap_Into(s.SetpointIndex, FIRST_ITEM, LAST_ITEM);
-            Load_Setpoint_Value();
+            Load_Setpoint_Value(fw);
         } else if (field == 2) {
             if (step > 0) Prefix_Up(value.prefix);
             else Prefix_Down(value.prefix);
         } else if (field == 3) {
-            std::int32_t& type = U().spType[s.SetpointIndex];
+            std::int32_t& type = fw.setup.UnitSetup.spType[s.SetpointIndex];
             Step_Code(type, step);
             Wrap_Into(type, 0, TYPE_COUNT - 1);
         }
     }
     const std::string line =
         Format_Line("SP%1d=%s %c %s", s.SetpointIndex, value.text.data(), value.prefix,
-                    TYPE_NAMES[Code_Index(U().spType[s.SetpointIndex], TYPE_COUNT)]);
+                    TYPE_NAMES[Code_Index(fw.setup.UnitSetup.spType[s.SetpointIndex], TYPE_COUNT)]);
     Field_Cursor cursor{3, 1};
     if (field == 1) cursor = Field_Cursor{5 + value.position, 1};
     else if (field == 2) cursor = Field_Cursor{11, 1};
     else if (field == 3) cursor = Field_Cursor{13, 4};
-    Show_Screen_Line(window, key, line, cursor);
+    Show_Screen_Line(window, fw, key, line, cursor);
 }
 
-void Screen_Setpoint_Relay(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SETPOINT_OVERRANGE, SCREEN_SAVE_CHANGES})) return;
+void Screen_Setpoint_Relay(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SETPOINT_OVERRANGE, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) field = 0;
-    const Index_Value_Fields relay{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, U().spRelay, Value_Step::Count, 0,
+    const Index_Value_Fields relay{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.spRelay, Value_Step::Count, 0,
                                    LAST_ITEM};
     Index_Value_Key(relay, field, key);
     const std::int32_t number = Current_Value(relay);
     std::string line = Format_Line("SP%d use Relay #%d", s.SetpointIndex, static_cast<int>(number));
     if (number == 0 && line.size() >= 16) line[15] = '_';  // no relay
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
 }
 
-void Screen_Setpoint_Overrange(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
+void Screen_Setpoint_Overrange(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) {
         field = 0;
         s.OverRangeSetpoint = 1;
     }
-    const Index_Value_Fields overRange{s.OverRangeSetpoint, FIRST_ITEM, LAST_ITEM, U().spOverRange,
+    const Index_Value_Fields overRange{s.OverRangeSetpoint, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.spOverRange,
                                        Value_Step::Toggle};
     Index_Value_Key(overRange, field, key);
     const std::string line =
         Format_Line("SP%d overange %s", s.OverRangeSetpoint, Current_Value(overRange) != 0 ? "Yes" : "No ");
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{14, 3});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{14, 3});
 }
 
 // ---- the relay chain -------------------------------------------------------------------------
 
-void Screen_Relay_Delay(Host& window, int key) { Run_Relay_Digits_Screen(window, key, DELAY_SCREEN); }
+void Screen_Relay_Delay(Host& window, Firmware& fw, int key) { Run_Relay_Digits_Screen(window, fw, key, DELAY_SCREEN); }
 
-void Screen_Relay_Hysteresis(Host& window, int key) { Run_Relay_Digits_Screen(window, key, HYSTERESIS_SCREEN); }
+void Screen_Relay_Hysteresis(Host& window, Firmware& fw, int key) { Run_Relay_Digits_Screen(window, fw, key, HYSTERESIS_SCREEN); }
 
-void Screen_Relay_State(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
-    int& field = Edit_Field();
-    if (Leave_Screen(window, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
+void Screen_Relay_State(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES})) return;
     if (key == KEY_ENTER) field = 0;
-    const Index_Value_Fields state{s.RelayIndex, FIRST_ITEM, LAST_ITEM, U().relayNormal, Value_Step::Toggle};
+    const Index_Value_Fields state{s.RelayIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.relayNormal, Value_Step::Toggle};
     Index_Value_Key(state, field, key);
     const std::string line = Format_Line("R%d State=%s", s.RelayIndex, Current_Value(state) != 0 ? "Normal" : "Invert");
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{2, 1} : Field_Cursor{10, 6});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{2, 1} : Field_Cursor{10, 6});
 }
 
 // ---- the measurement units -----------------------------------------------------------------
 
-void Screen_Meas_Units(Host& window, int key) {
-    Setpoint_Screens_State& s = S();
-    UnitSetupRecord& u = U();
+void Screen_Meas_Units(Host& window, Firmware& fw, int key) {
+    Setpoint_Screens_State& s = fw.setpointScreens;
+    UnitSetupRecord& u = fw.setup.UnitSetup;
     int& m = s.UnitsMeasurement;
     int& t = s.PrefixCounter;
-    int& field = Edit_Field();
+    int& field = fw.menus.EditField;
     Wrap_Into(m, FIRST_ITEM, LAST_ITEM);  // kept in range by every key; stray values never index
     switch (Classify_Key(key)) {
         case Key_Class::Enter:
@@ -283,11 +279,11 @@ void Screen_Meas_Units(Host& window, int key) {
             break;
         case Key_Class::Ok:
             if (++m > LAST_ITEM) {
-                Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER);
+                Dispatch_Screen(window, fw, SCREEN_SAVE_CHANGES, KEY_ENTER);
                 return;
             }
             break;
-        case Key_Class::Other: Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER); return;
+        case Key_Class::Other: Dispatch_Screen(window, fw, SCREEN_SAVE_CHANGES, KEY_ENTER); return;
         case Key_Class::Arrow:
             if (key == KEY_RIGHT) ++field;
             else if (key == KEY_LEFT) --field;
@@ -311,7 +307,7 @@ void Screen_Meas_Units(Host& window, int key) {
     Field_Cursor cursor{1, 1};
     if (field == 1) cursor = Field_Cursor{3, 6};
     else if (field == 2) cursor = Field_Cursor{11, 5};
-    Show_Screen_Line(window, key, line, cursor);
+    Show_Screen_Line(window, fw, key, line, cursor);
 }
 
 }  // namespace m47

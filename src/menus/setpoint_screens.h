@@ -7,6 +7,8 @@
 
 namespace m47 {
 
+struct Firmware;
+
 struct Setpoint_Screens_State {
     int SetpointIndex = 1;      // screens 6, 8, 9; screen 6 starts it at 1
     int RelayIndex = 1;         // screens 5, 11, 12; screen 5 starts it at 1
@@ -18,13 +20,13 @@ struct Setpoint_Screens_State {
     int PrefixCounter = 0;      // screen 7: which prefix the UP key has reached
 };
 
-void Screen_Relay_Delay(Host& window, int key);         // 5
-void Screen_Setpoint_Signal(Host& window, int key);     // 6
-void Screen_Meas_Units(Host& window, int key);          // 7
-void Screen_Setpoint_Value(Host& window, int key);      // 8
-void Screen_Setpoint_Relay(Host& window, int key);      // 9
-void Screen_Setpoint_Overrange(Host& window, int key);  // 10
-void Screen_Relay_Hysteresis(Host& window, int key);    // 11
-void Screen_Relay_State(Host& window, int key);         // 12
+void Screen_Relay_Delay(Host& window, Firmware& fw, int key);         // 5
+void Screen_Setpoint_Signal(Host& window, Firmware& fw, int key);     // 6
+void Screen_Meas_Units(Host& window, Firmware& fw, int key);          // 7
+void Screen_Setpoint_Value(Host& window, Firmware& fw, int key);      // 8
+void Screen_Setpoint_Relay(Host& window, Firmware& fw, int key);      // 9
+void Screen_Setpoint_Overrange(Host& window, Firmware& fw, int key);  // 10
+void Screen_Relay_Hysteresis(Host& window, Firmware& fw, int key);    // 11
+void Screen_Relay_State(Host& window, Firmware& fw, int key);         // 12
 
 }  // namespace m47

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "instrument.h"
+#include "menus/firmware.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/verify_screens.h"
 #include "panel/display.h"
 #include "setup/unit_setup.h"
@@ -13,11 +13,6 @@
 namespace m47 {
 
 namespace {
-
-Instrument& I() { return The_Instrument(); }
-UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
-Menu_State& M() { return The_Instrument().menus; }
-System_Screens_State& S() { return The_Instrument().systemScreens; }
 
 constexpr Screen_Exits TO_SAVE_CHANGES{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES};
 constexpr Screen_Exits TO_EXIT_MENUS{SCREEN_EXIT_MENUS, SCREEN_EXIT_MENUS};
@@ -40,63 +35,62 @@ static_assert(sizeof(UnitSetupRecord::password) == PASSWORD_DIGITS + 1);
 constexpr char SOFTWARE_REV_LINE[] = " 8157  Ver3.3";
 
 // The lockout line shown: MenuChoice, which only this screen sets while it is current.
-int Lockout_Line() { return Code_Index(M().MenuChoice, LOCKOUT_COUNT); }
+int Lockout_Line(Firmware& fw) { return Code_Index(fw.menus.MenuChoice, LOCKOUT_COUNT); }
 
 }  // namespace
 
-void Screen_System_Reset(Host& window, int key) {
-    Instrument& in = I();
-    Menu_State& m = in.menus;
+void Screen_System_Reset(Host& window, Firmware& fw, int key) {
+    Menu_State& m = fw.menus;
     if (key == KEY_OK && m.MenuChoice == 0) {
         // The reset ends the menu visit here: no exit screen and no Save Changes question,
         // so the backup taken on entering is not put back.
-        Set_Unit_Defaults();
-        in.sim.CycleCountdown = 3;
-        Show_Display_Text(window, " Unit is Reset", 0, 0, true);
+        Set_Unit_Defaults(fw);
+        fw.sim.CycleCountdown = 3;
+        Show_Display_Text(window, fw, " Unit is Reset", 0, 0, true);
         m.InMenus = 0;
         return;
     }
-    if (Leave_Screen(window, key, TO_EXIT_MENUS)) return;
+    if (Leave_Screen(window, fw, key, TO_EXIT_MENUS)) return;
     if (key == KEY_ENTER) m.MenuChoice = 0;
     Step_Choice(m.MenuChoice, key, -1, 2);
-    Show_Screen_Line(window, key, RESET_CHOICES[m.MenuChoice], {13, 3});
+    Show_Screen_Line(window, fw, key, RESET_CHOICES[m.MenuChoice], {13, 3});
 }
 
-void Screen_Change_Password(Host& window, int) {
-    M().PendingScreen = SCREEN_NEW_PASSWORD;
-    Dispatch_Screen(window, SCREEN_PASSWORD, KEY_ENTER);
+void Screen_Change_Password(Host& window, Firmware& fw, int) {
+    fw.menus.PendingScreen = SCREEN_NEW_PASSWORD;
+    Dispatch_Screen(window, fw, SCREEN_PASSWORD, KEY_ENTER);
 }
 
-void Screen_New_Password(Host& window, int key) {
-    Digits_Entry& entry = S().NewPassword;
+void Screen_New_Password(Host& window, Firmware& fw, int key) {
+    Digits_Entry& entry = fw.systemScreens.NewPassword;
     if (key == KEY_OK) {
-        char* password = U().password;
+        char* password = fw.setup.UnitSetup.password;
         std::copy_n(entry.text.begin(), PASSWORD_DIGITS, password);
         password[PASSWORD_DIGITS] = 0;
-        Dispatch_Screen(window, SCREEN_SAVE_CHANGES, KEY_ENTER);
+        Dispatch_Screen(window, fw, SCREEN_SAVE_CHANGES, KEY_ENTER);
         return;
     }
-    if (Leave_Screen(window, key, {SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS})) return;  // the old password stays
+    if (Leave_Screen(window, fw, key, {SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS})) return;  // the old password stays
     if (key == KEY_ENTER) {
         entry.position = 0;
         Format_Five_Digits(entry.text, 0);
     } else {
         Edit_Digits(entry.text, key, entry.position, PASSWORD_DIGITS);
     }
-    Show_Screen_Line(window, key, Format_Line("New Pass = %s", entry.text.data()), {12 + entry.position, 1});
+    Show_Screen_Line(window, fw, key, Format_Line("New Pass = %s", entry.text.data()), {12 + entry.position, 1});
 }
 
-void Screen_Software_Rev(Host& window, int key) {
-    if (Leave_Screen(window, key, TO_EXIT_MENUS)) return;
-    Show_Display_Text(window, SOFTWARE_REV_LINE, 0, 0, false);  // never cleared first
+void Screen_Software_Rev(Host& window, Firmware& fw, int key) {
+    if (Leave_Screen(window, fw, key, TO_EXIT_MENUS)) return;
+    Show_Display_Text(window, fw, SOFTWARE_REV_LINE, 0, 0, false);  // never cleared first
 }
 
-void Screen_Verify_Calibrate(Host& window, int key) { Run_Verify_Channel_Screen(window, key); }
+void Screen_Verify_Calibrate(Host& window, Firmware& fw, int key) { Run_Verify_Channel_Screen(window, fw, key); }
 
-void Screen_Serial_Port(Host& window, int key) {
-    UnitSetupRecord& u = U();
-    int& field = M().EditField;
-    if (Leave_Screen(window, key, TO_SAVE_CHANGES)) return;
+void Screen_Serial_Port(Host& window, Firmware& fw, int key) {
+    UnitSetupRecord& u = fw.setup.UnitSetup;
+    int& field = fw.menus.EditField;
+    if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) return;
     if (key == KEY_ENTER) {
         field = 0;
     } else if (key == KEY_UP || key == KEY_DOWN) {
@@ -109,25 +103,25 @@ void Screen_Serial_Port(Host& window, int key) {
     Wrap_Into(field, 0, 1);
     const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, 5)],
                                          PARITIES[Code_Index(u.parityIndex, 2)]);
-    Show_Screen_Line(window, key, line, field == 0 ? Field_Cursor{6, 4} : Field_Cursor{13, 4});
+    Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{6, 4} : Field_Cursor{13, 4});
 }
 
-void Screen_Frequency(Host& window, int key) {
-    UnitSetupRecord& u = U();
-    if (Leave_Screen(window, key, TO_SAVE_CHANGES)) return;
+void Screen_Frequency(Host& window, Firmware& fw, int key) {
+    UnitSetupRecord& u = fw.setup.UnitSetup;
+    if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) return;
     if (key == KEY_UP || key == KEY_DOWN) Toggle_Flag(u.lineFrequency);
-    Show_Screen_Line(window, key, FREQUENCY_LINES[u.lineFrequency != 0 ? 1 : 0], {11, 2});
+    Show_Screen_Line(window, fw, key, FREQUENCY_LINES[u.lineFrequency != 0 ? 1 : 0], {11, 2});
 }
 
-void Screen_Set_Clr_Lockout(Host& window, int) {
-    M().PendingScreen = SCREEN_LOCKOUT;
-    Dispatch_Screen(window, SCREEN_PASSWORD, KEY_ENTER);
+void Screen_Set_Clr_Lockout(Host& window, Firmware& fw, int) {
+    fw.menus.PendingScreen = SCREEN_LOCKOUT;
+    Dispatch_Screen(window, fw, SCREEN_PASSWORD, KEY_ENTER);
 }
 
-void Screen_Lockout(Host& window, int key) {
-    Menu_State& m = M();
-    System_Screens_State& s = S();
-    auto& lockout = U().lockout;
+void Screen_Lockout(Host& window, Firmware& fw, int key) {
+    Menu_State& m = fw.menus;
+    System_Screens_State& s = fw.systemScreens;
+    auto& lockout = fw.setup.UnitSetup.lockout;
     int& field = m.EditField;
     if (key == KEY_ENTER) {
         s.LockoutFirstLine = 1;
@@ -137,20 +131,20 @@ void Screen_Lockout(Host& window, int key) {
         // The lockout is on: the lock lines follow, the cursor staying on the letter.
         s.LockoutFirstLine = 0;
         m.MenuChoice = 1;
-    } else if (Leave_Screen(window, key, TO_SAVE_CHANGES)) {
+    } else if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) {
         return;
     } else if (key == KEY_UP || key == KEY_DOWN) {
-        if (field == 1) Toggle_Flag(lockout[Lockout_Line()]);
+        if (field == 1) Toggle_Flag(lockout[Lockout_Line(fw)]);
         else if (s.LockoutFirstLine == 0) m.MenuChoice += (key == KEY_UP) ? +1 : -1;
     } else if (s.LockoutFirstLine == 0) {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
     Wrap_Into(field, 0, 1);
     if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, 1, LOCKOUT_COUNT - 1);  // the lock lines only
-    const int line = Lockout_Line();
+    const int line = Lockout_Line(fw);
     const std::string text = Format_Line("%s%c", LOCKOUT_LINES[line], lockout[line] != 0 ? 'Y' : 'N');
     const Field_Cursor cursor = (line == 0 || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
-    Show_Display_Text(window, text, cursor.column, cursor.blink, true);  // cleared on every key
+    Show_Display_Text(window, fw, text, cursor.column, cursor.blink, true);  // cleared on every key
 }
 
 }  // namespace m47

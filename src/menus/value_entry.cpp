@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "menus/keys.h"
+#include "panel/keys.h"
 
 namespace m47 {
 

@@ -11,12 +11,14 @@
 
 namespace m47 {
 
+struct Firmware;
+
 // The verify-channel choice: KEY_ENTER starts on channel A, UP/RIGHT and DOWN/LEFT step
 // VerifyChannel over A and B, OK goes to the live line (screen 47), any other key leaves the
 // menus. Line "Verify Cal: Ch A" / "... Ch B" with the cursor on the letter.
-void Run_Verify_Channel_Screen(Host& window, int key);
+void Run_Verify_Channel_Screen(Host& window, Firmware& fw, int key);
 
-void Screen_Cal_Verify(Host& window, int key);       // 46
-void Screen_Verify_Readings(Host& window, int key);  // 47
+void Screen_Cal_Verify(Host& window, Firmware& fw, int key);       // 46
+void Screen_Verify_Readings(Host& window, Firmware& fw, int key);  // 47
 
 }  // namespace m47

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "instrument.h"
 
 namespace m47 {
 
 namespace {
-
-Display_State& D() { return The_Instrument().display; }
 
 struct Display_Geometry {
     int left, top, width, height;
@@ -16,19 +13,18 @@ struct Display_Geometry {
     int charWidth, lineHeight, penWidth;
 };
 
-Display_Geometry Geometry() {
-    const Instrument& in = The_Instrument();
-    const Panel_Layout& L = in.panel.layout;
+Display_Geometry Geometry(const Panel_State& panel) {
+    const Panel_Layout& L = panel.layout;
     Display_Geometry g{};
     g.left = L.DisplayLeft;
     g.top = L.DisplayTop;
     g.width = L.DisplayWidth;
     g.height = L.DisplayHeight;
-    g.charWidth = in.shell.CharWidth;
-    g.lineHeight = in.shell.LineHeight;
-    g.penWidth = 2 * in.shell.BorderHeight;
+    g.charWidth = panel.metrics.CharWidth;
+    g.lineHeight = panel.metrics.LineHeight;
+    g.penWidth = 2 * panel.BorderHeight;
     g.textX = L.DisplayLeft;
-    g.textY = L.DisplayTop + in.shell.LineHeight / 2;
+    g.textY = L.DisplayTop + panel.metrics.LineHeight / 2;
     return g;
 }
 
@@ -37,9 +33,9 @@ void Draw_Underline(Canvas& dc, const Display_Geometry& g, int column, Color col
     dc.Line(g.left + (column - 1) * g.charWidth, yu, g.left + column * g.charWidth, yu, g.penWidth, color);
 }
 
-void Draw_Line_Text(Canvas& dc, const Display_Geometry& g) {
+void Draw_Line_Text(Canvas& dc, const Display_Geometry& g, const Display_State& d) {
     dc.Set_Bk_Mode(Bk_Mode::Transparent);
-    dc.Text_Out(g.textX, g.textY, Display_Text());
+    dc.Text_Out(g.textX, g.textY, Display_Text(d));
 }
 
 // Blanks count characters of the line from index first on, staying inside the 16 columns.
@@ -51,15 +47,15 @@ void Blank(std::array<char, DISPLAY_COLUMNS + 1>& line, int first, int count) {
 
 }  // namespace
 
-std::string_view Display_Text() { return std::string_view(D().DisplayLine.data(), DISPLAY_COLUMNS); }
+std::string_view Display_Text(const Display_State& d) { return std::string_view(d.DisplayLine.data(), DISPLAY_COLUMNS); }
 
-void Clear_Display_Area(Canvas& dc) {
-    const Display_Geometry g = Geometry();
+void Clear_Display_Area(Canvas& dc, const Panel_State& panel) {
+    const Display_Geometry g = Geometry(panel);
     dc.Fill_Rect(Rect{g.left, g.top, g.left + g.width, g.top + g.height}, DISPLAY_GREEN);
 }
 
-void Show_Display_Text(Host& window, std::string_view text, int c, int n, bool clearFirst) {
-    Display_State& d = D();
+void Show_Display_Text(Host& window, Display_State& d, const Panel_State& panel, std::string_view text, int c, int n,
+                       bool clearFirst) {
     d.CursorColumn = c;
     d.BlinkLength = n;
     // Take the text before the line is overwritten: callers may pass the line itself.
@@ -70,6 +66,8 @@ void Show_Display_Text(Host& window, std::string_view text, int c, int n, bool c
     line[DISPLAY_COLUMNS] = 0;
     d.DisplayLine = line;
     d.TextShown = 1;
+    d.DrawnLine = line;
+    d.DrawnUnderline = c > 0 ? c : 0;
 
     Window_Canvas dc(window);
     if (clearFirst) d.LastCursorColumn = 0;
@@ -77,46 +75,44 @@ void Show_Display_Text(Host& window, std::string_view text, int c, int n, bool c
     d.LastCursorColumn = (c > 0) ? c : 0;
     if (!dc) return;
 
-    const Display_Geometry g = Geometry();
+    const Display_Geometry g = Geometry(panel);
     const Font oldFont = dc->Select_Font(Font::Large);
-    if (clearFirst) Clear_Display_Area(*dc);
-    Clear_Display_Area(*dc);
-    Draw_Line_Text(*dc, g);
+    if (clearFirst) Clear_Display_Area(*dc, panel);
+    Clear_Display_Area(*dc, panel);
+    Draw_Line_Text(*dc, g, d);
     if (erase >= 1 && erase <= DISPLAY_COLUMNS) Draw_Underline(*dc, g, erase, DISPLAY_GREEN);
     if (c > 0) Draw_Underline(*dc, g, c, COLOR_BLACK);
     dc->Select_Font(oldFont);
 }
 
-void Redraw_Display(Host& window) {
-    Display_State& d = D();
+void Redraw_Display(Host& window, Display_State& d, const Panel_State& panel) {
     d.TextShown = 1;
+    d.DrawnLine = d.DisplayLine;
+    d.DrawnUnderline = d.CursorColumn > 0 ? d.CursorColumn : 0;
     Window_Canvas dc(window);
     if (!dc) return;
-    const Display_Geometry g = Geometry();
+    const Display_Geometry g = Geometry(panel);
     const Font oldFont = dc->Select_Font(Font::Large);
-    Clear_Display_Area(*dc);
-    Draw_Line_Text(*dc, g);
+    Clear_Display_Area(*dc, panel);
+    Draw_Line_Text(*dc, g, d);
     if (d.CursorColumn > 0) Draw_Underline(*dc, g, d.CursorColumn, COLOR_BLACK);
     dc->Select_Font(oldFont);
 }
 
-void Toggle_Display_Blink(Host& window) {
-    Instrument& in = The_Instrument();
-    Display_State& d = in.display;
-
+void Toggle_Display_Blink(Host& window, Display_State& d, const Panel_State& panel, bool pageFieldsBlink) {
     // A. The measurement-page fields.
-    if (in.menus.InMenus == 0 && d.BlinkHoldTicks <= 0) {
+    if (pageFieldsBlink && d.BlinkHoldTicks <= 0) {
         if (d.TextShown == 1) {
             const auto saved = d.DisplayLine;
             auto blanked = d.DisplayLine;
             if (d.PageBlinkStart1 > 0) Blank(blanked, d.PageBlinkStart1, d.PageBlinkSpan1 + 1);
             if (d.PageBlinkStart2 > 0) Blank(blanked, d.PageBlinkStart2, d.PageBlinkSpan2 + 1);
-            Show_Display_Text(window, std::string_view(blanked.data(), DISPLAY_COLUMNS), 0, 0, false);
+            Show_Display_Text(window, d, panel, std::string_view(blanked.data(), DISPLAY_COLUMNS), 0, 0, false);
             d.DisplayLine = saved;
             d.TextShown = 0;
             d.BlinkTarget = true;
         } else {
-            Show_Display_Text(window, Display_Text(), 0, 0, false);
+            Show_Display_Text(window, d, panel, Display_Text(d), 0, 0, false);
         }
         d.BlinkCountdown = 2;
     }
@@ -129,7 +125,7 @@ void Toggle_Display_Blink(Host& window) {
             const auto saved = d.DisplayLine;
             auto blanked = d.DisplayLine;
             Blank(blanked, c - 1, n);
-            Show_Display_Text(window, std::string_view(blanked.data(), DISPLAY_COLUMNS), 0, 0, false);
+            Show_Display_Text(window, d, panel, std::string_view(blanked.data(), DISPLAY_COLUMNS), 0, 0, false);
             d.CursorColumn = c;
             d.BlinkLength = n;
             d.DisplayLine = saved;
@@ -137,7 +133,7 @@ void Toggle_Display_Blink(Host& window) {
             d.BlinkTarget = true;
             d.BlinkCountdown = 2;
         } else {
-            Show_Display_Text(window, Display_Text(), c, n, false);
+            Show_Display_Text(window, d, panel, Display_Text(d), c, n, false);
         }
     }
 }

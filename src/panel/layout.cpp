@@ -1,7 +1,6 @@
 #include "panel/layout.h"
 
-#include "instrument.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 
 namespace m47 {
 
@@ -69,9 +68,8 @@ Key_Windows Key_Window_Specs(const Panel_Layout& L) {
     return w;
 }
 
-void Layout_Panel(Host& window, int clientWidth, int clientHeight) {
-    Instrument& in = The_Instrument();
-    Layout_Pictures pic = in.panel.pictures;  // a picture that cannot be read keeps its size
+void Layout_Panel(Host& window, Panel_State& panel, int clientWidth, int clientHeight) {
+    Layout_Pictures pic = panel.pictures;  // a picture that cannot be read keeps its size
     {
         Window_Canvas dc(window);
         if (dc) {
@@ -80,14 +78,16 @@ void Layout_Panel(Host& window, int clientWidth, int clientHeight) {
             dc->Picture_Size(PIC_TERMINAL, pic.terminalWidth, pic.terminalHeight);
         }
     }
-    in.panel.pictures = pic;
-    const Layout_Metrics metrics{in.shell.CharWidth, in.shell.LineHeight, in.shell.SmallCharWidth,
-                                 in.shell.SmallLineHeight};
-    in.panel.layout = Compute_Panel_Layout(clientWidth, clientHeight, metrics, pic);
-    in.shell.FrameRect = in.panel.layout.FrameRect;
+    panel.pictures = pic;
+    panel.layout = Compute_Panel_Layout(clientWidth, clientHeight, panel.metrics, pic);
+    panel.FrameRect = panel.layout.FrameRect;
 
-    for (const Key_Window_Spec& spec : Key_Window_Specs(in.panel.layout).keys) window.Create_Key_Window(spec);
-    in.shell.TerminalFullRedraw = 1;
+    for (const Key_Window_Spec& spec : Key_Window_Specs(panel.layout).keys) window.Create_Key_Window(spec);
+    panel.TerminalFullRedraw = 1;
+}
+
+void Lamps_To_Be_Drawn(Panel_State& panel) {
+    for (int r = 1; r <= 4; ++r) panel.RelayLastDrawn[r] = -1;
 }
 
 }  // namespace m47

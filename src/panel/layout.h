@@ -68,20 +68,23 @@ struct Key_Windows {
 };
 Key_Windows Key_Window_Specs(const Panel_Layout& layout);
 
-// Computes the layout for the current client size, reading the picture sizes through a
-// canvas, stores it, creates the eight key windows and sets TerminalFullRedraw.
-void Layout_Panel(Host& window, int clientWidth, int clientHeight);
-
-}  // namespace m47
-
-namespace m47 {
-
 // The front panel's own state.
 struct Panel_State {
+    Layout_Metrics metrics;    // the fonts' metrics, taken when the window is created
+    int BorderHeight = 1;      // SM_CYBORDER: the unit pen width
     Panel_Layout layout;
     Layout_Pictures pictures;  // sizes read at the first paint
+    Rect FrameRect;            // client rectangle at the first paint, window rectangle after a move
+    int TerminalFullRedraw = 1;  // draw the whole terminal picture at its next update
     int PressedArrowKey = 0;   // the arrow chosen by the last hit test; 0 before the first
     int RelayLastDrawn[5] = {-1, -1, -1, -1, -1};  // [1..4]; -1: draw at the next update
 };
+
+// Computes the layout for the current client size, reading the picture sizes through a
+// canvas, stores it, creates the eight key windows and sets TerminalFullRedraw.
+void Layout_Panel(Host& window, Panel_State& panel, int clientWidth, int clientHeight);
+
+// Every lamp is drawn again at its next update.
+void Lamps_To_Be_Drawn(Panel_State& panel);
 
 }  // namespace m47

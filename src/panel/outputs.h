@@ -3,16 +3,18 @@
 #pragma once
 
 #include "boundary/host.h"
+#include "panel/layout.h"
 
 namespace m47 {
 
-// Draws the caption and lamp of every relay whose state differs from the one last drawn.
-void Draw_Relay_Lamps(Host& window);
+// Draws the caption and lamp of every relay whose state (relayState[1..4], 1 = energised)
+// differs from the one last drawn.
+void Draw_Relay_Lamps(Host& window, Panel_State& panel, const int (&relayState)[5]);
 
 // Draws one lamp at (x, y), lit or unlit, through the lamps' common mask.
-void Draw_Relay_Lamp(Canvas& dc, int x, int y, bool lit);
+void Draw_Relay_Lamp(Canvas& dc, const Panel_State& panel, int x, int y, bool lit);
 
 // Draws both output boxes with their currents in mA.
-void Draw_Output_Meters(Host& window, double current1, double current2);
+void Draw_Output_Meters(Host& window, const Panel_State& panel, double current1, double current2);
 
 }  // namespace m47

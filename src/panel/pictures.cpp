@@ -1,7 +1,6 @@
 #include "panel/pictures.h"
 
-#include "instrument.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/layout.h"
 
 namespace m47 {
@@ -57,20 +56,19 @@ Point Arrow_Point(int arrowKey) {
     }
 }
 
-void Draw_Panel_Key(Host& window, Canvas& dc, const Draw_Item& item) {
+void Draw_Panel_Key(Host& window, Panel_State& panel, Canvas& dc, const Draw_Item& item) {
     if (!item.isButton || item.controlId < KEY_MEASURE || item.controlId > KEY_OK) return;
-    Instrument& in = The_Instrument();
 
     int pictureId = 0;
     if (item.controlId >= KEY_ARROWS && item.controlId <= KEY_LEFT) {
         int k = 0;
         if (item.selected) {
             const Point p = window.Pointer_Screen_Position();
-            const Rect& frame = in.shell.FrameRect;
+            const Rect& frame = panel.FrameRect;
             const int x = p.x - frame.left;
             const int y = p.y - window.Caption_Height() - window.Menu_Bar_Height() - frame.top;
-            k = Arrow_Hit_Test(x - in.panel.layout.ArrowLeft, y - in.panel.layout.ArrowTop);
-            if (k != 0) in.panel.PressedArrowKey = KEY_ARROWS + k;
+            k = Arrow_Hit_Test(x - panel.layout.ArrowLeft, y - panel.layout.ArrowTop);
+            if (k != 0) panel.PressedArrowKey = KEY_ARROWS + k;
         }
         pictureId = KEY_ARROWS + k;
     } else {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "boundary/host.h"
+#include "panel/layout.h"
 
 namespace m47 {
 
@@ -37,6 +38,6 @@ Point Arrow_Point(int arrowKey);
 
 // Draws one key on the key window's canvas; for the arrow cluster held down, chooses the
 // arrow from the pointer position and keeps it in PressedArrowKey.
-void Draw_Panel_Key(Host& window, Canvas& itemCanvas, const Draw_Item& item);
+void Draw_Panel_Key(Host& window, Panel_State& panel, Canvas& itemCanvas, const Draw_Item& item);
 
 }  // namespace m47

@@ -1,13 +1,8 @@
 #include "setup/unit_setup.h"
 
-#include "instrument.h"
-
 namespace m47 {
 
-void Set_Unit_Defaults() {
-    Instrument& in = The_Instrument();
-    UnitSetupRecord& u = in.setup.UnitSetup;
-
+void Set_Record_Defaults(UnitSetupRecord& u) {
     for (int i = 0; i <= 4; ++i) {
         u.measUnit[i] = 1;
         u.measPrefix[i] = 2;
@@ -67,19 +62,6 @@ void Set_Unit_Defaults() {
         u.aoutCount4mA[i] = 10707;
         u.aoutCount20mA[i] = 53535;
         u.aoutErrorMax[i] = 1;
-    }
-
-    // The runtime state that belongs with the defaults.
-    in.sim.CycleCountdown = 3;
-    in.display.BlinkCountdown = 10;
-    in.display.TextShown = 1;
-    in.display.PageBlinkStart1 = 0;
-    in.display.PageBlinkSpan1 = 0;
-    in.display.PageBlinkStart2 = 0;
-    in.display.PageBlinkSpan2 = 0;
-    for (int r = 1; r <= 4; ++r) {
-        in.sim.RelayState[r] = 1;
-        in.panel.RelayLastDrawn[r] = -1;
     }
 }
 

@@ -110,10 +110,10 @@ struct Setup_State {
     UnitSetupRecord SetupBackup{};
 };
 
-// Writes the defaults into the live record and resets the runtime state that goes with
-// them (countdowns, blink, relay states, lamps). Keeps the lockout flags, the padding,
-// sensorCal[0] and the password digits already present.
-void Set_Unit_Defaults();
+// Writes the defaults into a record. Keeps the lockout flags, the padding, sensorCal[0] and
+// the password digits already present. (Set_Unit_Defaults, menus/firmware.h, does this to
+// the live record and resets the runtime state that goes with it.)
+void Set_Record_Defaults(UnitSetupRecord& record);
 
 // The record's bytes, for reading a file over it and writing it out.
 std::span<std::uint8_t, UNIT_SETUP_SIZE> Record_Bytes(UnitSetupRecord& record);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "instrument.h"
 #include "setup/unit_setup.h"
 
 namespace m47 {
@@ -25,12 +24,9 @@ constexpr int FIRST_RECORD_KIND = 1;
 constexpr int SERVICE_PASSWORD_KIND = 1;
 constexpr std::size_t SYSTEM_FILE_CAPACITY = 256;
 
-System_Records& Records() { return The_Instrument().shell.SystemRecords; }
-
 }  // namespace
 
-void Set_Module_Directory(const std::string& path) {
-    Shell_State& s = The_Instrument().shell;
+void Set_Module_Directory(Shell_State& s, const std::string& path) {
     const std::string p = path.substr(0, MODULE_PATH_CAPACITY);
     const std::size_t cut = p.find_last_of("\\/");
     if (cut == std::string::npos) {
@@ -42,31 +38,28 @@ void Set_Module_Directory(const std::string& path) {
     }
 }
 
-std::string Module_File_Path(const char* name) {
-    const Shell_State& s = The_Instrument().shell;
+std::string Module_File_Path(const Shell_State& s, const char* name) {
     return s.ModuleDirectory + s.PathSeparator + name;
 }
 
-int Load_Unit_Setup(File_System& files) {
-    Set_Unit_Defaults();
-    UnitSetupRecord& live = The_Instrument().setup.UnitSetup;
+int Load_Unit_Setup(Instrument& in, File_System& files) {
+    Set_Unit_Defaults(in);
+    UnitSetupRecord& live = in.setup.UnitSetup;
     // Read into a copy first, so that exactly the bytes read replace the defaults.
     UnitSetupRecord image = live;
     // A count beyond the buffer (a File_System outside its contract) is taken as the whole.
-    const long count = std::min<long>(files.Read(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(image)),
+    const long count = std::min<long>(files.Read(Module_File_Path(in.shell, SETUP_FILE_NAME), Record_Bytes(image)),
                                       static_cast<long>(UNIT_SETUP_SIZE));
     if (count < 0) return -1;
     std::memcpy(&live, &image, static_cast<std::size_t>(count));
     return 0;
 }
 
-int Save_Unit_Setup(File_System& files) {
-    const UnitSetupRecord& live = The_Instrument().setup.UnitSetup;
-    return files.Replace(Module_File_Path(SETUP_FILE_NAME), Record_Bytes(live)) ? 0 : -1;
+int Save_Unit_Setup(const Instrument& in, File_System& files) {
+    return files.Replace(Module_File_Path(in.shell, SETUP_FILE_NAME), Record_Bytes(in.setup.UnitSetup)) ? 0 : -1;
 }
 
-std::uint8_t* Get_System_Record(int kind, int& size) {
-    System_Records& r = Records();
+std::uint8_t* Get_System_Record(System_Records& r, int kind, int& size) {
     switch (kind) {
         case SERVICE_PASSWORD_KIND: size = static_cast<int>(r.servicePassword.size()); return r.servicePassword.data();
         case 12: size = sizeof r.text; return r.text;
@@ -77,41 +70,43 @@ std::uint8_t* Get_System_Record(int kind, int& size) {
     }
 }
 
-int Read_System_File(File_System& files) {
-    Menu_State& menus = The_Instrument().menus;
+int Read_System_File(Instrument& in, File_System& files) {
+    Menu_State& menus = in.menus;
+    System_Records& records = in.shell.SystemRecords;
     menus.ServicePassword = SERVICE_PASSWORD_DEFAULT;
     std::uint8_t content[SYSTEM_FILE_CAPACITY];
-    const long count = std::min<long>(files.Read(Module_File_Path(SYSTEM_FILE_NAME), content),
+    const long count = std::min<long>(files.Read(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content),
                                       static_cast<long>(sizeof content));
     if (count < 0) return 0;
     long offset = 0;
     for (int kind = FIRST_RECORD_KIND;; ++kind) {
         int size = 0;
-        std::uint8_t* record = Get_System_Record(kind, size);
+        std::uint8_t* record = Get_System_Record(records, kind, size);
         if (record == nullptr || size <= 0 || offset + size > count) break;
         std::memcpy(record, content + offset, static_cast<std::size_t>(size));
         offset += size;
-        if (kind == SERVICE_PASSWORD_KIND) Decode_Service_Password(Records().servicePassword, menus.ServicePassword);
+        if (kind == SERVICE_PASSWORD_KIND) Decode_Service_Password(records.servicePassword, menus.ServicePassword);
     }
     return 1;
 }
 
-std::vector<std::uint8_t> Encode_System_File() {
-    Records().servicePassword = Encode_Service_Password(The_Instrument().menus.ServicePassword);
+std::vector<std::uint8_t> Encode_System_File(Instrument& in) {
+    System_Records& records = in.shell.SystemRecords;
+    records.servicePassword = Encode_Service_Password(in.menus.ServicePassword);
     std::vector<std::uint8_t> content;
     for (int kind = FIRST_RECORD_KIND;; ++kind) {
         int size = 0;
-        const std::uint8_t* record = Get_System_Record(kind, size);
+        const std::uint8_t* record = Get_System_Record(records, kind, size);
         if (record == nullptr || size <= 0 || content.size() + static_cast<std::size_t>(size) > SYSTEM_FILE_CAPACITY) break;
         content.insert(content.end(), record, record + size);
     }
     return content;
 }
 
-int Write_System_File(Host& window, File_System& files) {
+int Write_System_File(Host& window, Instrument& in, File_System& files) {
     if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return 0;
-    const std::vector<std::uint8_t> content = Encode_System_File();
-    if (!files.Replace(Module_File_Path(SYSTEM_FILE_NAME), content)) {
+    const std::vector<std::uint8_t> content = Encode_System_File(in);
+    if (!files.Replace(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content)) {
         window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);
         return 0;
     }
@@ -137,11 +132,11 @@ std::array<std::uint8_t, PLACEMENT_SIZE> Encode_Placement(const Window_Placement
     return b;
 }
 
-bool Write_Placement_File(File_System& files, std::span<const std::uint8_t, PLACEMENT_SIZE> bytes) {
-    return files.Replace(Module_File_Path(PLACEMENT_FILE_NAME), bytes);
+bool Write_Placement_File(const Shell_State& shell, File_System& files, std::span<const std::uint8_t, PLACEMENT_SIZE> bytes) {
+    return files.Replace(Module_File_Path(shell, PLACEMENT_FILE_NAME), bytes);
 }
 
-void Build_Help_Path(const std::string& executablePath) {
+void Build_Help_Path(Shell_State& shell, const std::string& executablePath) {
     std::string path = executablePath.substr(0, HELP_PATH_CAPACITY - 1);
     // The last backslash or colon; the first character is not examined.
     std::size_t separator = 0;
@@ -153,7 +148,7 @@ void Build_Help_Path(const std::string& executablePath) {
     }
     if (separator != 0) path.resize(separator + 1);
     path += (separator + 13 < static_cast<std::size_t>(HELP_PATH_CAPACITY)) ? HELP_FILE_NAME : "?";
-    The_Instrument().shell.HelpFilePath = path;
+    shell.HelpFilePath = path;
 }
 
 }  // namespace m47

@@ -1,34 +1,36 @@
 #include "shell/lifecycle.h"
 
-#include "instrument.h"
+#include <cstdio>
+
 #include "menus/engine.h"
-#include "menus/keys.h"
 #include "panel/display.h"
+#include "panel/keys.h"
 #include "panel/layout.h"
 #include "panel/pictures.h"
+#include "shell/cycle.h"
+#include "shell/text.h"
 
 namespace m47 {
 
 namespace {
 
-void Take_Font_Metrics(Host& window) {
-    Shell_State& s = The_Instrument().shell;
-    s.BorderHeight = window.Border_Height();
+void Take_Font_Metrics(Host& window, Panel_State& panel) {
+    panel.BorderHeight = window.Border_Height();
     Window_Canvas dc(window);
     if (!dc) return;
     const Font old = dc->Select_Font(Font::Large);
     Font_Metrics m = dc->Get_Text_Metrics();
-    s.CharWidth = m.averageCharWidth;
-    s.LineHeight = m.height + m.externalLeading;
+    panel.metrics.CharWidth = m.averageCharWidth;
+    panel.metrics.LineHeight = m.height + m.externalLeading;
     dc->Select_Font(Font::Small);
     m = dc->Get_Text_Metrics();
-    s.SmallCharWidth = m.averageCharWidth;
-    s.SmallLineHeight = m.height + m.externalLeading;
+    panel.metrics.SmallCharWidth = m.averageCharWidth;
+    panel.metrics.SmallLineHeight = m.height + m.externalLeading;
     dc->Select_Font(old);
 }
 
-void Draw_Panel_Picture(Host& window) {
-    const Panel_Layout& L = The_Instrument().panel.layout;
+void Draw_Panel_Picture(Host& window, const Panel_State& panel) {
+    const Panel_Layout& L = panel.layout;
     Window_Canvas dc(window);
     if (dc) Draw_Masked_Bitmap(*dc, L.PanelLeft, L.PanelTop, PIC_METER, PIC_METER_MASK);
 }
@@ -40,85 +42,112 @@ void Update_Key_Windows(Host& window) {
     window.Update_Key_Window(KEY_OK);
 }
 
-void Lamps_To_Be_Drawn() {
-    for (int r = 1; r <= 4; ++r) The_Instrument().panel.RelayLastDrawn[r] = -1;
-}
-
 }  // namespace
 
-void Instrument_Create(Host& window, File_System& files) {
-    Instrument& in = The_Instrument();
-    Set_Module_Directory(window.Executable_Path());
-    Take_Font_Metrics(window);
-    Load_Unit_Setup(files);
+void Instrument_Create(Host& window, Instrument& in, File_System& files) {
+    Set_Module_Directory(in.shell, window.Executable_Path());
+    Take_Font_Metrics(window, in.panel);
+    Load_Unit_Setup(in, files);
     in.menus.InMenus = 0;
     in.menus.CurrentScreen = 0;
     in.menus.PendingScreen = 0;
     in.menus.MenuChoice = -1;
     in.sim.AutoScrollTicks = 5;
-    Read_System_File(files);
-    Instrument_Start_Operation();
+    Read_System_File(in, files);
+    Instrument_Start_Operation(in);
 }
 
-void Instrument_Start_Operation() {
-    Instrument& in = The_Instrument();
+void Instrument_Start_Operation(Instrument& in) {
     in.sim.CycleCountdown = -1;
     in.shell.PanelDrawn = 0;
 }
 
-void Instrument_Paint(Host& window, int clientWidth, int clientHeight) {
-    Instrument& in = The_Instrument();
-    in.shell.TerminalFullRedraw = 1;
+void Instrument_Paint(Host& window, Instrument& in, int clientWidth, int clientHeight) {
+    in.panel.TerminalFullRedraw = 1;
     if (in.shell.PanelDrawn == 0) {
-        Layout_Panel(window, clientWidth, clientHeight);
-        Draw_Panel_Picture(window);
+        Layout_Panel(window, in.panel, clientWidth, clientHeight);
+        Draw_Panel_Picture(window, in.panel);
         Update_Key_Windows(window);
-        Lamps_To_Be_Drawn();
-        Show_Display_Text(window, START_LINE_1, 0, 0, true);
+        Lamps_To_Be_Drawn(in.panel);
+        Show_Display_Text(window, in, START_LINE_1, 0, 0, true);
         window.Sleep_Ms(1000);
-        Show_Display_Text(window, START_LINE_2, 0, 0, true);
+        Show_Display_Text(window, in, START_LINE_2, 0, 0, true);
         window.Sleep_Ms(1000);
         in.shell.PanelDrawn = 1;
         return;
     }
-    Draw_Panel_Picture(window);
-    Redraw_Display(window);
+    Draw_Panel_Picture(window, in.panel);
+    Redraw_Display(window, in.display, in.panel);
     Update_Key_Windows(window);
-    Lamps_To_Be_Drawn();
+    Lamps_To_Be_Drawn(in.panel);
 }
 
-void Instrument_Key_Command(Host& window, int controlId) {
+void Instrument_Key_Command(Host& window, Instrument& in, int controlId) {
     if (controlId >= KEY_ARROWS && controlId <= KEY_LEFT) {
-        Handle_Panel_Key(window, The_Instrument().panel.PressedArrowKey);
+        Handle_Panel_Key(window, in, in.panel.PressedArrowKey);
     } else if ((controlId >= KEY_MEASURE && controlId <= KEY_MENUS) || controlId == KEY_OK) {
-        Handle_Panel_Key(window, controlId);
+        Handle_Panel_Key(window, in, controlId);
     }
 }
 
-void Instrument_Moved_Or_Sized(Host& window) {
-    Instrument& in = The_Instrument();
-    if (in.shell.PanelDrawn != 0) Redraw_Display(window);
-    in.shell.TerminalFullRedraw = 1;
+void Instrument_Panel_Key(Host& window, Instrument& in, int key) { Handle_Panel_Key(window, in, key); }
+
+void Instrument_Draw_Key(Host& window, Instrument& in, Canvas& keyCanvas, const Draw_Item& item) {
+    Draw_Panel_Key(window, in.panel, keyCanvas, item);
 }
 
-bool Blink_Timer_Tick() {
-    Display_State& d = The_Instrument().display;
+void Instrument_Moved_Or_Sized(Host& window, Instrument& in) {
+    if (in.shell.PanelDrawn != 0) Redraw_Display(window, in.display, in.panel);
+    in.panel.TerminalFullRedraw = 1;
+}
+
+void Instrument_Window_Moved(Host& window, Instrument& in, const Rect& windowRect) {
+    in.panel.FrameRect = windowRect;
+    Instrument_Moved_Or_Sized(window, in);
+}
+
+void Instrument_Panel_Tick(Host& window, Instrument& in) { Run_Measurement_Cycle(window, in); }
+
+bool Blink_Timer_Tick(Instrument& in) {
+    Display_State& d = in.display;
     if (d.BlinkCountdown >= 0) d.BlinkCountdown -= 1;
     return d.BlinkCountdown == 0 && d.BlinkTarget;
 }
 
-void Instrument_Blink_Tick(Host& window) {
-    if (The_Instrument().display.TextShown == 0) Toggle_Display_Blink(window);
+void Instrument_Blink_Tick(Host& window, Instrument& in) {
+    if (in.display.TextShown == 0) Toggle_Display_Blink(window, in.display, in.panel, in.menus.InMenus == 0);
 }
 
-void Instrument_Close(Host& window, File_System& files, const Window_Placement& placement, bool closeRequest) {
+void Instrument_Close(Host& window, Instrument& in, File_System& files, const Window_Placement& placement,
+                      bool closeRequest) {
     if (closeRequest) {
-        The_Instrument().display.BlinkTarget = false;
-        Save_Unit_Setup(files);
+        in.display.BlinkTarget = false;
+        Save_Unit_Setup(in, files);
     }
-    Write_System_File(window, files);
+    Write_System_File(window, in, files);
     const auto bytes = Encode_Placement(placement);
-    Write_Placement_File(files, bytes);
+    Write_Placement_File(in.shell, files, bytes);
 }
+
+std::string_view Instrument_Display_Text(const Instrument& in) { return Display_Text(in.display); }
+
+std::string Instrument_Show_Line(const Instrument& in) {
+    const Display_State& d = in.display;
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "\" cursor=%d blink=%d shown=%d", d.CursorColumn, d.BlinkLength, d.TextShown);
+    return "display \"" + Windows1252_To_Utf8(Display_Text(d)) + tail;
+}
+
+std::string Instrument_State_Line(const Instrument& in) {
+    char line[160];
+    std::snprintf(line, sizeof line, "menus=%d screen=%d page=%d relays=%d%d%d%d out1=%.3f out2=%.3f", in.menus.InMenus,
+                  in.menus.CurrentScreen, in.setup.UnitSetup.displayPage, in.sim.RelayState[1], in.sim.RelayState[2],
+                  in.sim.RelayState[3], in.sim.RelayState[4], in.sim.OutputCurrent[1], in.sim.OutputCurrent[2]);
+    return line;
+}
+
+bool Instrument_Panel_Drawn(const Instrument& in) { return in.shell.PanelDrawn != 0; }
+
+int Instrument_Pressed_Arrow(const Instrument& in) { return in.panel.PressedArrowKey; }
 
 }  // namespace m47

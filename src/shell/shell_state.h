@@ -1,11 +1,10 @@
 // What the program keeps about its window and files: the directory beside the executable,
-// the font metrics, and the flags of the first paint.
+// the help file's path, the system file's records, and whether the first paint is done.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "boundary/types.h"
 #include "menus/service_password.h"
 
 namespace m47 {
@@ -19,18 +18,18 @@ struct System_Records {
     std::uint8_t value[4] = {};                 // kind 15
 };
 
+// The instrument's two timers on one clock (shell/scheduler.h): time is cut into periods of
+// the blink timer, and each period's ticks run once the clock has reached its end.
+struct Timer_State {
+    std::int64_t nowMs = 0;       // how far the clock has been advanced
+    std::int64_t periodsRun = 0;  // blink periods whose ticks have run
+};
+
 struct Shell_State {
     std::string ModuleDirectory;   // the executable's directory, without a trailing separator
     char PathSeparator = '\\';       // the separator ModuleDirectory was cut at
     std::string HelpFilePath;      // at most 128 characters
-    int CharWidth = 0;             // LargeFont average character width
-    int LineHeight = 0;            // LargeFont height + external leading
-    int SmallCharWidth = 0;
-    int SmallLineHeight = 0;
-    int BorderHeight = 1;          // SM_CYBORDER
     int PanelDrawn = 0;            // the first paint has finished
-    Rect FrameRect;                // client rectangle at the first paint, window rectangle after a move
-    int TerminalFullRedraw = 1;    // draw the whole terminal picture at its next update
     System_Records SystemRecords;
 };
 

@@ -2,13 +2,10 @@
 
 #include <cmath>
 
-#include "instrument.h"
-
 namespace m47 {
 
-int Test_Setpoints(int index, double value) {
-    const UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
-    int* const active = The_Instrument().sim.SetpointActive;
+int Test_Setpoints(const UnitSetupRecord& u, Sim_State& sim, int index, double value) {
+    int* const active = sim.SetpointActive;
     int result = 0;
     if (index < 1 || index > 4) return result;  // signal 0 means "none": it watches nothing
     for (int s = 1; s <= 4; ++s) {
@@ -23,26 +20,22 @@ int Test_Setpoints(int index, double value) {
     return result;
 }
 
-int Compute_Relay_State(int r) {
+int Compute_Relay_State(const UnitSetupRecord& u, const Sim_State& sim, int r) {
     if (r < 1 || r > 4) return 0;
-    const Instrument& in = The_Instrument();
-    const UnitSetupRecord& u = in.setup.UnitSetup;
 
     int driver = 0;
     for (int s = 1; s <= 4; ++s) {
         if (u.spRelay[s] == r) driver = s;
     }
-    if (driver == 0 || in.sim.SetpointActive[driver] == 0) return u.relayNormal[r] == 0 ? 1 : 0;
+    if (driver == 0 || sim.SetpointActive[driver] == 0) return u.relayNormal[r] == 0 ? 1 : 0;
     return u.relayNormal[r];
 }
 
-double Compute_Output_Current(int o) {
+double Compute_Output_Current(const UnitSetupRecord& u, const Sim_State& sim, int o) {
     if (o < 1 || o > 2) return OUTPUT_MIN_MA;
-    const Instrument& in = The_Instrument();
-    const UnitSetupRecord& u = in.setup.UnitSetup;
 
     const int signal = u.aoutSignal[o];
-    const double v = (signal >= 1 && signal <= 4) ? in.sim.MeasValue[signal] : 0.0;
+    const double v = (signal >= 1 && signal <= 4) ? sim.MeasValue[signal] : 0.0;
     const double lo = u.aoutMin[o];
     const double hi = u.aoutMax[o];
     const double span = hi - lo;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string_view>
 
-#include "instrument.h"
 #include "sim/units.h"
 
 namespace m47 {
@@ -97,11 +96,10 @@ Reading_Text Format_Value(double value, int prefixSetting, int unit, int width, 
     return r;
 }
 
-Reading_Text Format_Measurement(int i, int width, int minDecimals, Unit_Style style) {
+Reading_Text Format_Measurement(const UnitSetupRecord& u, const Sim_State& sim, int i, int width, int minDecimals,
+                                Unit_Style style) {
     if (i < 1 || i > 4) return {};
-    const Instrument& in = The_Instrument();
-    const UnitSetupRecord& u = in.setup.UnitSetup;
-    return Format_Value(in.sim.MeasValue[i], u.measPrefix[i], u.measUnit[i], width, minDecimals, style);
+    return Format_Value(sim.MeasValue[i], u.measPrefix[i], u.measUnit[i], width, minDecimals, style);
 }
 
 }  // namespace m47

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "setup/unit_setup.h"
+#include "sim/sim_state.h"
+
 namespace m47 {
 
 inline constexpr int PREFIX_COUNT = 5;
@@ -47,6 +50,7 @@ Reading_Text Format_Value(double value, int prefixSetting, int unit, int width, 
 
 // The reading of measurement 1..4 with its own value, prefix setting and unit; empty texts
 // for any other index.
-Reading_Text Format_Measurement(int index, int width, int minDecimals, Unit_Style style);
+Reading_Text Format_Measurement(const UnitSetupRecord& u, const Sim_State& sim, int index, int width, int minDecimals,
+                                Unit_Style style);
 
 }  // namespace m47

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "instrument.h"
 #include "panel/display.h"
 #include "sim/format.h"
 #include "sim/units.h"
@@ -57,7 +56,7 @@ int Page_In_Range(std::int32_t page) {
 }
 
 // The unit of the calibration reading: ohms for the meter, else by the sensor item.
-int Cal_Reading_Unit(const Calibration_State& cal) {
+int Cal_Reading_Unit(const Calibration_Target& cal) {
     if (cal.CalMeterMode == 1) return UNIT_OHM_CM;
     switch (cal.CalItem) {
         case 1: return UNIT_DEGF;
@@ -69,22 +68,20 @@ int Cal_Reading_Unit(const Calibration_State& cal) {
 
 }  // namespace
 
-std::string_view Screen_Line_Text() {
-    const auto& line = The_Instrument().sim.ScreenLine;
+std::string_view Screen_Line_Text(const Sim_State& sim) {
+    const auto& line = sim.ScreenLine;
     return std::string_view(line.data(), strnlen(line.data(), line.size()));
 }
 
-void Set_Screen_Line(std::string_view text) {
-    auto& line = The_Instrument().sim.ScreenLine;
+void Set_Screen_Line(Sim_State& sim, std::string_view text) {
+    auto& line = sim.ScreenLine;
     const std::size_t n = std::min(text.size(), line.size() - 1);
     std::copy_n(text.begin(), n, line.begin());
     line[n] = 0;
 }
 
-void Show_Measurement_Page(Host& window) {
-    Instrument& in = The_Instrument();
-    Display_State& d = in.display;
-    UnitSetupRecord& u = in.setup.UnitSetup;
+void Show_Measurement_Page(Host& window, UnitSetupRecord& u, Sim_State& sim, Display_State& d,
+                           const Panel_State& panel) {
 
     d.PageBlinkStart1 = d.PageBlinkSpan1 = 0;
     d.PageBlinkStart2 = d.PageBlinkSpan2 = 0;
@@ -97,67 +94,67 @@ void Show_Measurement_Page(Host& window) {
     // One per line puts a space between the number and its long unit name.
     const char* const unitGap = twoPerLine ? "" : " ";
 
-    const Reading_Text first = Format_Measurement(L.first, L.width, L.minDecimals, style);
+    const Reading_Text first = Format_Measurement(u, sim, L.first, L.width, L.minDecimals, style);
     std::string text = L.lead + first.number + unitGap + first.unit;
-    if (in.sim.MeasAlarm[L.first] != 0) {
+    if (sim.MeasAlarm[L.first] != 0) {
         d.PageBlinkStart1 = L.firstField.start;
         d.PageBlinkSpan1 = L.firstField.span;
     }
     if (L.second != 0) {
-        const Reading_Text second = Format_Measurement(L.second, L.width, L.minDecimals, style);
+        const Reading_Text second = Format_Measurement(u, sim, L.second, L.width, L.minDecimals, style);
         text += L.middle + second.number + second.unit;
-        if (in.sim.MeasAlarm[L.second] != 0) {
+        if (sim.MeasAlarm[L.second] != 0) {
             d.PageBlinkStart2 = L.secondField.start;
             d.PageBlinkSpan2 = L.secondField.span;
         }
     }
-    Set_Screen_Line(text);
+    Set_Screen_Line(sim, text);
 
     const int wasShown = d.TextShown;
     const int countdown = d.BlinkCountdown;
-    Show_Display_Text(window, Screen_Line_Text(), 0, 0, true);
+    Show_Display_Text(window, d, panel, Screen_Line_Text(sim), 0, 0, true);
     if (wasShown == 0) {
         // Blank the new text's fields at once and end the blank phase on its old schedule.
+        // The page is shown only outside the menus, where its fields blink.
         d.TextShown = 1;
-        Toggle_Display_Blink(window);
+        Toggle_Display_Blink(window, d, panel, true);
         d.BlinkCountdown = countdown;
     }
 }
 
-void Show_Cal_Reading(Host& window) {
-    Instrument& in = The_Instrument();
+void Show_Cal_Reading(Host& window, Sim_State& sim, const Calibration_Target& target, Display_State& d,
+                      const Panel_State& panel) {
     const Reading_Text r =
-        Format_Value(in.sim.CalReading, PREFIX_SETTING_AUTO, Cal_Reading_Unit(in.calibration), 5, 2, Unit_Style::Short);
+        Format_Value(sim.CalReading, PREFIX_SETTING_AUTO, Cal_Reading_Unit(target), 5, 2, Unit_Style::Short);
     const std::string reading = r.number + r.unit;
 
     // Over the blanks the calibration screen left between the channel and its prompt.
-    auto& line = in.sim.ScreenLine;
+    auto& line = sim.ScreenLine;
     const std::size_t n = std::min({reading.size(), CAL_READING_MAX, line.size() - 1 - CAL_READING_INDEX});
     std::copy_n(reading.begin(), n, line.begin() + CAL_READING_INDEX);
 
-    in.sim.CycleCountdown = 1;
-    Show_Display_Text(window, Screen_Line_Text(), in.display.CursorColumn, in.display.BlinkLength, true);
+    sim.CycleCountdown = 1;
+    Show_Display_Text(window, d, panel, Screen_Line_Text(sim), d.CursorColumn, d.BlinkLength, true);
 }
 
-void Show_Verify_Readings(Host& window, int u1, int u2) {
-    Instrument& in = The_Instrument();
-    const UnitSetupRecord& u = in.setup.UnitSetup;
-    const bool channelB = in.calibration.VerifyChannel == 1;
+void Show_Verify_Readings(Host& window, const UnitSetupRecord& u, Sim_State& sim, const Calibration_Target& target,
+                          Display_State& d, const Panel_State& panel, int u1, int u2) {
+    const bool channelB = target.VerifyChannel == 1;
     const int channelOffset = channelB ? 2 : 0;
     const auto measurement_for = [&](int unit) {
         return ((unit == UNIT_DEGC || unit == UNIT_DEGF) ? 2 : 1) + channelOffset;
     };
 
     const int m1 = measurement_for(u1);
-    const int setting1 = in.sim.VerifyActive != 0 ? PREFIX_SETTING_AUTO : u.measPrefix[m1];
-    const Reading_Text first = Format_Value(in.sim.VerifyReading1, setting1, u1, 5, 2, Unit_Style::Short);
+    const int setting1 = sim.VerifyActive != 0 ? PREFIX_SETTING_AUTO : u.measPrefix[m1];
+    const Reading_Text first = Format_Value(sim.VerifyReading1, setting1, u1, 5, 2, Unit_Style::Short);
 
     const int m2 = measurement_for(u2);
-    const Reading_Text second = Format_Value(in.sim.VerifyReading2, u.measPrefix[m2], u2, 5, 2, Unit_Style::Short);
+    const Reading_Text second = Format_Value(sim.VerifyReading2, u.measPrefix[m2], u2, 5, 2, Unit_Style::Short);
 
-    Set_Screen_Line((channelB ? "B" : "A") + first.number + first.unit + " " + second.number + second.unit);
-    in.sim.CycleCountdown = 1;
-    Show_Display_Text(window, Screen_Line_Text(), 0, 0, true);
+    Set_Screen_Line(sim, (channelB ? "B" : "A") + first.number + first.unit + " " + second.number + second.unit);
+    sim.CycleCountdown = 1;
+    Show_Display_Text(window, d, panel, Screen_Line_Text(sim), 0, 0, true);
 }
 
 }  // namespace m47

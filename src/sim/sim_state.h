@@ -6,6 +6,15 @@
 
 namespace m47 {
 
+// What the calibration and verify screens tell the measurement cycle: which kind of
+// calibration runs, at which point, on which item, and which channel the verify line shows.
+struct Calibration_Target {
+    int CalMeterMode = 0;    // 0 = sensor calibration, 1 = meter calibration; kept after it ends
+    int CalMeterPoint2 = 0;  // the meter calibration is at its second point
+    int CalItem = 0;         // sensor: 0 Res, 1 oF, 2 oC, 3 Con; meter: 0 Res Hi, 1 Temp, 2 Res Lo
+    int VerifyChannel = 0;   // channel of the verify line: 0 = A, 1 = B
+};
+
 struct Sim_State {
     double MeasValue[5] = {};       // [1..4] in the base unit of each measurement's unit
     int CycleCountdown = 0;         // panel ticks before the next cycle; <= 0 runs it

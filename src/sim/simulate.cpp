@@ -3,7 +3,6 @@
 #include <limits>
 #include <random>
 
-#include "instrument.h"
 
 namespace m47 {
 
@@ -32,11 +31,10 @@ double Noise_Amplitude(int averaging) {
     }
 }
 
-double Simulate_Measurement(Host& host, int i, int unit, int averaging) {
+double Simulate_Measurement(Host& host, const UnitSetupRecord& u, int i, int unit, int averaging) {
     const double e = 1.0 + Noise_Amplitude(averaging) * Draw_Noise(host);
     if (i < 1 || i > 4) return 0.0;
 
-    const UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
     const auto resistance = [&](int m) { return (RESISTANCE_CONSTANT / u.sensorCal[m] + u.sensorCal[m + 4]) * e; };
     const double M = u.sensorCal[i];
     const double D = u.sensorCal[i + 4];
@@ -66,8 +64,7 @@ double Simulate_Measurement(Host& host, int i, int unit, int averaging) {
     }
 }
 
-double Simulate_Cal_Reading(Host& host, int item) {
-    const Calibration_State& cal = The_Instrument().calibration;
+double Simulate_Cal_Reading(Host& host, const UnitSetupRecord& u, const Calibration_Target& cal, int item) {
     constexpr int FIXED_AVERAGING = 3;
 
     if (cal.CalMeterMode == 1) {
@@ -77,14 +74,14 @@ double Simulate_Cal_Reading(Host& host, int item) {
             case 0: return second ? 3.9992e6 : 99800.0;
             case 1: return second ? 13997.2 : 1000.0;
             case 2: return second ? 1000.0 : 19996.0;
-            default: return Simulate_Measurement(host, 1, UNIT_OHM_CM, FIXED_AVERAGING);
+            default: return Simulate_Measurement(host, u, 1, UNIT_OHM_CM, FIXED_AVERAGING);
         }
     }
     switch (item) {
-        case 1: return Simulate_Measurement(host, 4, UNIT_DEGF, FIXED_AVERAGING);
-        case 2: return Simulate_Measurement(host, 2, UNIT_DEGC, FIXED_AVERAGING);
-        case 3: return Simulate_Measurement(host, 1, UNIT_S_CM, FIXED_AVERAGING);
-        default: return Simulate_Measurement(host, 1, UNIT_OHM_CM, FIXED_AVERAGING);
+        case 1: return Simulate_Measurement(host, u, 4, UNIT_DEGF, FIXED_AVERAGING);
+        case 2: return Simulate_Measurement(host, u, 2, UNIT_DEGC, FIXED_AVERAGING);
+        case 3: return Simulate_Measurement(host, u, 1, UNIT_S_CM, FIXED_AVERAGING);
+        default: return Simulate_Measurement(host, u, 1, UNIT_OHM_CM, FIXED_AVERAGING);
     }
 }
 

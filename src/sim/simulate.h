@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "boundary/host.h"
+#include "setup/unit_setup.h"
+#include "sim/sim_state.h"
 #include "sim/units.h"
 
 namespace m47 {
@@ -24,9 +26,10 @@ double Draw_Noise(Host& host);
 double Noise_Amplitude(int averaging);
 
 // The simulated value of measurement 1..4 in a unit; 0.0 for an unknown unit or index.
-double Simulate_Measurement(Host& host, int index, int unit, int averaging);
+double Simulate_Measurement(Host& host, const UnitSetupRecord& u, int index, int unit, int averaging);
 
-// The reading the calibration and verify screens show for a calibration item.
-double Simulate_Cal_Reading(Host& host, int item);
+// The reading the calibration and verify screens show for a calibration item, of the
+// calibration kind and point the target names.
+double Simulate_Cal_Reading(Host& host, const UnitSetupRecord& u, const Calibration_Target& target, int item);
 
 }  // namespace m47

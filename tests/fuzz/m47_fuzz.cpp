@@ -29,16 +29,16 @@
 
 #include "boundary/files.h"
 #include "boundary/host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "memory_files.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/service_password.h"
 #include "panel/display.h"
 #include "setup/unit_setup.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 namespace {
 

@@ -28,14 +28,14 @@
 
 #include "boundary/files.h"
 #include "boundary/host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "memory_files.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

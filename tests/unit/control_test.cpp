@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "sim/control.h"
 
 namespace m47 {

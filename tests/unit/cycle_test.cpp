@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "instrument.h"
-#include "menus/keys.h"
+#include "shell/instrument.h"
+#include "panel/keys.h"
 #include "panel/display.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 #include "sim/pages.h"
 #include "sim/simulate.h"
 

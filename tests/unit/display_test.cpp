@@ -5,7 +5,7 @@
 #include "fake_host.h"
 #include "panel/display.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 namespace m47 {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "fake_host.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/display.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 namespace m47 {
 namespace {

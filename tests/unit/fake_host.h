@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "boundary/host.h"
-#include "instrument.h"
-#include "sim/cycle.h"
+#include "shell/instrument.h"
+#include "shell/cycle.h"
 
 namespace m47::test {
 

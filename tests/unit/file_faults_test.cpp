@@ -17,12 +17,12 @@
 #include "fake_host.h"
 #include "memory_files.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 #include "setup/unit_setup.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
-#include "sim/cycle.h"
+#include "shell/cycle.h"
 
 namespace m47 {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "panel/pictures.h"
 #include "panel/outputs.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "panel/display.h"
 #include "sim/pages.h"
 

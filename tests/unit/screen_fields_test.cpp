@@ -8,7 +8,7 @@
 
 #include "fake_host.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/screen_fields.h"
 #include "panel/display.h"
 

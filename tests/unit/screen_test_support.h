@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "instrument.h"
-#include "menus/keys.h"
+#include "shell/instrument.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 
 namespace m47::test {

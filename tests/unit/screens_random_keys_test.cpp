@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fake_host.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "panel/display.h"
 #include "screen_test_support.h"
 #include "setup/unit_setup.h"

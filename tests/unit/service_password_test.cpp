@@ -9,9 +9,9 @@
 #include "fake_host.h"
 #include "memory_files.h"
 #include "menus/engine.h"
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/service_password.h"
-#include "menus/sha256.h"
+#include "crypto/sha256.h"
 #include "panel/display.h"
 #include "shell/files.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/sha256.h"
+#include "crypto/sha256.h"
 
 namespace m47 {
 namespace {

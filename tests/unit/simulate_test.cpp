@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "sim/simulate.h"
 
 namespace m47 {

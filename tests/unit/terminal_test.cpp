@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "sim/terminal.h"
 
 namespace m47 {

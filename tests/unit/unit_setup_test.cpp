@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fake_host.h"
-#include "instrument.h"
+#include "shell/instrument.h"
 #include "setup/unit_setup.h"
 
 namespace m47 {

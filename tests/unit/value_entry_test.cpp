@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "menus/keys.h"
+#include "panel/keys.h"
 #include "menus/value_entry.h"
 
 namespace m47 {

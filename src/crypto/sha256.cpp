@@ -1,4 +1,4 @@
-#include "menus/sha256.h"
+#include "crypto/sha256.h"
 
 #include <algorithm>
 #include <cstring>
