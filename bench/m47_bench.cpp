@@ -65,24 +65,25 @@ private:
 // The instrument after its start and its first panel tick, on the runner's host.
 class Started_Instrument {
 public:
-    Started_Instrument() : host_(directory_.Path(), CLIENT_WIDTH, CLIENT_HEIGHT, EPOCH_SECONDS) {
-        Reset_Instrument();
-        Instrument_Create(host_, files_);
-        Instrument_Paint(host_, CLIENT_WIDTH, CLIENT_HEIGHT);
-        Run_Measurement_Cycle(host_);
+    Started_Instrument() : host_(in_, directory_.Path(), CLIENT_WIDTH, CLIENT_HEIGHT, EPOCH_SECONDS) {
+        Instrument_Create(host_, in_, files_);
+        Instrument_Paint(host_, in_, CLIENT_WIDTH, CLIENT_HEIGHT);
+        Instrument_Panel_Tick(host_, in_);
     }
 
     Script_Host& Host() { return host_; }
+    Instrument& In() { return in_; }
 
 private:
     Scratch_Directory directory_;
+    Instrument in_;
     Script_Host host_;
     Posix_File_System files_;
 };
 
 void Cycle(benchmark::State& state, bool lamps) {
     Started_Instrument started;
-    Instrument& in = The_Instrument();
+    Instrument& in = started.In();
     for (auto _ : state) {
         // A tick that produces readings, the display showing its full text as it does once
         // the blink tick after the previous cycle has ended the blank phase.
@@ -91,7 +92,7 @@ void Cycle(benchmark::State& state, bool lamps) {
         if (lamps) {
             for (int r = 1; r <= 4; ++r) in.panel.RelayLastDrawn[r] = -1;
         }
-        Run_Measurement_Cycle(started.Host());
+        Instrument_Panel_Tick(started.Host(), in);
     }
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
@@ -106,10 +107,9 @@ struct Area {
     Rect rect;
     int passes;
 };
-std::vector<Area> Cycle_Areas(bool lamps) {
-    const Instrument& in = The_Instrument();
+std::vector<Area> Cycle_Areas(const Instrument& in, bool lamps) {
     const Panel_Layout& L = in.panel.layout;
-    const Shell_State& sh = in.shell;
+    const Layout_Metrics& sh = in.panel.metrics;
     std::vector<Area> areas;
     areas.push_back({Rect{L.DisplayLeft, L.DisplayTop, L.DisplayLeft + L.DisplayWidth, L.DisplayTop + L.DisplayHeight}, 4});
     for (const Point meter : {Point{L.Meter1Left, L.Meter1Top}, Point{L.Meter2Left, L.Meter2Top}}) {
@@ -131,7 +131,7 @@ std::vector<Area> Cycle_Areas(bool lamps) {
 // Plain fills of the areas, once each (the floor) or as often as the cycle covers them.
 void Fills(benchmark::State& state, bool lamps, bool asDrawn) {
     Started_Instrument started;
-    const std::vector<Area> areas = Cycle_Areas(lamps);
+    const std::vector<Area> areas = Cycle_Areas(started.In(), lamps);
     Framebuffer frame = started.Host().Frame();
     Software_Canvas dc(frame, Embedded_Pictures());
     long pixels = 0;
@@ -159,14 +159,14 @@ void Key(benchmark::State& state, bool inMenus) {
         started.Host().Click_Key(down ? KEY_DOWN : KEY_UP);
         down = !down;
     }
-    benchmark::DoNotOptimize(The_Instrument().display.DisplayLine.data());
+    benchmark::DoNotOptimize(started.In().display.DisplayLine.data());
 }
 void BM_Key_Menu(benchmark::State& state) { Key(state, true); }
 void BM_Key_Page(benchmark::State& state) { Key(state, false); }
 
 void BM_Repaint(benchmark::State& state) {
     Started_Instrument started;
-    for (auto _ : state) Instrument_Paint(started.Host(), CLIENT_WIDTH, CLIENT_HEIGHT);
+    for (auto _ : state) Instrument_Paint(started.Host(), started.In(), CLIENT_WIDTH, CLIENT_HEIGHT);
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 

@@ -80,8 +80,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     m47::Build_Help_Path(The_Instrument().shell, The_Host().Executable_Path());
 
-    SetTimer(window, TIMER_SECOND, TIMER_SECOND_MS, Timer_Handler_Proc);
-    SetTimer(window, TIMER_BLINK, TIMER_BLINK_MS, Timer_Handler_Proc);
+    SetTimer(window, TIMER_SECOND, m47::TIMER_SECOND_MS, Timer_Handler_Proc);
+    SetTimer(window, TIMER_BLINK, m47::TIMER_BLINK_MS, Timer_Handler_Proc);
 
     // The first paint runs inside this update, before any timer tick is handled.
     ShowWindow(window, SW_SHOWMAXIMIZED);

@@ -152,6 +152,7 @@ private:
 
 class Fuzz_Host final : public Host {
 public:
+    Instrument in;
     Hashing_Canvas canvas;
     std::int64_t clockMs = 0;
     int messageBoxes = 0;
@@ -162,7 +163,7 @@ public:
         clockMs += ms;
     }
     std::int64_t Calendar_Seconds() override { return EPOCH_SECONDS + clockMs / 1000; }
-    void Send_Panel_Tick() override { Run_Measurement_Cycle(*this); }
+    void Send_Panel_Tick() override { Instrument_Panel_Tick(*this, in); }
     void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override { ++messageBoxes; }
     std::string Executable_Path() override { return "/m47/m47qv"; }
     void Create_Key_Window(const Key_Window_Spec&) override {}
@@ -187,8 +188,8 @@ bool Is_Screen_Number(int s) {
     return (s >= 0 && s <= 27) || (s >= 30 && s <= 47) || (s >= 49 && s <= 52) || s == 99 || s == 300;
 }
 
-void Check_Display() {
-    const Display_State& d = The_Instrument().display;
+void Check_Display(const Instrument& in) {
+    const Display_State& d = in.display;
     FUZZ_CHECK(d.DisplayLine[DISPLAY_COLUMNS] == 0);
     FUZZ_CHECK(std::memchr(d.DisplayLine.data(), 0, DISPLAY_COLUMNS) == nullptr,
                std::string(d.DisplayLine.data()));
@@ -199,8 +200,8 @@ void Check_Display() {
     FUZZ_CHECK(d.TextShown == 0 || d.TextShown == 1);
 }
 
-void Check_Menus() {
-    const Menu_State& m = The_Instrument().menus;
+void Check_Menus(const Instrument& in) {
+    const Menu_State& m = in.menus;
     FUZZ_CHECK(m.InMenus == 0 || m.InMenus == 1);
     FUZZ_CHECK(Is_Screen_Number(m.CurrentScreen), std::to_string(m.CurrentScreen));
     FUZZ_CHECK(m.MenuIdleTicks <= MENU_IDLE_TICKS, std::to_string(m.MenuIdleTicks));
@@ -208,16 +209,15 @@ void Check_Menus() {
 
 // Save, load and save again give the live record's 568 bytes both times. Runs on a copy of
 // the instrument: loading resets the runtime state that goes with the defaults.
-void Check_Save_Load_Save(Memory_Files& files) {
-    Instrument& in = The_Instrument();
+void Check_Save_Load_Save(Instrument& in, Memory_Files& files) {
     const Instrument kept = in;
     const auto live = Record_Bytes(in.setup.UnitSetup);
     const std::vector<std::uint8_t> before(live.begin(), live.end());
-    const std::string path = Module_File_Path(SETUP_FILE_NAME);
-    FUZZ_CHECK(Save_Unit_Setup(files) == 0);
+    const std::string path = Module_File_Path(in.shell, SETUP_FILE_NAME);
+    FUZZ_CHECK(Save_Unit_Setup(in, files) == 0);
     const std::vector<std::uint8_t> first = files.files[path];
-    FUZZ_CHECK(Load_Unit_Setup(files) == 0);
-    FUZZ_CHECK(Save_Unit_Setup(files) == 0);
+    FUZZ_CHECK(Load_Unit_Setup(in, files) == 0);
+    FUZZ_CHECK(Save_Unit_Setup(in, files) == 0);
     FUZZ_CHECK(first.size() == UNIT_SETUP_SIZE && first == before, "save");
     FUZZ_CHECK(files.files[path] == first, "save, load, save");
     in = kept;
@@ -225,7 +225,7 @@ void Check_Save_Load_Save(Memory_Files& files) {
 
 // What two runs of one input must agree on after each event.
 std::uint64_t State_Digest(const Fuzz_Host& host, std::uint64_t drawn) {
-    const Instrument& in = The_Instrument();
+    const Instrument& in = host.in;
     Digest d;
     d.Add(drawn);
     d.Add(in.display.DisplayLine.data(), in.display.DisplayLine.size());
@@ -272,8 +272,8 @@ std::vector<std::uint8_t> Cheap_System_File() {
 Run_Result Run(const std::uint8_t* data, std::size_t size) {
     static const std::vector<std::uint8_t> systemFile = Cheap_System_File();
     Run_Result result;
-    Reset_Instrument();
     Fuzz_Host host;
+    Instrument& in = host.in;
     Digest drawn;
     host.canvas.digest = &drawn;
     Memory_Files files;
@@ -289,17 +289,17 @@ Run_Result Run(const std::uint8_t* data, std::size_t size) {
     files.files["/m47/" + std::string(SYSTEM_FILE_NAME)] = systemFile;
     at += length;
 
-    Instrument_Create(host, files);
-    Instrument_Paint(host, 1024, 700);
-    Check_Display();
-    Check_Menus();
+    Instrument_Create(host, in, files);
+    Instrument_Paint(host, in, 1024, 700);
+    Check_Display(in);
+    Check_Menus(in);
 
     long seconds = 0;
     const auto second = [&] {
         host.clockMs += TIMER_SECOND_MS;
-        Run_Measurement_Cycle(host);
+        Instrument_Panel_Tick(host, in);
         for (int i = 0; i < 10; ++i) {
-            if (Blink_Timer_Tick()) Instrument_Blink_Tick(host);
+            if (Blink_Timer_Tick(in)) Instrument_Blink_Tick(host, in);
         }
         ++seconds;
     };
@@ -307,38 +307,38 @@ Run_Result Run(const std::uint8_t* data, std::size_t size) {
     while (at < size) {
         const std::uint8_t op = data[at++];
         if (op < 0x60) {
-            Handle_Panel_Key(host, KEYS[op % 16]);
+            Instrument_Panel_Key(host, in, KEYS[op % 16]);
         } else if (op < 0x70) {
             int code = 0;
             if (at + 2 <= size) code = data[at] | (data[at + 1] << 8);
             at += 2;
-            Handle_Panel_Key(host, code);
+            Instrument_Panel_Key(host, in, code);
         } else if (op < 0xC0) {
             if (seconds < MAX_SECONDS_PER_INPUT) {
                 host.clockMs += TIMER_SECOND_MS;
-                Run_Measurement_Cycle(host);
+                Instrument_Panel_Tick(host, in);
                 ++seconds;
             }
         } else if (op < 0xF0) {
             host.clockMs += TIMER_BLINK_MS;
-            if (Blink_Timer_Tick()) Instrument_Blink_Tick(host);
+            if (Blink_Timer_Tick(in)) Instrument_Blink_Tick(host, in);
         } else if (op < 0xFF) {
             const long n = (at < size ? data[at] : 0) + 1;
             ++at;
             for (long i = 0; i < n && seconds < MAX_SECONDS_PER_INPUT; ++i) second();
         } else {
-            Instrument_Paint(host, 1024, 700);
+            Instrument_Paint(host, in, 1024, 700);
         }
         FUZZ_CHECK(host.canvasesOut == 0, "a device context was not released");
-        Check_Display();
-        Check_Menus();
-        Check_Save_Load_Save(files);
+        Check_Display(in);
+        Check_Menus(in);
+        Check_Save_Load_Save(in, files);
         result.digests.push_back(State_Digest(host, drawn.value));
     }
 
-    Instrument_Close(host, files, Window_Placement{}, true);
+    Instrument_Close(host, in, files, Window_Placement{}, true);
     result.savedAtExit = files.files["/m47/" + std::string(SETUP_FILE_NAME)];
-    const auto live = Record_Bytes(The_Instrument().setup.UnitSetup);
+    const auto live = Record_Bytes(in.setup.UnitSetup);
     FUZZ_CHECK(result.savedAtExit.size() == UNIT_SETUP_SIZE &&
                    std::equal(live.begin(), live.end(), result.savedAtExit.begin()),
                "the exit saves the live record");

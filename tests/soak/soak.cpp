@@ -82,12 +82,13 @@ public:
 
 class Soak_Host final : public Host {
 public:
+    Instrument in;
     Null_Canvas canvas;
     std::int64_t clockMs = 0;
     int messageBoxes = 0;
     void Sleep_Ms(int ms) override { clockMs += ms; }
     std::int64_t Calendar_Seconds() override { return 1700000000 + clockMs / 1000; }
-    void Send_Panel_Tick() override { Run_Measurement_Cycle(*this); }
+    void Send_Panel_Tick() override { Instrument_Panel_Tick(*this, in); }
     void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override { ++messageBoxes; }
     std::string Executable_Path() override { return "/m47/m47qv"; }
     void Create_Key_Window(const Key_Window_Spec&) override {}
@@ -110,8 +111,7 @@ long g_second = 0;
     std::exit(1);
 }
 
-void Check_State(const char* after) {
-    const Instrument& in = The_Instrument();
+void Check_State(const Instrument& in, const char* after) {
     const Display_State& d = in.display;
     if (d.DisplayLine[DISPLAY_COLUMNS] != 0 || std::memchr(d.DisplayLine.data(), 0, DISPLAY_COLUMNS) != nullptr) {
         Breach(std::string("the display line is not 16 characters after ") + after);
@@ -146,12 +146,11 @@ int main(int argc, char** argv) {
     }
     if (hours < 2) hours = 2;
 
-    Reset_Instrument();
     Soak_Host host;
+    Instrument& in = host.in;
     Memory_Files files;
-    Instrument_Create(host, files);
-    Instrument_Paint(host, 1024, 700);
-    Instrument& in = The_Instrument();
+    Instrument_Create(host, in, files);
+    Instrument_Paint(host, in, 1024, 700);
     std::mt19937 random(seed);
 
     long keysPressed = 0, cycles = 0, menuEntries = 0, timeOuts = 0, quietWindows = 0;
@@ -169,13 +168,13 @@ int main(int argc, char** argv) {
             const int burst = 1 + static_cast<int>(random() % 3);
             for (int k = 0; k < burst; ++k) {
                 const int wasInMenus = in.menus.InMenus;
-                Handle_Panel_Key(host, KEYS[random() % std::size(KEYS)]);
+                Instrument_Panel_Key(host, in, KEYS[random() % std::size(KEYS)]);
                 ++keysPressed;
                 if (wasInMenus == 0 && in.menus.InMenus != 0) {
                     ++menuEntries;
                     ticksInMenus = 0;
                 }
-                Check_State("a key");
+                Check_State(in, "a key");
             }
             nextKeyAt = g_second + 1 + static_cast<long>(random() % 8);
         }
@@ -183,14 +182,14 @@ int main(int argc, char** argv) {
         // One second: the panel tick, then ten blink-timer ticks.
         host.clockMs += 1000;
         const int wasInMenus = in.menus.InMenus;
-        Run_Measurement_Cycle(host);
+        Instrument_Panel_Tick(host, in);
         const bool ran = in.sim.CycleCountdown == 3;
         if (ran) ++cycles;
         if (wasInMenus != 0 && in.menus.InMenus == 0 && in.menus.MenuIdleTicks < 0) ++timeOuts;
-        Check_State("a panel tick");
+        Check_State(in, "a panel tick");
         for (int b = 0; b < 10; ++b) {
-            if (Blink_Timer_Tick()) Instrument_Blink_Tick(host);
-            Check_State("a blink tick");
+            if (Blink_Timer_Tick(in)) Instrument_Blink_Tick(host, in);
+            Check_State(in, "a blink tick");
         }
 
         if (in.menus.InMenus != 0) {
@@ -238,7 +237,7 @@ int main(int argc, char** argv) {
     }
 
     const Window_Placement placement;
-    Instrument_Close(host, files, placement, true);
+    Instrument_Close(host, in, files, placement, true);
     const auto live = Record_Bytes(in.setup.UnitSetup);
     const std::vector<std::uint8_t>& saved = files.files["/m47/" + std::string(SETUP_FILE_NAME)];
     if (saved.size() != UNIT_SETUP_SIZE || !std::equal(live.begin(), live.end(), saved.begin())) {

@@ -75,10 +75,10 @@ TEST(AnalogTrimScreens, EditTheCountsOfTheChosenOutputAtOnce) {
         Fake_Host host;
         Start_With(host, nullptr, TO_ANALOG);
         Press_All(host, c.keys);
-        EXPECT_EQ(Record().aoutCount4mA[0], c.low1) << c.what;
-        EXPECT_EQ(Record().aoutCount4mA[1], c.low2) << c.what;
-        EXPECT_EQ(Record().aoutCount20mA[0], c.high1) << c.what;
-        EXPECT_EQ(Record().aoutCount20mA[1], c.high2) << c.what;
+        EXPECT_EQ(Record(host).aoutCount4mA[0], c.low1) << c.what;
+        EXPECT_EQ(Record(host).aoutCount4mA[1], c.low2) << c.what;
+        EXPECT_EQ(Record(host).aoutCount20mA[0], c.high1) << c.what;
+        EXPECT_EQ(Record(host).aoutCount20mA[1], c.high2) << c.what;
     }
 }
 
@@ -87,8 +87,8 @@ TEST(AnalogTrimScreens, NoOnSaveChangesRestoresTheCounts) {
     Start_With(host, nullptr, Then(TO_ANALOG, {OK, UP, OK, DN, OK}));
     EXPECT_SHOWN("Save Changes Yes", 14, 3);
     Press_All(host, {UP, OK});
-    EXPECT_EQ(Record().aoutCount4mA[0], 10707);
-    EXPECT_EQ(Record().aoutCount20mA[0], 53535);
+    EXPECT_EQ(Record(host).aoutCount4mA[0], 10707);
+    EXPECT_EQ(Record(host).aoutCount20mA[0], 53535);
 }
 
 }  // namespace

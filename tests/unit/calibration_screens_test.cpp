@@ -9,6 +9,7 @@
 #include "menus/calibration_screens.h"
 #include "menus/engine.h"
 #include "screen_test_support.h"
+#include "shell/cycle.h"
 #include "sim/simulate.h"
 
 namespace m47 {
@@ -16,8 +17,8 @@ namespace {
 
 using namespace m47::test;
 
-Calibration_State& Cal() { return The_Instrument().calibration; }
-Sim_State& Sim() { return The_Instrument().sim; }
+Calibration_State& Cal(Fake_Host& host) { return host.in.calibration; }
+Sim_State& Sim(Fake_Host& host) { return host.in.sim; }
 
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
@@ -101,7 +102,7 @@ TEST(CalReferenceScreens, OfferedValues) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_With(host, nullptr, c.keys);
-        EXPECT_EQ(Now_Shown(), Padded(Shown{c.line, 10, 1})) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(Shown{c.line, 10, 1})) << c.what;
     }
 }
 
@@ -137,8 +138,8 @@ TEST(CalReferenceScreens, TheEditedReferenceIsStoredByAnyLeavingKey) {
         Fake_Host host;
         Start_With(host, nullptr, Then(TO_SENSOR, {OK, OK}));
         Press_All(host, c.keys);
-        EXPECT_DOUBLE_EQ(Cal().CalRef1, c.ref1) << c.what;
-        EXPECT_EQ(Current_Screen(), c.screen) << c.what;
+        EXPECT_DOUBLE_EQ(Cal(host).CalRef1, c.ref1) << c.what;
+        EXPECT_EQ(Current_Screen(host), c.screen) << c.what;
     }
 }
 
@@ -148,10 +149,10 @@ TEST(CalReferenceScreens, PointTwoHasItsOwnEntryAndLeavesReferenceOneAlone) {
     Start_With(host, nullptr, Then(TO_SENSOR, {OK, OK, UP, OK, OK, OK, OK}));
     EXPECT_SHOWN("A Res   =18.180M", 10, 1);
     Press_All(host, {DN, OK});
-    EXPECT_DOUBLE_EQ(Cal().CalRef2, 8.18 * 1000000);
-    EXPECT_DOUBLE_EQ(Cal().CalRef1, 28.18 * 1000000);
-    EXPECT_EQ(Cal().CalPoint2, 1);
-    EXPECT_EQ(Cal().CalMeterPoint2, 0) << "only the meter reads other resistors at point 2";
+    EXPECT_DOUBLE_EQ(Cal(host).CalRef2, 8.18 * 1000000);
+    EXPECT_DOUBLE_EQ(Cal(host).CalRef1, 28.18 * 1000000);
+    EXPECT_EQ(Cal(host).CalPoint2, 1);
+    EXPECT_EQ(Cal(host).CalMeterPoint2, 0) << "only the meter reads other resistors at point 2";
 }
 
 // ---- the live reading ----------------------------------------------------------------------
@@ -160,26 +161,26 @@ TEST(CalReadingScreen, PromptAndLiveReading) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SENSOR, {OK, OK, OK}));
     EXPECT_SHOWN("A=          OK?", 13, 3);
-    EXPECT_EQ(Sim().CalLiveReading, 1);
-    EXPECT_EQ(Sim().CycleCountdown, -1) << "the next tick computes the reading";
+    EXPECT_EQ(Sim(host).CalLiveReading, 1);
+    EXPECT_EQ(Sim(host).CycleCountdown, -1) << "the next tick computes the reading";
 
     for (int t = 0; t < 3; ++t) {
         Tick(host);
         const double e = 1.0 + 0.005 * Draw_Noise(host);
-        EXPECT_DOUBLE_EQ(Sim().CalReading, 1.818e7 * e) << t;
-        const std::string line(Display_Text());
+        EXPECT_DOUBLE_EQ(Sim(host).CalReading, 1.818e7 * e) << t;
+        const std::string line(Display_Text(host.in.display));
         EXPECT_EQ(line.substr(0, 3), "A= ");
-        EXPECT_NEAR(std::stod(line.substr(3, 5)), Sim().CalReading / 1e6, 0.006) << line;
+        EXPECT_NEAR(std::stod(line.substr(3, 5)), Sim(host).CalReading / 1e6, 0.006) << line;
         EXPECT_EQ(line.substr(8, 7), "Mo  OK?") << "the reading from column 4, the prompt kept";
-        EXPECT_EQ(Now_Shown().cursor, 13);
-        EXPECT_EQ(Now_Shown().blink, 3);
+        EXPECT_EQ(Now_Shown(host).cursor, 13);
+        EXPECT_EQ(Now_Shown(host).blink, 3);
     }
 
     Press_All(host, {DN});
     EXPECT_SHOWN("A=          No?", 13, 3);
-    EXPECT_EQ(Sim().CalLiveReading, 1) << "an arrow keeps the reading live";
+    EXPECT_EQ(Sim(host).CalLiveReading, 1) << "an arrow keeps the reading live";
     Tick(host);
-    EXPECT_EQ(std::string(Display_Text()).substr(8, 7), "Mo  No?");
+    EXPECT_EQ(std::string(Display_Text(host.in.display)).substr(8, 7), "Mo  No?");
     Press_All(host, {RT});
     EXPECT_SHOWN("A=          OK?", 13, 3);
 }
@@ -200,11 +201,11 @@ TEST(CalReadingScreen, LeavingStopsTheLiveReading) {
         Start_With(host, nullptr, Then(TO_SENSOR, {OK, OK, OK}));
         Tick(host);
         Press_All(host, {c.key});
-        EXPECT_EQ(Now_Shown(), Padded(c.shown)) << c.what;
-        EXPECT_EQ(Sim().CalLiveReading, 0) << c.what;
-        const double taken = Sim().CalReading;
+        EXPECT_EQ(Now_Shown(host), Padded(c.shown)) << c.what;
+        EXPECT_EQ(Sim(host).CalLiveReading, 0) << c.what;
+        const double taken = Sim(host).CalReading;
         Tick(host);
-        EXPECT_EQ(Sim().CalReading, taken) << c.what << ": no reading after leaving";
+        EXPECT_EQ(Sim(host).CalReading, taken) << c.what << ": no reading after leaving";
     }
 }
 
@@ -215,10 +216,10 @@ TEST(CalDoneScreen, TakesTheLastReadingWhicheverPromptWasShown) {
         if (answeredNo) Press_All(host, {UP});
         Tick(host);
         Tick(host);
-        const double reading = Sim().CalReading;
+        const double reading = Sim(host).CalReading;
         ASSERT_GT(reading, 1.8e7);
         Press_All(host, {OK});
-        EXPECT_EQ(Cal().CalMeas1, reading) << "No? " << answeredNo;
+        EXPECT_EQ(Cal(host).CalMeas1, reading) << "No? " << answeredNo;
         EXPECT_SHOWN("Done, press OK", 13, 2);
         Press_All(host, {UP, LT});
         EXPECT_SHOWN("Done, press OK", 13, 2);
@@ -246,9 +247,9 @@ constexpr double DEFAULT_CAL[9] = {0, 0.1, 1.0, 0.1, 1.0, 0, 0, 0, 0};
 // Runs one point from the reading screen: one tick for the reading, OK to take it, OK on
 // "Done"; returns the reading taken.
 double Take_Point(Fake_Host& host) {
-    EXPECT_EQ(Current_Screen(), SCREEN_CAL_READING);
+    EXPECT_EQ(Current_Screen(host), SCREEN_CAL_READING);
     Tick(host);
-    const double reading = Sim().CalReading;
+    const double reading = Sim(host).CalReading;
     Press_All(host, {OK, OK});
     return reading;
 }
@@ -272,18 +273,18 @@ TEST(SensorCalibration, OnePointOnEachItem) {
         Fake_Host host;
         Start_With(host, nullptr, TO_SENSOR);
         Press_All(host, c.channelAndItem);
-        EXPECT_EQ(Display_Text()[0], c.channel) << c.what;
+        EXPECT_EQ(Display_Text(host.in.display)[0], c.channel) << c.what;
         Press_All(host, {OK});  // the offered reference
-        EXPECT_EQ(Display_Text().substr(0, 2), std::string(1, c.channel) + "=") << c.what;
+        EXPECT_EQ(Display_Text(host.in.display).substr(0, 2), std::string(1, c.channel) + "=") << c.what;
         const double reading = Take_Point(host);
         Press_All(host, {UP, OK});  // "No"
-        EXPECT_EQ(Now_Shown(), Padded(SAVE_CHANGES)) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(SAVE_CHANGES)) << c.what;
 
-        const double ref = Cal().CalRef1;
+        const double ref = Cal(host).CalRef1;
         const double f = c.readingOverReference ? reading / ref : ref / reading;
         for (int i = 1; i <= 8; ++i) {
             const double want = (i == c.measurement) ? DEFAULT_CAL[i] * f : DEFAULT_CAL[i];
-            EXPECT_DOUBLE_EQ(Record().sensorCal[i], want) << c.what << ", constant " << i;
+            EXPECT_DOUBLE_EQ(Record(host).sensorCal[i], want) << c.what << ", constant " << i;
         }
     }
 }
@@ -297,15 +298,15 @@ TEST(SensorCalibration, OnePointResBringsTheReadingOntoItsReference) {
     }, TO_SENSOR);
     Press_All(host, {OK, OK, OK});
     Take_Point(host);
-    EXPECT_NE(Cal().CalMeas1, 1.818e7) << "the noise moved the reading off the reference";
+    EXPECT_NE(Cal(host).CalMeas1, 1.818e7) << "the noise moved the reading off the reference";
     Press_All(host, {UP, OK, OK});  // "No", then "Save Changes Yes"
-    EXPECT_EQ(The_Instrument().menus.InMenus, 0);
+    EXPECT_EQ(host.in.menus.InMenus, 0);
 
     // Within the same second the noise is the one of the reading taken.
-    EXPECT_NEAR(Simulate_Cal_Reading(host, 0), 1.818e7, 1e-6);
-    Sim().CycleCountdown = 0;
-    Run_Measurement_Cycle(host);
-    EXPECT_EQ(std::string(Display_Text()), "  A 18.18 Mo-cm ");
+    EXPECT_NEAR(Simulate_Cal_Reading(host, host.in.setup.UnitSetup, host.in.calibration, 0), 1.818e7, 1e-6);
+    Sim(host).CycleCountdown = 0;
+    Run_Measurement_Cycle(host, host.in);
+    EXPECT_EQ(std::string(Display_Text(host.in.display)), "  A 18.18 Mo-cm ");
 }
 
 // Two points of the meter, with the references offered, on each item. The expected
@@ -330,19 +331,19 @@ TEST(MeterCalibration, TwoPointsWithTheFixedResistors) {
         Press_All(host, {OK});
         EXPECT_EQ(Take_Point(host), c.meas1) << c.what;
         Press_All(host, {OK});  // "Yes"
-        EXPECT_EQ(Cal().CalMeterPoint2, 1) << c.what;
+        EXPECT_EQ(Cal(host).CalMeterPoint2, 1) << c.what;
         Press_All(host, {OK});
         EXPECT_EQ(Take_Point(host), c.meas2) << c.what;
         // Entering screen 44 after point 2 computed and moved on.
-        EXPECT_EQ(Now_Shown(), Padded(SAVE_CHANGES)) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(SAVE_CHANGES)) << c.what;
 
         const double h = (c.ref2 - c.ref1) / (c.meas2 - c.meas1);
         const double adder = c.ref1 - c.meas1 * h;
-        EXPECT_DOUBLE_EQ(Record().sensorCal[c.measurement], c.inverted ? 1.0 / h : h) << c.what;
-        EXPECT_DOUBLE_EQ(Record().sensorCal[c.measurement + 4], adder) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).sensorCal[c.measurement], c.inverted ? 1.0 / h : h) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).sensorCal[c.measurement + 4], adder) << c.what;
         for (int i = 1; i <= 8; ++i) {
             if (i == c.measurement || i == c.measurement + 4) continue;
-            EXPECT_EQ(Record().sensorCal[i], DEFAULT_CAL[i]) << c.what << ", constant " << i;
+            EXPECT_EQ(Record(host).sensorCal[i], DEFAULT_CAL[i]) << c.what << ", constant " << i;
         }
     }
 }
@@ -354,20 +355,20 @@ TEST(MeterCalibration, ResHiGivesTheWorkedConstants) {
     Press_All(host, {OK, OK});
     Take_Point(host);
     const double h = (4000000.0 - 100000.0) / (3.9992e6 - 99800.0);
-    EXPECT_DOUBLE_EQ(Record().sensorCal[1], 1.0 / h);
-    EXPECT_DOUBLE_EQ(Record().sensorCal[5], 100000.0 - 99800.0 * h);
-    EXPECT_NEAR(Record().sensorCal[1], 0.999846, 1e-6);
-    EXPECT_NEAR(Record().sensorCal[5], 184.64, 0.01);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[1], 1.0 / h);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[5], 100000.0 - 99800.0 * h);
+    EXPECT_NEAR(Record(host).sensorCal[1], 0.999846, 1e-6);
+    EXPECT_NEAR(Record(host).sensorCal[5], 184.64, 0.01);
 
     // The mode and the point stay after the calibration, for the cycle and the verify line.
     Press_All(host, {OK});
     Tick(host);
-    EXPECT_EQ(Cal().CalMeterMode, 1);
-    EXPECT_EQ(Cal().CalMeterPoint2, 1);
+    EXPECT_EQ(Cal(host).CalMeterMode, 1);
+    EXPECT_EQ(Cal(host).CalMeterPoint2, 1);
     // Entering either channel screen starts afresh.
     Press_All(host, TO_SENSOR);
-    EXPECT_EQ(Cal().CalMeterMode, 0);
-    EXPECT_EQ(Cal().CalMeterPoint2, 0);
+    EXPECT_EQ(Cal(host).CalMeterMode, 0);
+    EXPECT_EQ(Cal(host).CalMeterPoint2, 0);
 }
 
 TEST(MeterCalibration, OnePointResHi) {
@@ -375,8 +376,8 @@ TEST(MeterCalibration, OnePointResHi) {
     Start_With(host, nullptr, Then(TO_METER, {OK, OK, OK}));
     Take_Point(host);
     Press_All(host, {DN, OK});
-    EXPECT_DOUBLE_EQ(Record().sensorCal[1], 0.1 * (99800.0 / 100000.0));
-    EXPECT_EQ(Record().sensorCal[5], 0.0);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[1], 0.1 * (99800.0 / 100000.0));
+    EXPECT_EQ(Record(host).sensorCal[5], 0.0);
 }
 
 TEST(SensorCalibration, TwoPointsThatCannotMakeALineChangeNothing) {
@@ -399,9 +400,9 @@ TEST(SensorCalibration, TwoPointsThatCannotMakeALineChangeNothing) {
         if (!c.tickBetweenPoints) host.clockMs -= 1000;  // the next tick falls in the same second
         const double second = Take_Point(host);
         EXPECT_EQ(first == second, !c.tickBetweenPoints) << c.what;
-        EXPECT_EQ(Cal().CalRef1 == Cal().CalRef2, c.tickBetweenPoints) << c.what;
-        EXPECT_EQ(Now_Shown(), Padded(SAVE_CHANGES)) << c.what;
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record().sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
+        EXPECT_EQ(Cal(host).CalRef1 == Cal(host).CalRef2, c.tickBetweenPoints) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(SAVE_CHANGES)) << c.what;
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record(host).sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
     }
 }
 
@@ -424,10 +425,10 @@ TEST(SensorCalibration, LeavingOnTheWayComputesNothing) {
         Start_With(host, nullptr, TO_SENSOR);
         for (const int k : c.keys) {
             Press_All(host, {k});
-            if (Current_Screen() == SCREEN_CAL_READING) Tick(host);
+            if (Current_Screen(host) == SCREEN_CAL_READING) Tick(host);
         }
-        EXPECT_EQ(Now_Shown(), Padded(c.shown)) << c.what;
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record().sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
+        EXPECT_EQ(Now_Shown(host), Padded(c.shown)) << c.what;
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record(host).sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
     }
 }
 
@@ -437,8 +438,8 @@ TEST(SensorCalibration, AFunctionKeyOnTheQuestionLeavesTheMenus) {
     Take_Point(host);
     Press_All(host, {UP, KEY_CALIBRATE});  // "No" shown, but not confirmed
     EXPECT_SHOWN(" Exiting Menus ", 0, 0);
-    EXPECT_EQ(The_Instrument().menus.InMenus, 0);
-    EXPECT_EQ(Record().sensorCal[1], 0.1);
+    EXPECT_EQ(host.in.menus.InMenus, 0);
+    EXPECT_EQ(Record(host).sensorCal[1], 0.1);
 }
 
 TEST(SensorCalibration, NoOnSaveChangesUndoesTheNewConstants) {
@@ -446,9 +447,9 @@ TEST(SensorCalibration, NoOnSaveChangesUndoesTheNewConstants) {
     Start_With(host, nullptr, Then(TO_SENSOR, {OK, OK, OK}));
     Take_Point(host);
     Press_All(host, {UP, OK});
-    ASSERT_NE(Record().sensorCal[1], 0.1);
+    ASSERT_NE(Record(host).sensorCal[1], 0.1);
     Press_All(host, {UP, OK});
-    EXPECT_EQ(Record().sensorCal[1], 0.1);
+    EXPECT_EQ(Record(host).sensorCal[1], 0.1);
 }
 
 TEST(CalItem, RememberedAcrossCalibrationsAndModes) {
@@ -471,9 +472,9 @@ TEST(CalItem, RememberedAcrossCalibrationsAndModes) {
         Start_With(host, nullptr, c.before);
         Press_All(host, {KEY_MEASURE});  // leaves the reading screen, asks to save
         Press_All(host, {OK});
-        ASSERT_EQ(The_Instrument().menus.InMenus, 0) << c.what;
+        ASSERT_EQ(host.in.menus.InMenus, 0) << c.what;
         Press_All(host, c.after);
-        EXPECT_EQ(Now_Shown(), Padded(c.shown)) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(c.shown)) << c.what;
     }
 }
 
@@ -485,15 +486,15 @@ struct Points {
     double meas1, ref1, meas2, ref2;
 };
 
-void Compute(const Points& p) {
-    Calibration_State& c = Cal();
+void Compute(Fake_Host& host, const Points& p) {
+    Calibration_State& c = Cal(host);
     c.CalItem = p.item;
     c.CalPoint2 = p.point2;
     c.CalMeas1 = p.meas1;
     c.CalRef1 = p.ref1;
     c.CalMeas2 = p.meas2;
     c.CalRef2 = p.ref2;
-    Compute_Cal_Factors();
+    Compute_Cal_Factors(host.in);
 }
 
 TEST(ComputeCalFactors, OnePointZeroAndNotANumber) {
@@ -519,9 +520,9 @@ TEST(ComputeCalFactors, OnePointZeroAndNotANumber) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_Fresh_Instrument(host);
-        Compute(c.points);
-        EXPECT_EQ(Record().sensorCal[c.measurement], c.expected) << c.what;
-        EXPECT_EQ(Record().sensorCal[c.measurement + 4], 0.0) << c.what << ": the adder stays";
+        Compute(host, c.points);
+        EXPECT_EQ(Record(host).sensorCal[c.measurement], c.expected) << c.what;
+        EXPECT_EQ(Record(host).sensorCal[c.measurement + 4], 0.0) << c.what << ": the adder stays";
     }
 }
 
@@ -541,8 +542,8 @@ TEST(ComputeCalFactors, TwoPointsThatGiveNoLine) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_Fresh_Instrument(host);
-        Compute(c.points);
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record().sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
+        Compute(host, c.points);
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(Record(host).sensorCal[i], DEFAULT_CAL[i]) << c.what << ", " << i;
     }
 }
 
@@ -564,20 +565,20 @@ TEST(ComputeCalFactors, TwoPointLines) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_Fresh_Instrument(host);
-        Compute(c.points);
-        EXPECT_DOUBLE_EQ(Record().sensorCal[c.measurement], c.multiplier) << c.what;
-        EXPECT_DOUBLE_EQ(Record().sensorCal[c.measurement + 4], c.adder) << c.what;
+        Compute(host, c.points);
+        EXPECT_DOUBLE_EQ(Record(host).sensorCal[c.measurement], c.multiplier) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).sensorCal[c.measurement + 4], c.adder) << c.what;
     }
 }
 
 TEST(ComputeCalFactors, NearlyEqualReadingsGiveALargeSlopeThatIsStored) {
     Fake_Host host;
     Start_Fresh_Instrument(host);
-    Compute({2, 1, 1.0, 0.0, 1.0 + 1e-9, 1.0});
+    Compute(host, {2, 1, 1.0, 0.0, 1.0 + 1e-9, 1.0});
     const double span = (1.0 + 1e-9) - 1.0;
-    EXPECT_DOUBLE_EQ(Record().sensorCal[2], 1.0 / span);
-    EXPECT_DOUBLE_EQ(Record().sensorCal[6], -1.0 / span);
-    EXPECT_GT(Record().sensorCal[2], 9e8);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[2], 1.0 / span);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[6], -1.0 / span);
+    EXPECT_GT(Record(host).sensorCal[2], 9e8);
 }
 
 // ---- any record, any keys, ticks between them -------------------------------------------------
@@ -590,19 +591,19 @@ TEST(CalibrationWithAnyRecord, KeepsTheLineReadableThroughReadingsAndComputation
         Fake_Host host;
         Start_Fresh_Instrument(host);
         std::minstd_rand random(seed);
-        UnitSetupRecord& u = Record();
+        UnitSetupRecord& u = Record(host);
         for (std::uint8_t& byte : Record_Bytes(u)) byte = static_cast<std::uint8_t>(random() & 0xFF);
         u.lockout[0] = 0;
         for (int i = 0; i < 600; ++i) {
             const int key = KEYS[random() % std::size(KEYS)];
             if (key == TICK) Tick(host);
-            else Handle_Panel_Key(host, key);
-            if (The_Instrument().menus.InMenus == 0) continue;  // the page is another module's
-            const std::string line(Display_Text());
+            else Handle_Panel_Key(host, host.in, key);
+            if (host.in.menus.InMenus == 0) continue;  // the page is another module's
+            const std::string line(Display_Text(host.in.display));
             ASSERT_TRUE(Is_Display_Text(line)) << "seed " << seed << " step " << i << ": \"" << line << '"';
-            const Display_State& d = The_Instrument().display;
+            const Display_State& d = host.in.display;
             ASSERT_LE(d.CursorColumn + d.BlinkLength, DISPLAY_COLUMNS + 1) << "seed " << seed << ": \"" << line << '"';
-            ASSERT_EQ(Sim().ScreenLine.back(), 0);
+            ASSERT_EQ(Sim(host).ScreenLine.back(), 0);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include "menus/engine.h"
 #include "screen_test_support.h"
+#include "shell/cycle.h"
 
 namespace m47 {
 namespace {
@@ -54,24 +55,24 @@ TEST(SensorCalScreen, FactorSwitchStoresTheEditedMultiplier) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SENSOR_CAL, {RT, RT, RT, RT, UP}));  // third character: 0.2000
     EXPECT_SHOWN("A Cell M=0.2000_", 12, 1);
-    EXPECT_EQ(Record().sensorCal[1], 0.1) << "nothing is stored while the text is edited";
+    EXPECT_EQ(Record(host).sensorCal[1], 0.1) << "nothing is stored while the text is edited";
     Press_All(host, {LT, LT, LT});  // out of the number onto the letter
     EXPECT_SHOWN("A Cell M=0.2000_", 8, 1);
     Press_All(host, {UP});
-    EXPECT_EQ(Record().sensorCal[1], 0.2);
+    EXPECT_EQ(Record(host).sensorCal[1], 0.2);
     EXPECT_SHOWN("A Cell A=0.0000_", 8, 1);
-    Record().sensorCal[5] = 0.5;  // the adder's text on the display is what goes back
+    Record(host).sensorCal[5] = 0.5;  // the adder's text on the display is what goes back
     Press_All(host, {DN});
     EXPECT_SHOWN("A Cell M=0.2000_", 8, 1);
-    EXPECT_EQ(Record().sensorCal[5], 0.0);
+    EXPECT_EQ(Record(host).sensorCal[5], 0.0);
 }
 
 TEST(SensorCalScreen, SensorStepStoresTheNumberWithItsPrefix) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SENSOR_CAL, {LT, UP, RT}));  // prefix K, round to the name
-    EXPECT_EQ(Record().sensorCal[1], 0.1);
+    EXPECT_EQ(Record(host).sensorCal[1], 0.1);
     Press_All(host, {UP});
-    EXPECT_DOUBLE_EQ(Record().sensorCal[1], 100.0);
+    EXPECT_DOUBLE_EQ(Record(host).sensorCal[1], 100.0);
     EXPECT_SHOWN("A Temp M=1.0000_", 1, 6);
     Press_All(host, {DN});
     EXPECT_SHOWN("A Cell M=100.00_", 1, 6);  // loaded again with the prefix that fits
@@ -90,12 +91,12 @@ TEST(SensorCalScreen, StoresTheShownDigitsOnLeavingAndNothingOnTimeOut) {
         EXPECT_SHOWN("A Cell M=1.1234_", 10, 1);
         if (c.leavingKey >= 0) {
             Press_All(host, {c.leavingKey});
-            EXPECT_EQ(Current_Screen(), SCREEN_SAVE_CHANGES) << c.what;
+            EXPECT_EQ(Current_Screen(host), SCREEN_SAVE_CHANGES) << c.what;
         } else {
-            for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
-            EXPECT_EQ(The_Instrument().menus.InMenus, 0);
+            for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host, host.in);
+            EXPECT_EQ(host.in.menus.InMenus, 0);
         }
-        EXPECT_DOUBLE_EQ(Record().sensorCal[1], c.stored) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).sensorCal[1], c.stored) << c.what;
     }
 }
 
@@ -111,7 +112,7 @@ TEST(SensorCalScreen, AValueThatIsNoNumberStaysInsideTheLine) {
     Press_All(host, {RT, RT, RT, RT, RT, UP});  // beyond the text: the cursor moves, nothing is written
     EXPECT_SHOWN("A Cell M=infM", 13, 1);
     Press_All(host, {LT, LT, LT, LT, LT, UP});  // the sensor step stores a text that is no number
-    EXPECT_EQ(Record().sensorCal[1], 0.0);
+    EXPECT_EQ(Record(host).sensorCal[1], 0.0);
     EXPECT_SHOWN("A Temp M=-10000M", 1, 6);  // cut to six characters
 }
 
@@ -137,12 +138,12 @@ TEST(AveragingScreen, Lines) {
 TEST(AveragingScreen, WritesTheChannelShownAtEachKey) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_AVERAGING, {RT, DN, DN}));
-    EXPECT_EQ(Record().averaging[0], 1);
+    EXPECT_EQ(Record(host).averaging[0], 1);
     Press_All(host, {OK, UP});
     EXPECT_SHOWN("B: Average=Spec", 12, 4);
-    EXPECT_EQ(Record().averaging[1], 0);
-    EXPECT_EQ(Record().averaging[0], 1);
-    EXPECT_EQ(Record().averaging[2], 3) << "element 2 belongs to no channel";
+    EXPECT_EQ(Record(host).averaging[1], 0);
+    EXPECT_EQ(Record(host).averaging[0], 1);
+    EXPECT_EQ(Record(host).averaging[2], 3) << "element 2 belongs to no channel";
 }
 
 TEST(CompensationScreen, Lines) {
@@ -167,7 +168,7 @@ TEST(CompensationScreen, Lines) {
 TEST(CompensationScreen, ACodeFromAFileIsWrappedInTheRecord) {
     Fake_Host host;
     Start_With(host, [](UnitSetupRecord& u) { u.compensation[0] = -7; }, TO_COMPENSATION);
-    EXPECT_EQ(Record().compensation[0], 5);
+    EXPECT_EQ(Record(host).compensation[0], 5);
 }
 
 // ---- screen 16 --------------------------------------------------------------------------------
@@ -202,26 +203,26 @@ TEST(SetTemperatureScreen, StoresTheFirstFiveCharacters) {
     for (const Case c : {Case{25.126, 25.12}, Case{1234.5, 1234.0}, Case{0.0004, 0.0}, Case{1e300, 10000.0}}) {
         Fake_Host host;
         Start_Fresh_Instrument(host);
-        Record().setTemp[1] = c.value;
+        Record(host).setTemp[1] = c.value;
         Press_All(host, Then(TO_SET_TEMPERATURE, {OK}));  // OK on A stores A
-        EXPECT_DOUBLE_EQ(Record().setTemp[1], c.stored) << c.value;
+        EXPECT_DOUBLE_EQ(Record(host).setTemp[1], c.stored) << c.value;
     }
 }
 
 TEST(SetTemperatureScreen, StoresOnChannelStepsAndLeaving) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SET_TEMPERATURE, {RT, RT, UP, LT, LT}));  // A: 26.00, back on the letter
-    EXPECT_EQ(Record().setTemp[1], 25.0);
+    EXPECT_EQ(Record(host).setTemp[1], 25.0);
     Press_All(host, {UP});
-    EXPECT_EQ(Record().setTemp[1], 26.0);
+    EXPECT_EQ(Record(host).setTemp[1], 26.0);
     Press_All(host, {LT, UP});  // channel B on
-    EXPECT_EQ(Record().setTempOn[2], 1);
-    EXPECT_EQ(Record().setTempOn[1], 0);
+    EXPECT_EQ(Record(host).setTempOn[2], 1);
+    EXPECT_EQ(Record(host).setTempOn[1], 0);
     Press_All(host, {RT, RT, DN});  // round to B's number: 15.00
     Press_All(host, {KEY_SETPOINT});
-    EXPECT_EQ(Record().setTemp[2], 15.0);
-    EXPECT_EQ(Record().setTemp[0], 25.0) << "element 0 belongs to no channel";
-    EXPECT_EQ(Current_Screen(), SCREEN_SAVE_CHANGES);
+    EXPECT_EQ(Record(host).setTemp[2], 15.0);
+    EXPECT_EQ(Record(host).setTemp[0], 25.0) << "element 0 belongs to no channel";
+    EXPECT_EQ(Current_Screen(host), SCREEN_SAVE_CHANGES);
 }
 
 // ---- screen 17 --------------------------------------------------------------------------------
@@ -245,8 +246,8 @@ TEST(DisplayListScreen, OkEntersTheScreenOfTheEntry) {
         Fake_Host host;
         Start_With(host, nullptr, TO_DISPLAY_LIST);
         Press_All(host, c.keys);
-        EXPECT_EQ(Current_Screen(), c.screen);
-        EXPECT_EQ(The_Instrument().menus.InMenus, 1);
+        EXPECT_EQ(Current_Screen(host), c.screen);
+        EXPECT_EQ(host.in.menus.InMenus, 1);
     }
 }
 

@@ -13,8 +13,8 @@ namespace {
 class Control : public ::testing::Test {
 protected:
     void SetUp() override { test::Start_Fresh_Instrument(host); }
-    UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
-    Sim_State& S() { return The_Instrument().sim; }
+    UnitSetupRecord& U() { return host.in.setup.UnitSetup; }
+    Sim_State& S() { return host.in.sim; }
     test::Fake_Host host;
 };
 
@@ -32,7 +32,7 @@ TEST_F(Control, SetpointConditionsAreStrictAndOnlyHighAndLowCanBeActive) {
         U().spSignal[2] = c.signal;
         U().spType[2] = c.type;
         U().spValue[2] = c.threshold;
-        EXPECT_EQ(Test_Setpoints(c.index, c.value), c.active) << c.signal << " " << c.type << " " << c.value;
+        EXPECT_EQ(Test_Setpoints(host.in.setup.UnitSetup, host.in.sim, c.index, c.value), c.active) << c.signal << " " << c.type << " " << c.value;
         EXPECT_EQ(S().SetpointActive[2], c.active);
         EXPECT_EQ(S().SetpointActive[1] + S().SetpointActive[3] + S().SetpointActive[4], 0);
     }
@@ -41,19 +41,19 @@ TEST_F(Control, SetpointConditionsAreStrictAndOnlyHighAndLowCanBeActive) {
 TEST_F(Control, TwoSetpointsOnOneMeasurementKeepTheirOwnFlagsAndNoneIsCleared) {
     U().spSignal[1] = 1; U().spType[1] = 1; U().spValue[1] = 5.0;
     U().spSignal[3] = 1; U().spType[3] = 2; U().spValue[3] = 100.0;
-    EXPECT_EQ(Test_Setpoints(1, 50.0), 1);
+    EXPECT_EQ(Test_Setpoints(host.in.setup.UnitSetup, host.in.sim, 1, 50.0), 1);
     EXPECT_EQ(S().SetpointActive[1], 1);
     EXPECT_EQ(S().SetpointActive[3], 1);
 
     S().SetpointActive[1] = S().SetpointActive[3] = 0;
-    EXPECT_EQ(Test_Setpoints(1, 200.0), 1);
+    EXPECT_EQ(Test_Setpoints(host.in.setup.UnitSetup, host.in.sim, 1, 200.0), 1);
     EXPECT_EQ(S().SetpointActive[1], 1);
     EXPECT_EQ(S().SetpointActive[3], 0);
 
     S().SetpointActive[3] = 1;  // a flag set earlier stays: the cycle clears them
-    EXPECT_EQ(Test_Setpoints(1, 1.0), 1);
+    EXPECT_EQ(Test_Setpoints(host.in.setup.UnitSetup, host.in.sim, 1, 1.0), 1);
     EXPECT_EQ(S().SetpointActive[3], 1);
-    EXPECT_EQ(Test_Setpoints(2, 1000.0), 0);
+    EXPECT_EQ(Test_Setpoints(host.in.setup.UnitSetup, host.in.sim, 2, 1000.0), 0);
 }
 
 TEST_F(Control, TheHighestNumberedSetpointOnARelayDecidesIt) {
@@ -84,19 +84,19 @@ TEST_F(Control, TheHighestNumberedSetpointOnARelayDecidesIt) {
             S().SetpointActive[s] = c.active[s];
         }
         U().relayNormal[c.relay] = c.normal;
-        EXPECT_EQ(Compute_Relay_State(c.relay), c.state)
+        EXPECT_EQ(Compute_Relay_State(host.in.setup.UnitSetup, host.in.sim, c.relay), c.state)
             << "relay " << c.relay << " normal " << c.normal << " relays " << c.spRelay[1] << c.spRelay[2]
             << c.spRelay[3] << c.spRelay[4] << " active " << c.active[1] << c.active[2] << c.active[3] << c.active[4];
     }
 }
 
 TEST_F(Control, RelayNumbersOutsideOneToFourAreNeverEnergised) {
-    for (int r : {0, 5, -1}) EXPECT_EQ(Compute_Relay_State(r), 0) << r;
+    for (int r : {0, 5, -1}) EXPECT_EQ(Compute_Relay_State(host.in.setup.UnitSetup, host.in.sim, r), 0) << r;
 }
 
 TEST_F(Control, WithTheDefaultsBothOutputsReadFourMilliamperesAndAllRelaysAreOff) {
-    for (int o = 1; o <= 2; ++o) EXPECT_EQ(Compute_Output_Current(o), 4.0);
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(Compute_Relay_State(r), 0);
+    for (int o = 1; o <= 2; ++o) EXPECT_EQ(Compute_Output_Current(host.in.setup.UnitSetup, host.in.sim, o), 4.0);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(Compute_Relay_State(host.in.setup.UnitSetup, host.in.sim, r), 0);
 }
 
 TEST_F(Control, OutputCurrentMapsTheSpanOntoFourToTwentyMilliamperes) {
@@ -116,14 +116,14 @@ TEST_F(Control, OutputCurrentMapsTheSpanOntoFourToTwentyMilliamperes) {
         U().aoutMin[c.output] = c.lo;
         U().aoutMax[c.output] = c.hi;
         if (c.signal >= 1 && c.signal <= 4) S().MeasValue[c.signal] = c.value;
-        EXPECT_DOUBLE_EQ(Compute_Output_Current(c.output), c.mA)
+        EXPECT_DOUBLE_EQ(Compute_Output_Current(host.in.setup.UnitSetup, host.in.sim, c.output), c.mA)
             << "output " << c.output << " signal " << c.signal << " value " << c.value << " span " << c.lo << ".." << c.hi;
     }
 }
 
 TEST_F(Control, OutputNumbersOutsideOneAndTwoGiveFourMilliamperes) {
     U().aoutSignal[0] = 1; U().aoutMin[0] = 0.0; U().aoutMax[0] = 1.0; S().MeasValue[1] = 0.5;
-    for (int o : {0, 3, -1}) EXPECT_EQ(Compute_Output_Current(o), 4.0) << o;
+    for (int o : {0, 3, -1}) EXPECT_EQ(Compute_Output_Current(host.in.setup.UnitSetup, host.in.sim, o), 4.0) << o;
 }
 
 }  // namespace

@@ -21,13 +21,13 @@ protected:
         test::Start_Fresh_Instrument(host);
         S().CycleCountdown = -1;  // as the program starts: the first tick runs a cycle
     }
-    Instrument& In() { return The_Instrument(); }
-    Sim_State& S() { return The_Instrument().sim; }
-    UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
+    Instrument& In() { return host.in; }
+    Sim_State& S() { return host.in.sim; }
+    UnitSetupRecord& U() { return host.in.setup.UnitSetup; }
     // One panel tick, one second after the one before.
     void Tick() {
         host.clockMs += 1000;
-        Run_Measurement_Cycle(host);
+        Run_Measurement_Cycle(host, host.in);
     }
     test::Fake_Host host;
 };
@@ -59,7 +59,7 @@ TEST_F(Cycle, TheFourReadingsOfACycleShareTheSecondsNoiseFactor) {
 
     const double first = S().MeasValue[1];
     S().CycleCountdown = 0;
-    Run_Measurement_Cycle(host);  // again within the same second
+    Run_Measurement_Cycle(host, host.in);  // again within the same second
     EXPECT_EQ(S().MeasValue[1], first);
 }
 
@@ -69,7 +69,7 @@ TEST_F(Cycle, WithTheDefaultsPageZeroShowsBothConductivitiesInMicrosiemens) {
     for (int s = 0; s < 60; ++s) {
         S().CycleCountdown = 0;
         Tick();
-        const std::string line(Display_Text());
+        const std::string line(Display_Text(host.in.display));
         if (line == "A0.05\xB5S  B0.05\xB5S") ++seen005;
         else if (line == "A0.06\xB5S  B0.06\xB5S") ++seen006;
         else ADD_FAILURE() << line;
@@ -81,12 +81,12 @@ TEST_F(Cycle, WithTheDefaultsPageZeroShowsBothConductivitiesInMicrosiemens) {
 TEST_F(Cycle, InsideTheMenusTheReadingsGoOnAndTheDisplayBelongsToTheScreen) {
     In().menus.InMenus = 1;
     In().menus.MenuIdleTicks = 100;
-    Show_Display_Text(host, "Set Averaging", 0, 0, true);
+    Show_Display_Text(host, host.in, "Set Averaging", 0, 0, true);
     U().aoutSignal[1] = 2;
     U().aoutMin[1] = 0.0;
     U().aoutMax[1] = 50.0;
     Tick();
-    EXPECT_EQ(Display_Text(), "Set Averaging   ");
+    EXPECT_EQ(Display_Text(host.in.display), "Set Averaging   ");
     EXPECT_GT(S().MeasValue[2], 24.0);
     EXPECT_DOUBLE_EQ(S().OutputCurrent[1], 4.0 + 16.0 * S().MeasValue[2] / 50.0);
 }
@@ -98,7 +98,7 @@ TEST_F(Cycle, TheCalibrationReadingRefreshesEveryTickWhileSetpointsStayFrozen) {
     S().MeasAlarm[1] = 1;
     S().MeasValue[1] = 0.5;
     U().aoutSignal[1] = 1; U().aoutMin[1] = 0.0; U().aoutMax[1] = 1.0;
-    Set_Screen_Line("A=          OK?");
+    Set_Screen_Line(host.in.sim, "A=          OK?");
     In().menus.InMenus = 1;
     In().menus.MenuIdleTicks = 100;
     S().CalLiveReading = 1;
@@ -108,8 +108,8 @@ TEST_F(Cycle, TheCalibrationReadingRefreshesEveryTickWhileSetpointsStayFrozen) {
         Tick();
         EXPECT_GT(S().CalReading, 1.8e7) << t;
         EXPECT_EQ(S().CycleCountdown, 1);
-        EXPECT_EQ(Display_Text().substr(0, 3), "A= ");
-        EXPECT_EQ(Display_Text().substr(12, 3), "OK?");
+        EXPECT_EQ(Display_Text(host.in.display).substr(0, 3), "A= ");
+        EXPECT_EQ(Display_Text(host.in.display).substr(12, 3), "OK?");
         EXPECT_EQ(S().MeasValue[1], 0.5);
         EXPECT_EQ(S().SetpointActive[1], 1);
         EXPECT_EQ(S().MeasAlarm[1], 1);
@@ -137,7 +137,7 @@ TEST_F(Cycle, TheVerifyLineRefreshesEveryTick) {
         EXPECT_DOUBLE_EQ(S().VerifyReading1, 1.818e7 * e);
         EXPECT_DOUBLE_EQ(S().VerifyReading2, 25.0 * e);
         EXPECT_EQ(S().MeasValue[1], 0.5);
-        const std::string line(Display_Text());
+        const std::string line(Display_Text(host.in.display));
         EXPECT_EQ(line[0], 'A');
         EXPECT_EQ(line.substr(6, 3), "Mo ");
         EXPECT_EQ(line.substr(14, 2), "\xB0" "C");
@@ -180,16 +180,16 @@ TEST_F(Cycle, PageKeysShowTheNewPageAtOnce) {
     test::Press(host, {KEY_UP});
     EXPECT_EQ(host.panelTicksSent, 1);
     EXPECT_EQ(U().displayPage, 1);
-    EXPECT_EQ(Display_Text().substr(0, 1), "a");
+    EXPECT_EQ(Display_Text(host.in.display).substr(0, 1), "a");
 
     test::Press(host, {KEY_DOWN, KEY_DOWN});
     EXPECT_EQ(U().displayPage, 3);
-    EXPECT_EQ(Display_Text().substr(0, 1), "B");
+    EXPECT_EQ(Display_Text(host.in.display).substr(0, 1), "B");
     EXPECT_EQ(host.panelTicksSent, 3);
 
     U().lockout[0] = U().lockout[7] = 1;
     test::Press(host, {KEY_UP});
-    EXPECT_EQ(Display_Text(), "This key locked ");
+    EXPECT_EQ(Display_Text(host.in.display), "This key locked ");
     EXPECT_EQ(U().displayPage, 3);
     EXPECT_EQ(host.sleeps, std::vector<int>{1000});
 }
@@ -201,7 +201,7 @@ TEST_F(Cycle, AutoScrollShowsTheNextPageInTheTickOfTheAdvance) {
     ASSERT_EQ(S().CycleCountdown, 3);
     Tick();
     EXPECT_EQ(U().displayPage, 1);
-    EXPECT_EQ(Display_Text().substr(0, 1), "a");
+    EXPECT_EQ(Display_Text(host.in.display).substr(0, 1), "a");
 }
 
 }  // namespace

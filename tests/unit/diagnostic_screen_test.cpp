@@ -6,13 +6,14 @@
 #include "menus/diagnostic_screen.h"
 #include "menus/engine.h"
 #include "screen_test_support.h"
+#include "shell/cycle.h"
 
 namespace m47 {
 namespace {
 
 using namespace m47::test;
 
-Instrument& In() { return The_Instrument(); }
+Instrument& In(Fake_Host& host) { return host.in; }
 
 const Shown EXITING{" Exiting Menus ", 0, 0};
 constexpr int FUNCTION_KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, KEY_CALIBRATE, KEY_MENUS};
@@ -91,7 +92,7 @@ TEST(DiagnosticScreen, AnalogTestCurrentIsSharedAndResetOnlyByOk) {
     EXPECT_SHOWN(EXITING.line, EXITING.cursor, EXITING.blink);
     Press_All(host, To_Test(2));
     EXPECT_SHOWN("Aout1 set @ 14mA", 13, 4);
-    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);  // the time-out keeps it too
+    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host, host.in);  // the time-out keeps it too
     Press_All(host, To_Test(3));
     EXPECT_SHOWN("Aout2 set @ 14mA", 13, 4);
 }
@@ -99,14 +100,14 @@ TEST(DiagnosticScreen, AnalogTestCurrentIsSharedAndResetOnlyByOk) {
 TEST(DiagnosticScreen, AnalogTestLeavesTheRecordAndTheSimulatedOutputsAlone) {
     Fake_Host host;
     Start_Fresh_Instrument(host);
-    const UnitSetupRecord before = In().setup.UnitSetup;
+    const UnitSetupRecord before = In(host).setup.UnitSetup;
     Press_All(host, To_Test(2, {UP, UP, DN}));
-    In().sim.OutputCurrent[1] = 7.5;  // what the cycle computed last; no cycle runs below
-    In().sim.OutputCurrent[2] = 19.0;
+    In(host).sim.OutputCurrent[1] = 7.5;  // what the cycle computed last; no cycle runs below
+    In(host).sim.OutputCurrent[2] = 19.0;
     Press_All(host, {UP, UP, OK, UP, OK, DN, OK});
-    EXPECT_EQ(In().sim.OutputCurrent[1], 7.5);
-    EXPECT_EQ(In().sim.OutputCurrent[2], 19.0);
-    EXPECT_EQ(std::memcmp(&In().setup.UnitSetup, &before, sizeof before), 0);
+    EXPECT_EQ(In(host).sim.OutputCurrent[1], 7.5);
+    EXPECT_EQ(In(host).sim.OutputCurrent[2], 19.0);
+    EXPECT_EQ(std::memcmp(&In(host).setup.UnitSetup, &before, sizeof before), 0);
 }
 
 TEST(DiagnosticScreen, DisplayTestStepsTheCharacter) {
@@ -141,12 +142,12 @@ TEST(DiagnosticScreen, KeypadTestNamesEveryKeyAndEndsAtTheSecondOk) {
     for (const Case& c : cases) {
         Press_All(host, {c.key});
         EXPECT_SHOWN(c.line, 0, 0);
-        EXPECT_EQ(In().menus.CurrentScreen, SCREEN_DIAGNOSTICS) << c.line;
+        EXPECT_EQ(In(host).menus.CurrentScreen, SCREEN_DIAGNOSTICS) << c.line;
     }
     Press_All(host, {OK});
     EXPECT_SHOWN(EXITING.line, EXITING.cursor, EXITING.blink);
-    EXPECT_EQ(In().menus.InMenus, 0);
-    EXPECT_EQ(In().diagnosticScreen.DiagState, Diag_State::DIAG_LIST);
+    EXPECT_EQ(In(host).menus.InMenus, 0);
+    EXPECT_EQ(In(host).diagnosticScreen.DiagState, Diag_State::DIAG_LIST);
 }
 
 TEST(DiagnosticScreen, KeypadTestLeavesOnACodeWithoutAName) {
@@ -172,9 +173,9 @@ TEST(DiagnosticScreen, FunctionKeysDoNothingOutsideTheKeypadTest) {
         Start_With(host, nullptr, c.wayIn);
         for (int k : FUNCTION_KEYS) {
             EXPECT_EQ(Display_Fills(host, {k}), 0) << c.what << ", key " << k;
-            EXPECT_EQ(Now_Shown().line, Padded(Shown{c.line, 0, 0}).line);
-            EXPECT_EQ(In().menus.CurrentScreen, SCREEN_DIAGNOSTICS);
-            EXPECT_EQ(In().menus.InMenus, 1);
+            EXPECT_EQ(Now_Shown(host).line, Padded(Shown{c.line, 0, 0}).line);
+            EXPECT_EQ(In(host).menus.CurrentScreen, SCREEN_DIAGNOSTICS);
+            EXPECT_EQ(In(host).menus.InMenus, 1);
         }
     }
 }
@@ -191,9 +192,9 @@ TEST(DiagnosticScreen, EveryLineIsClearedFirst) {
 TEST(DiagnosticScreen, ReEntryAfterATimeOutDuringATestStartsFromTheList) {
     Fake_Host host;
     Start_With(host, nullptr, To_Test(7, {UP, UP}));
-    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
-    EXPECT_EQ(In().menus.InMenus, 0);
-    EXPECT_EQ(In().diagnosticScreen.DiagState, Diag_State::DIAG_DISPLAY_TEST) << "left as it was";
+    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host, host.in);
+    EXPECT_EQ(In(host).menus.InMenus, 0);
+    EXPECT_EQ(In(host).diagnosticScreen.DiagState, Diag_State::DIAG_DISPLAY_TEST) << "left as it was";
 
     Press_All(host, TO_DIAGNOSTICS);
     EXPECT_SHOWN("Test? ROM", 7, 10);
@@ -203,10 +204,10 @@ TEST(DiagnosticScreen, ReEntryAfterATimeOutDuringATestStartsFromTheList) {
     EXPECT_SHOWN(Filled('1'), 0, 0);
 
     Press_All(host, {OK, UP, OK, OK});  // the keypad test with one OK seen, then a time-out
-    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host);
+    for (int t = 0; t < 241; ++t) Run_Measurement_Cycle(host, host.in);
     Press_All(host, To_Test(8, {OK}));
     EXPECT_SHOWN("Ok/Next  pressed", 0, 0);
-    EXPECT_EQ(In().menus.InMenus, 1) << "the first OK of a new keypad test stays";
+    EXPECT_EQ(In(host).menus.InMenus, 1) << "the first OK of a new keypad test stays";
 }
 
 }  // namespace

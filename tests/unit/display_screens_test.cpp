@@ -17,7 +17,7 @@ void Enter(Fake_Host& host, int screen) {
     Press_All(host, {KEY_MENUS, UP, UP, UP, UP, UP, UP, OK});
     if (screen == SCREEN_DISPLAY_FORMAT) Press_All(host, {DN});
     Press_All(host, {OK});
-    ASSERT_EQ(The_Instrument().menus.CurrentScreen, screen);
+    ASSERT_EQ(host.in.menus.CurrentScreen, screen);
 }
 
 struct Flag_Case {
@@ -32,11 +32,11 @@ void Run_Flag_Cases(int screen, std::int32_t UnitSetupRecord::*flag, const std::
     for (const Flag_Case& c : cases) {
         Fake_Host host;
         Start_Fresh_Instrument(host);
-        Record().*flag = c.start;
+        Record(host).*flag = c.start;
         Enter(host, screen);
         Press_All(host, c.keys);
-        EXPECT_EQ(Now_Shown(), Padded(c.shown)) << c.what;
-        EXPECT_EQ(Record().*flag, c.flag) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(c.shown)) << c.what;
+        EXPECT_EQ(Record(host).*flag, c.flag) << c.what;
     }
 }
 
@@ -70,18 +70,18 @@ TEST(AutoScrollScreen, TheFirstAdvanceComesAtTheSixthTickAfterOk) {
         Start_Fresh_Instrument(host);
         Enter(host, SCREEN_AUTO_SCROLL);
         Press_All(host, {UP});
-        The_Instrument().sim.AutoScrollTicks = 1;  // whatever the countdown was, OK restarts it
+        host.in.sim.AutoScrollTicks = 1;  // whatever the countdown was, OK restarts it
         Press_All(host, {OK});
-        EXPECT_EQ(The_Instrument().sim.AutoScrollTicks, 5);
+        EXPECT_EQ(host.in.sim.AutoScrollTicks, 5);
         if (leaveMenus) Press_All(host, {OK});  // "Save Changes Yes"
-        ASSERT_EQ(The_Instrument().menus.InMenus, leaveMenus ? 0 : 1);
+        ASSERT_EQ(host.in.menus.InMenus, leaveMenus ? 0 : 1);
         for (int t = 1; t <= 6; ++t) {
             host.clockMs += 1000;
             host.Send_Panel_Tick();
-            EXPECT_EQ(Record().displayPage, t < 6 ? 0 : 1) << "tick " << t << ", menus left " << leaveMenus;
+            EXPECT_EQ(Record(host).displayPage, t < 6 ? 0 : 1) << "tick " << t << ", menus left " << leaveMenus;
         }
         if (leaveMenus) {
-            EXPECT_EQ(Display_Text()[0], 'a') << "page 1 is shown in the tick of the advance";
+            EXPECT_EQ(Display_Text(host.in.display)[0], 'a') << "page 1 is shown in the tick of the advance";
         }
     }
 }
@@ -90,9 +90,9 @@ TEST(AutoScrollScreen, LeavingByAnotherKeyDoesNotRestartTheCountdown) {
     Fake_Host host;
     Start_Fresh_Instrument(host);
     Enter(host, SCREEN_AUTO_SCROLL);
-    The_Instrument().sim.AutoScrollTicks = 2;
+    host.in.sim.AutoScrollTicks = 2;
     Press_All(host, {UP, KEY_MEASURE});
-    EXPECT_EQ(The_Instrument().sim.AutoScrollTicks, 2);
+    EXPECT_EQ(host.in.sim.AutoScrollTicks, 2);
 }
 
 }  // namespace

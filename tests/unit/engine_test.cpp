@@ -17,8 +17,8 @@ using test::Press;
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { test::Start_Fresh_Instrument(host); }
-    std::string Line() { return std::string(Display_Text()); }
-    Instrument& in() { return The_Instrument(); }
+    std::string Line() { return std::string(Display_Text(host.in.display)); }
+    Instrument& in() { return host.in; }
     UnitSetupRecord& setup() { return in().setup.UnitSetup; }
     void Enter_Password(const char* digits) {
         // From "00000" at the first digit: UP n times on each digit, RIGHT to the next.
@@ -85,7 +85,7 @@ TEST_F(EngineTest, EnteringTheMenusTakesTheBackupOnce) {
     setup().spValue[1] = 1.0;
     Press(host, {KEY_MENUS});
     setup().spValue[1] = 2.0;
-    Dispatch_Screen(host, SCREEN_MAIN_MENU, KEY_ENTER);  // inside the menus: no second copy
+    Dispatch_Screen(host, host.in, SCREEN_MAIN_MENU, KEY_ENTER);  // inside the menus: no second copy
     EXPECT_EQ(in().setup.SetupBackup.spValue[1], 1.0);
 }
 
@@ -98,7 +98,7 @@ TEST_F(EngineTest, SaveChangesNoRestoresEveryFieldYesKeepsThem) {
         setup().measUnit[1] = 0;
         std::memcpy(setup().password, "11111", 5);
         setup().aoutCount20mA[1] = 7;
-        Dispatch_Screen(host, SCREEN_SAVE_CHANGES, KEY_ENTER);
+        Dispatch_Screen(host, host.in, SCREEN_SAVE_CHANGES, KEY_ENTER);
         EXPECT_EQ(Line(), "Save Changes Yes");
         EXPECT_EQ(in().display.CursorColumn, 14);
         EXPECT_EQ(in().display.BlinkLength, 3);
@@ -202,22 +202,22 @@ TEST_F(EngineTest, PageKeysOutsideTheMenus) {
 TEST_F(EngineTest, MenusCloseOnThe241stTickWhateverKeysArePressed) {
     Press(host, {KEY_MENUS});
     for (int tick = 1; tick <= 240; ++tick) {
-        Run_Measurement_Cycle(host);
+        Run_Measurement_Cycle(host, host.in);
         if (tick % 50 == 0) Press(host, {KEY_UP});
         ASSERT_EQ(in().menus.InMenus, 1) << "tick " << tick;
     }
-    Run_Measurement_Cycle(host);
+    Run_Measurement_Cycle(host, host.in);
     EXPECT_EQ(in().menus.InMenus, 0);
     EXPECT_EQ(in().menus.CurrentScreen, SCREEN_EXIT_MENUS);
 }
 
 TEST_F(EngineTest, ScreenNumbersWithoutAScreenDoNothing) {
-    Dispatch_Screen(host, 48, KEY_ENTER);
-    Dispatch_Screen(host, 28, KEY_OK);
+    Dispatch_Screen(host, host.in, 48, KEY_ENTER);
+    Dispatch_Screen(host, host.in, 28, KEY_OK);
     EXPECT_EQ(in().menus.CurrentScreen, 28);
     Press(host, {KEY_OK, 1234});
     EXPECT_EQ(in().menus.CurrentScreen, 28);
-    Screen_Key_Router(host, 99);  // the router ignores a code that is not a route
+    Screen_Key_Router(host, host.in, 99);  // the router ignores a code that is not a route
     EXPECT_EQ(in().menus.CurrentScreen, 28);
 }
 

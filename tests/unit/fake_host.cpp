@@ -59,22 +59,22 @@ bool Recording_Canvas::Blit(const Picture& p, int x, int y, int w, int h, Rop ro
 }
 
 void Start_Fresh_Instrument(Fake_Host& host) {
-    Reset_Instrument();
-    Instrument& in = The_Instrument();
-    Set_Unit_Defaults();
-    in.shell.CharWidth = 19;
-    in.shell.LineHeight = 19;
-    in.shell.SmallCharWidth = 8;
-    in.shell.SmallLineHeight = 8;
-    in.shell.BorderHeight = 1;
+    host.in = Instrument{};
+    Instrument& in = host.in;
+    Set_Unit_Defaults(in);
+    in.panel.metrics.CharWidth = 19;
+    in.panel.metrics.LineHeight = 19;
+    in.panel.metrics.SmallCharWidth = 8;
+    in.panel.metrics.SmallLineHeight = 8;
+    in.panel.BorderHeight = 1;
     in.menus.MenuChoice = -1;
-    Layout_Panel(host, 1024, 700);
+    Layout_Panel(host, in.panel, 1024, 700);
     in.shell.PanelDrawn = 1;
     host.canvas.calls.clear();
 }
 
 void Press(Fake_Host& host, std::initializer_list<int> keys) {
-    for (int k : keys) Handle_Panel_Key(host, k);
+    for (int k : keys) Handle_Panel_Key(host, host.in, k);
 }
 
 }  // namespace m47::test

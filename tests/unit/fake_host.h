@@ -1,5 +1,5 @@
-// A Host for unit tests: a virtual clock, a canvas that records what is drawn, and a
-// panel tick that runs the measurement cycle as the programs do.
+// A Host for unit tests: the instrument it runs, a virtual clock, a canvas that records
+// what is drawn, and a panel tick that runs the measurement cycle as the programs do.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "boundary/host.h"
 #include "shell/instrument.h"
-#include "shell/cycle.h"
+#include "shell/lifecycle.h"
 
 namespace m47::test {
 
@@ -47,6 +47,7 @@ public:
 
 class Fake_Host final : public Host {
 public:
+    Instrument in;  // the instrument this window belongs to
     Recording_Canvas canvas;
     std::int64_t clockMs = 1'700'000'000'000;
     std::vector<int> sleeps;
@@ -59,11 +60,11 @@ public:
 
     void Sleep_Ms(int ms) override {
         sleeps.push_back(ms);
-        linesAtSleep.emplace_back(Display_Text());
+        linesAtSleep.emplace_back(Display_Text(in.display));
         clockMs += ms;
     }
     std::int64_t Calendar_Seconds() override { return clockMs / 1000; }
-    void Send_Panel_Tick() override { ++panelTicksSent; Run_Measurement_Cycle(*this); }
+    void Send_Panel_Tick() override { ++panelTicksSent; Instrument_Panel_Tick(*this, in); }
     void Message_Box(std::string_view text, std::string_view, Message_Box_Kind) override {
         messageBoxes.emplace_back(text);
     }
@@ -87,8 +88,8 @@ public:
     Point pointer;
 };
 
-// A fresh instrument with the defaults loaded and the fonts' metrics and the layout of a
-// 1024 x 700 client area in place, the way the program is after its first paint.
+// The host's instrument made fresh, with the defaults loaded and the fonts' metrics and the
+// layout of a 1024 x 700 client area in place, the way the program is after its first paint.
 void Start_Fresh_Instrument(Fake_Host& host);
 
 // Presses the keys in order.

@@ -37,15 +37,15 @@ std::vector<std::uint8_t> Pattern(std::size_t n, unsigned seed) {
     return bytes;
 }
 
-std::vector<std::uint8_t> Default_Record_Bytes() {
-    Reset_Instrument();
-    Set_Unit_Defaults();
-    const auto bytes = Record_Bytes(The_Instrument().setup.UnitSetup);
+std::vector<std::uint8_t> Default_Record_Bytes(Fake_Host& host) {
+    host.in = Instrument{};
+    Set_Unit_Defaults(host.in);
+    const auto bytes = Record_Bytes(host.in.setup.UnitSetup);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::vector<std::uint8_t> Live_Record_Bytes() {
-    const auto bytes = Record_Bytes(The_Instrument().setup.UnitSetup);
+std::vector<std::uint8_t> Live_Record_Bytes(Fake_Host& host) {
+    const auto bytes = Record_Bytes(host.in.setup.UnitSetup);
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
@@ -54,15 +54,15 @@ protected:
     void SetUp() override { Start(); }
     void Start() {
         test::Start_Fresh_Instrument(host);
-        Show_Display_Text(host, START_LINE_2, 0, 0, true);  // as the first paint leaves it
-        Set_Module_Directory(host.Executable_Path());
-        setupPath = Module_File_Path(SETUP_FILE_NAME);
-        systemPath = Module_File_Path(SYSTEM_FILE_NAME);
-        placementPath = Module_File_Path(PLACEMENT_FILE_NAME);
+        Show_Display_Text(host, host.in, START_LINE_2, 0, 0, true);  // as the first paint leaves it
+        Set_Module_Directory(host.in.shell, host.Executable_Path());
+        setupPath = Module_File_Path(host.in.shell, SETUP_FILE_NAME);
+        systemPath = Module_File_Path(host.in.shell, SYSTEM_FILE_NAME);
+        placementPath = Module_File_Path(host.in.shell, PLACEMENT_FILE_NAME);
         // The factory digits under a single iteration: every OK on the password screen
         // costs microseconds instead of a full hash.
         constexpr std::array<std::uint8_t, SERVICE_PASSWORD_SALT_SIZE> salt{};
-        The_Instrument().menus.ServicePassword = Hash_Service_Password("73906", salt, 1);
+        host.in.menus.ServicePassword = Hash_Service_Password("73906", salt, 1);
     }
     Fake_Host host;
     Memory_File_System files;
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(FileFaultsTest, LoadTakesTheBytesReadOverTheDefaults) {
-    const std::vector<std::uint8_t> defaults = Default_Record_Bytes();
+    const std::vector<std::uint8_t> defaults = Default_Record_Bytes(host);
     struct Case {
         const char* what;
         long size;       // bytes in the file; -1 = no file
@@ -99,10 +99,10 @@ TEST_F(FileFaultsTest, LoadTakesTheBytesReadOverTheDefaults) {
         if (c.unreadable) files.unreadable.insert(setupPath);
         files.readLimit = c.readLimit;
         files.overReport = c.overReport;
-        EXPECT_EQ(Load_Unit_Setup(files), c.result) << c.what;
+        EXPECT_EQ(Load_Unit_Setup(host.in, files), c.result) << c.what;
         std::vector<std::uint8_t> expected = defaults;
         std::copy_n(content.begin(), c.fromFile, expected.begin());
-        EXPECT_EQ(Live_Record_Bytes(), expected) << c.what;
+        EXPECT_EQ(Live_Record_Bytes(host), expected) << c.what;
     }
 }
 
@@ -132,11 +132,11 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         if (c.systemFails) files.unwritable.insert(systemPath);
         if (c.placementFails) files.unwritable.insert(placementPath);
         files.probeFails = c.probeFails;
-        The_Instrument().setup.UnitSetup.displayPage = 2;
-        Instrument_Close(host, files, Window_Placement{}, true);
+        host.in.setup.UnitSetup.displayPage = 2;
+        Instrument_Close(host, host.in, files, Window_Placement{}, true);
 
         EXPECT_EQ(files.files[setupPath] != oldSetup, c.setupWritten) << c.what;
-        if (c.setupWritten) { EXPECT_EQ(files.files[setupPath], Live_Record_Bytes()) << c.what; }
+        if (c.setupWritten) { EXPECT_EQ(files.files[setupPath], Live_Record_Bytes(host)) << c.what; }
         EXPECT_EQ(files.files.count(systemPath) == 1, c.systemWritten) << c.what;
         EXPECT_EQ(files.files.count(placementPath) == 1, c.placementWritten) << c.what;
         if (c.placementWritten) { EXPECT_EQ(files.files[placementPath].size(), PLACEMENT_SIZE) << c.what; }
@@ -220,8 +220,8 @@ const std::array<std::array<std::uint8_t, 6>, 4> ODD_PASSWORDS = {{
     {'a', 'b', 'c', 'd', 'e', 'f'},
 }};
 
-void Expect_Readable_Display(const std::string& what) {
-    const Display_State& d = The_Instrument().display;
+void Expect_Readable_Display(Fake_Host& host, const std::string& what) {
+    const Display_State& d = host.in.display;
     ASSERT_EQ(d.DisplayLine[DISPLAY_COLUMNS], 0) << what;
     ASSERT_EQ(std::strlen(d.DisplayLine.data()), static_cast<std::size_t>(DISPLAY_COLUMNS)) << what;
     ASSERT_GE(d.CursorColumn, 0) << what;
@@ -235,27 +235,27 @@ constexpr int ALL_KEYS[] = {KEY_MEASURE, KEY_SETPOINT, KEY_RELAYS, KEY_OUTPUTS, 
 // Runs the cycle outside the menus (every page), then enters every screen that exists and
 // gives it every key with ticks in between, with the record as it is.
 void Exercise_Every_Screen(Fake_Host& host, const std::string& what) {
-    Instrument& in = The_Instrument();
+    Instrument& in = host.in;
     const UnitSetupRecord start = in.setup.UnitSetup;
     for (int t = 0; t < 4; ++t) {
-        Run_Measurement_Cycle(host);
-        ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(what + ", outside the menus"));
+        Run_Measurement_Cycle(host, host.in);
+        ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(host, what + ", outside the menus"));
     }
     for (int screen = 0; screen <= 300; ++screen) {
         if (Find_Screen_Handler(screen) == nullptr) continue;
         for (int repeat = 0; repeat < 2; ++repeat) {
             in.setup.UnitSetup = start;
-            Dispatch_Screen(host, screen, KEY_ENTER);
+            Dispatch_Screen(host, host.in, screen, KEY_ENTER);
             const std::string at = what + ", screen " + std::to_string(screen);
-            ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(at));
+            ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(host, at));
             for (int key : ALL_KEYS) {
                 in.setup.UnitSetup = start;  // each key meets the odd record, not the edits
                 in.menus.InMenus = 1;
                 in.menus.CurrentScreen = screen;
-                Handle_Panel_Key(host, key);
-                ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(at + ", key " + std::to_string(key)));
-                if (repeat == 1) Run_Measurement_Cycle(host);
-                ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(at + ", tick after key " + std::to_string(key)));
+                Handle_Panel_Key(host, host.in, key);
+                ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(host, at + ", key " + std::to_string(key)));
+                if (repeat == 1) Run_Measurement_Cycle(host, host.in);
+                ASSERT_NO_FATAL_FAILURE(Expect_Readable_Display(host, at + ", tick after key " + std::to_string(key)));
             }
         }
     }
@@ -270,16 +270,16 @@ protected:
         files = Memory_File_System{};
         const auto bytes = Record_Bytes(odd);
         files.files[setupPath] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        ASSERT_EQ(Load_Unit_Setup(files), 0);
-        Show_Display_Text(host, START_LINE_2, 0, 0, true);
+        ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
+        Show_Display_Text(host, host.in, START_LINE_2, 0, 0, true);
         // Nothing is corrected on loading: the record is the file, byte for byte.
-        ASSERT_EQ(Live_Record_Bytes(), files.files[setupPath]) << what;
+        ASSERT_EQ(Live_Record_Bytes(host), files.files[setupPath]) << what;
         ASSERT_NO_FATAL_FAILURE(Exercise_Every_Screen(host, what));
     }
     UnitSetupRecord Defaults() {
-        Reset_Instrument();
-        Set_Unit_Defaults();
-        return The_Instrument().setup.UnitSetup;
+        host.in = Instrument{};
+        Set_Unit_Defaults(host.in);
+        return host.in.setup.UnitSetup;
     }
 };
 
@@ -332,16 +332,16 @@ TEST_F(OddRecordTest, PasswordBytesThatAreNotDigits) {
         // would need) does not open it, the service password does.
         for (const bool service : {false, true}) {
             Run_With(u, "odd password");
-            Instrument& in = The_Instrument();
+            Instrument& in = host.in;
             in.menus.InMenus = 0;
-            Handle_Panel_Key(host, KEY_MENUS);
+            Handle_Panel_Key(host, host.in, KEY_MENUS);
             ASSERT_EQ(in.menus.CurrentScreen, SCREEN_PASSWORD);
             const char* digits = service ? "73906" : "00000";
             for (int i = 0; i < 5; ++i) {
-                for (int n = 0; n < digits[i] - '0'; ++n) Handle_Panel_Key(host, KEY_UP);
-                Handle_Panel_Key(host, KEY_RIGHT);
+                for (int n = 0; n < digits[i] - '0'; ++n) Handle_Panel_Key(host, host.in, KEY_UP);
+                Handle_Panel_Key(host, host.in, KEY_RIGHT);
             }
-            Handle_Panel_Key(host, KEY_OK);
+            Handle_Panel_Key(host, host.in, KEY_OK);
             EXPECT_EQ(in.menus.CurrentScreen == SCREEN_MAIN_MENU && in.menus.InMenus == 1, service) << digits;
             EXPECT_EQ(in.setup.UnitSetup.password[5], 0);
         }
@@ -355,7 +355,7 @@ TEST_F(OddRecordTest, RandomRecordsOfEveryLength) {
             Start();
             files = Memory_File_System{};
             files.files[setupPath] = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length));
-            ASSERT_EQ(Load_Unit_Setup(files), 0);
+            ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
             ASSERT_NO_FATAL_FAILURE(
                 Exercise_Every_Screen(host, "seed " + std::to_string(seed) + ", " + std::to_string(length) + " bytes"));
         }

@@ -48,8 +48,8 @@ TEST(AoutSignalScreen, Lines) {
 TEST(AoutSignalScreen, EditsTheSignalOfTheOutputShown) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_ANALOG, {UP, RT, UP, UP, UP}));
-    EXPECT_EQ(Record().aoutSignal[2], 3);
-    EXPECT_EQ(Record().aoutSignal[1], 0);
+    EXPECT_EQ(Record(host).aoutSignal[2], 3);
+    EXPECT_EQ(Record(host).aoutSignal[1], 0);
 }
 
 // ---- screens 31 and 32 ----------------------------------------------------------------------
@@ -101,19 +101,19 @@ TEST(AoutLimitScreens, Storing) {
         test::Fake_Host host;
         Start_With(host, Limits, Then(TO_ANALOG, {OK}));
         Press_All(host, c.keys);
-        EXPECT_DOUBLE_EQ(Record().aoutMin[1], c.min1) << c.what;
-        EXPECT_DOUBLE_EQ(Record().aoutMax[1], c.max1) << c.what;
-        EXPECT_DOUBLE_EQ(Record().aoutMin[2], c.min2) << c.what;
-        EXPECT_DOUBLE_EQ(Record().aoutMax[2], c.max2) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).aoutMin[1], c.min1) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).aoutMax[1], c.max1) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).aoutMin[2], c.min2) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).aoutMax[2], c.max2) << c.what;
     }
 }
 
 TEST(AoutLimitScreens, SixDigitsComeBackAsTheFiveShown) {
     Fake_Host host;
     Start_With(host, [](UnitSetupRecord& u) { u.aoutMin[1] = 0.123456; }, Then(TO_ANALOG, {OK}));
-    EXPECT_DOUBLE_EQ(Record().aoutMin[1], 0.123456) << "showing the value does not cut it";
+    EXPECT_DOUBLE_EQ(Record(host).aoutMin[1], 0.123456) << "showing the value does not cut it";
     Press_All(host, {OK});
-    EXPECT_DOUBLE_EQ(Record().aoutMin[1], 0.123);
+    EXPECT_DOUBLE_EQ(Record(host).aoutMin[1], 0.123);
 }
 
 // ---- screen 300 -------------------------------------------------------------------------------
@@ -136,8 +136,8 @@ TEST(AoutOnErrorScreen, AlwaysStartsOnOutputOne) {
     Start_With(host, nullptr, Then(TO_ANALOG, {UP, OK, OK, OK}));
     EXPECT_SHOWN("1:If err set Max", 1, 1);
     Press_All(host, {UP, RT, DN});
-    EXPECT_EQ(Record().aoutErrorMax[2], 0);
-    EXPECT_EQ(Record().aoutErrorMax[1], 1);
+    EXPECT_EQ(Record(host).aoutErrorMax[2], 0);
+    EXPECT_EQ(Record(host).aoutErrorMax[1], 1);
 }
 
 // ---- screen 33 --------------------------------------------------------------------------------
@@ -181,19 +181,19 @@ TEST(SerialOutputScreen, Storing) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_With(host, nullptr, {});
-        Record().serialInterval = c.interval;
+        Record(host).serialInterval = c.interval;
         Press_All(host, TO_SERIAL);
         Press_All(host, c.keys);
-        EXPECT_EQ(Record().serialInterval, c.stored) << c.what;
-        EXPECT_EQ(Record().serialOutput, c.output) << c.what;
+        EXPECT_EQ(Record(host).serialInterval, c.stored) << c.what;
+        EXPECT_EQ(Record(host).serialOutput, c.output) << c.what;
     }
 }
 
 TEST(SerialOutputScreen, TheOnOffFlagChangesAtOnce) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SERIAL, {UP}));
-    EXPECT_EQ(Record().serialOutput, 1);
-    EXPECT_EQ(Current_Screen(), SCREEN_SERIAL_OUTPUT);
+    EXPECT_EQ(Record(host).serialOutput, 1);
+    EXPECT_EQ(Current_Screen(host), SCREEN_SERIAL_OUTPUT);
 }
 
 }  // namespace

@@ -55,29 +55,29 @@ Calls Join(std::initializer_list<Calls> parts) {
 }
 
 TEST_F(Outputs, TheFirstUpdateDrawsEveryLampThenOnlyChangedOnes) {
-    Sim_State& s = The_Instrument().sim;
+    Sim_State& s = host.in.sim;
     s.RelayState[1] = 1; s.RelayState[2] = 0; s.RelayState[3] = 0; s.RelayState[4] = 1;
-    Draw_Relay_Lamps(host);
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     EXPECT_EQ(Take_Calls(), Join({Lamp_Calls(1, "RELAY_ON"), Lamp_Calls(2, "RELAY_OFF"), Lamp_Calls(3, "RELAY_OFF"),
                                   Lamp_Calls(4, "RELAY_ON")}));
     Expect_Canvas_Restored();
 
-    Draw_Relay_Lamps(host);
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     EXPECT_EQ(Take_Calls(), Calls{});
 
     s.RelayState[3] = 1;
     s.RelayState[4] = 0;
-    Draw_Relay_Lamps(host);
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     EXPECT_EQ(Take_Calls(), Join({Lamp_Calls(3, "RELAY_ON"), Lamp_Calls(4, "RELAY_OFF")}));
 
-    The_Instrument().panel.RelayLastDrawn[2] = -1;  // as a repaint leaves it
-    Draw_Relay_Lamps(host);
+    host.in.panel.RelayLastDrawn[2] = -1;  // as a repaint leaves it
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     EXPECT_EQ(Take_Calls(), Lamp_Calls(2, "RELAY_OFF"));
 }
 
 TEST_F(Outputs, AnyNonzeroStateLightsTheLamp) {
-    for (int& r : The_Instrument().sim.RelayState) r = 5;
-    Draw_Relay_Lamps(host);
+    for (int& r : host.in.sim.RelayState) r = 5;
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     const Calls calls = Take_Calls();
     ASSERT_EQ(calls.size(), 16u);
     EXPECT_EQ(calls[13], Lamp_Calls(4, "RELAY_ON")[1]);
@@ -85,8 +85,8 @@ TEST_F(Outputs, AnyNonzeroStateLightsTheLamp) {
 
 TEST_F(Outputs, AMissingLampPictureLeavesTheCaption) {
     host.canvas.missingPictures = {"RELAY_OFF"};
-    The_Instrument().sim.RelayState[2] = 0;
-    Draw_Relay_Lamps(host);
+    host.in.sim.RelayState[2] = 0;
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     const Calls calls = Take_Calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), Lamp_Calls(2, "RELAY_OFF")[0]), 1);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), Lamp_Calls(2, "RELAY_OFF")[1]), 0);
@@ -95,10 +95,10 @@ TEST_F(Outputs, AMissingLampPictureLeavesTheCaption) {
 
 TEST_F(Outputs, WithoutADeviceContextNothingCountsAsDrawn) {
     host.noCanvas = true;
-    Draw_Relay_Lamps(host);
-    for (int r = 1; r <= 4; ++r) EXPECT_EQ(The_Instrument().panel.RelayLastDrawn[r], -1);
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
+    for (int r = 1; r <= 4; ++r) EXPECT_EQ(host.in.panel.RelayLastDrawn[r], -1);
     host.noCanvas = false;
-    Draw_Relay_Lamps(host);
+    Draw_Relay_Lamps(host, host.in.panel, host.in.sim.RelayState);
     EXPECT_EQ(Take_Calls().size(), 16u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Outputs, MeterBoxesShowTheCurrentsWithThreeDecimals) {
     // Meter 1 at (128, 423), meter 2 at (128 + 22 x 8, 423); boxes of 10 x 3 small cells.
     struct Case { double c1; double c2; const char* t1; const char* t2; };
     for (const Case& c : {Case{4.0, 12.5, " 4.000 mA", "12.500 mA"}, Case{20.0, 7.12345, "20.000 mA", " 7.123 mA"}}) {
-        Draw_Output_Meters(host, c.c1, c.c2);
+        Draw_Output_Meters(host, host.in.panel, c.c1, c.c2);
         const Calls expected = {
             "box 128 423 208 447 #000000 #ffff00 w1",
             "text 132 427 'Ouput #1' small fg#ffffff bk#000000 opaque",

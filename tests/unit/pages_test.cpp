@@ -25,19 +25,19 @@ class Pages : public ::testing::Test {
 protected:
     void SetUp() override {
         test::Start_Fresh_Instrument(host);
-        Sim_State& s = The_Instrument().sim;
+        Sim_State& s = host.in.sim;
         s.MeasValue[1] = 5.52e-8;
         s.MeasValue[2] = 24.94;
         s.MeasValue[3] = 5.61e-8;
         s.MeasValue[4] = 25.1;
     }
-    UnitSetupRecord& U() { return The_Instrument().setup.UnitSetup; }
-    Display_State& D() { return The_Instrument().display; }
+    UnitSetupRecord& U() { return host.in.setup.UnitSetup; }
+    Display_State& D() { return host.in.display; }
     std::string Page(int twoPerLine, int page) {
         U().twoPerLine = twoPerLine;
         U().displayPage = page;
-        Show_Measurement_Page(host);
-        return std::string(Display_Text());
+        Show_Measurement_Page(host, host.in.setup.UnitSetup, host.in.sim, host.in.display, host.in.panel);
+        return std::string(Display_Text(host.in.display));
     }
     test::Fake_Host host;
 };
@@ -65,12 +65,12 @@ TEST_F(Pages, BothLayoutsWithTheDefaultUnitsAndPrefixes) {
 TEST_F(Pages, LongCompositionsAreCutToSixteenCharacters) {
     U().measPrefix[1] = 1;
     U().measUnit[1] = 0;
-    The_Instrument().sim.MeasValue[1] = 1.818e7;
+    host.in.sim.MeasValue[1] = 1.818e7;
     U().measUnit[2] = 11;
     U().measPrefix[2] = 5;
-    The_Instrument().sim.MeasValue[2] = 0.13;
+    host.in.sim.MeasValue[2] = 0.13;
     EXPECT_EQ(Page(1, 2), "A18.18Mo 0.000K%");
-    EXPECT_STREQ(The_Instrument().sim.ScreenLine.data(), "A18.18Mo 0.000K%H");
+    EXPECT_STREQ(host.in.sim.ScreenLine.data(), "A18.18Mo 0.000K%H");
 }
 
 TEST_F(Pages, ThePageNumberIsBroughtIntoRangeAndStored) {
@@ -93,7 +93,7 @@ TEST_F(Pages, AlarmFieldsByLayoutAndPage) {
         {0, 2, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        Sim_State& s = The_Instrument().sim;
+        Sim_State& s = host.in.sim;
         for (int& a : s.MeasAlarm) a = 0;
         s.MeasAlarm[c.alarm] = 1;
         D().PageBlinkStart1 = D().PageBlinkSpan1 = D().PageBlinkStart2 = D().PageBlinkSpan2 = 7;  // cleared first
@@ -106,7 +106,7 @@ TEST_F(Pages, AlarmFieldsByLayoutAndPage) {
 }
 
 TEST_F(Pages, ANewPageDuringABlankPhaseIsDrawnBlankedAndKeepsItsSchedule) {
-    The_Instrument().sim.MeasAlarm[1] = 1;
+    host.in.sim.MeasAlarm[1] = 1;
     D().TextShown = 0;
     D().BlinkCountdown = 1;
     const std::string line = Page(1, 2);
@@ -117,7 +117,7 @@ TEST_F(Pages, ANewPageDuringABlankPhaseIsDrawnBlankedAndKeepsItsSchedule) {
 }
 
 TEST_F(Pages, ANewPageWhileTheTextIsShownIsDrawnInFull) {
-    The_Instrument().sim.MeasAlarm[1] = 1;
+    host.in.sim.MeasAlarm[1] = 1;
     D().BlinkCountdown = 1;
     Page(1, 2);
     EXPECT_EQ(Last_Display_Drawing(host.canvas), "A0.055\xB5S 24.94\xB0" "C");
@@ -128,15 +128,15 @@ TEST_F(Pages, ANewPageWhileTheTextIsShownIsDrawnInFull) {
 class Cal_Reading : public Pages {
 protected:
     std::string Show(double reading) {
-        The_Instrument().sim.CalReading = reading;
-        Show_Cal_Reading(host);
-        return std::string(Display_Text());
+        host.in.sim.CalReading = reading;
+        Show_Cal_Reading(host, host.in.sim, host.in.calibration, host.in.display, host.in.panel);
+        return std::string(Display_Text(host.in.display));
     }
     void Screen_Line(const char* text) {
-        Set_Screen_Line(text);
-        Show_Display_Text(host, text, 13, 3, true);
+        Set_Screen_Line(host.in.sim, text);
+        Show_Display_Text(host, host.in, text, 13, 3, true);
     }
-    Calibration_State& Cal() { return The_Instrument().calibration; }
+    Calibration_State& Cal() { return host.in.calibration; }
 };
 
 TEST_F(Cal_Reading, TheReadingGoesBetweenTheChannelAndThePromptWithItsUnit) {
@@ -158,7 +158,7 @@ TEST_F(Cal_Reading, TheReadingGoesBetweenTheChannelAndThePromptWithItsUnit) {
         EXPECT_EQ(Show(c.reading), c.line) << c.meterMode << "/" << c.item;
         EXPECT_EQ(D().CursorColumn, 13);
         EXPECT_EQ(D().BlinkLength, 3);
-        EXPECT_EQ(The_Instrument().sim.CycleCountdown, 1);
+        EXPECT_EQ(host.in.sim.CycleCountdown, 1);
     }
 }
 
@@ -177,13 +177,13 @@ TEST_F(Cal_Reading, StarsForAnInfiniteReading) {
 class Verify_Line : public Pages {
 protected:
     std::string Show(int u1, int u2) {
-        Show_Verify_Readings(host, u1, u2);
-        return std::string(Display_Text());
+        Show_Verify_Readings(host, host.in.setup.UnitSetup, host.in.sim, host.in.calibration, host.in.display, host.in.panel, u1, u2);
+        return std::string(Display_Text(host.in.display));
     }
 };
 
 TEST_F(Verify_Line, ResistivityAndTemperatureOfTheChosenChannel) {
-    Sim_State& s = The_Instrument().sim;
+    Sim_State& s = host.in.sim;
     s.VerifyActive = 1;
     s.VerifyReading1 = 1.813e7;
     s.VerifyReading2 = 24.94;
@@ -191,16 +191,16 @@ TEST_F(Verify_Line, ResistivityAndTemperatureOfTheChosenChannel) {
     EXPECT_EQ(s.CycleCountdown, 1);
 
     // Channel B: the same readings under the prefix settings of measurements 3 and 4.
-    The_Instrument().calibration.VerifyChannel = 1;
+    host.in.calibration.VerifyChannel = 1;
     U().measPrefix[4] = 2;
     EXPECT_EQ(Show(0, 2), "B18.13Mo *****\xB0o");
     U().measPrefix[2] = 2;
-    The_Instrument().calibration.VerifyChannel = 0;
+    host.in.calibration.VerifyChannel = 0;
     EXPECT_EQ(Show(0, 2), "A18.13Mo *****\xB0o");
 }
 
 TEST_F(Verify_Line, OutsideTheVerifyScreenTheFirstReadingUsesItsMeasurementsPrefix) {
-    Sim_State& s = The_Instrument().sim;
+    Sim_State& s = host.in.sim;
     s.VerifyActive = 0;
     s.VerifyReading1 = 1.813e7;
     s.VerifyReading2 = 24.94;

@@ -292,15 +292,15 @@ TEST(PosixFiles, EachFailingStepOfASaveLeavesTheOldFileWhole) {
             const Bytes old = Pattern(568, 11);
             if (oldExists) Write_File(dir.File(SETUP_FILE_NAME), old);
             test::Start_Fresh_Instrument(host);
-            Set_Module_Directory(dir.File("m47qv"));
-            const auto live = Record_Bytes(The_Instrument().setup.UnitSetup);
+            Set_Module_Directory(host.in.shell, dir.File("m47qv"));
+            const auto live = Record_Bytes(host.in.setup.UnitSetup);
             const Bytes fresh(live.begin(), live.end());
             // A write that never progresses must fail, not spin: bounded by the child's alarm.
             Plan(c.step, c.fault, c.error);
             const int status = Run_In_Child([&] {
                 ::alarm(5);
                 Posix_File_System files(FAULTY);
-                return Save_Unit_Setup(files) == c.result ? 0 : 1;
+                return Save_Unit_Setup(host.in, files) == c.result ? 0 : 1;
             });
             EXPECT_EQ(status, 0) << what << (status == 128 + SIGALRM ? ": the save did not return" : "");
             const std::optional<Bytes> now = Read_File(dir.File(SETUP_FILE_NAME));
@@ -337,13 +337,13 @@ TEST(PosixFiles, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         const Bytes old = Pattern(568, 21);
         Write_File(dir.File(SETUP_FILE_NAME), old);
         test::Start_Fresh_Instrument(host);
-        Set_Module_Directory(dir.File("m47qv"));
-        const auto live = Record_Bytes(The_Instrument().setup.UnitSetup);
+        Set_Module_Directory(host.in.shell, dir.File("m47qv"));
+        const auto live = Record_Bytes(host.in.setup.UnitSetup);
         const Bytes fresh(live.begin(), live.end());
         Plan(c.step, c.fault);
         const int status = Run_In_Child([&] {
             Posix_File_System files(FAULTY);
-            Save_Unit_Setup(files);
+            Save_Unit_Setup(host.in, files);
             return 0;
         });
         ASSERT_EQ(status, 128 + SIGKILL) << what << ": the step was not reached";
@@ -426,23 +426,23 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
         if (!Become_Unprivileged(dir.path)) return 77;
         test::Fake_Host host;
         test::Start_Fresh_Instrument(host);
-        Set_Module_Directory(dir.File("m47qv"));
+        Set_Module_Directory(host.in.shell, dir.File("m47qv"));
         Posix_File_System files;
-        Child_Check(Load_Unit_Setup(files) == 0, "the configuration is read");
-        const auto live = Record_Bytes(The_Instrument().setup.UnitSetup);
+        Child_Check(Load_Unit_Setup(host.in, files) == 0, "the configuration is read");
+        const auto live = Record_Bytes(host.in.setup.UnitSetup);
         Child_Check(std::equal(live.begin(), live.end(), old.begin()), "it is the file's");
-        The_Instrument().setup.UnitSetup.displayPage ^= 1;
-        Child_Check(Save_Unit_Setup(files) == -1, "the save fails");
+        host.in.setup.UnitSetup.displayPage ^= 1;
+        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails");
 
         // The exit: the probe in a writable current directory succeeds, so the system file
         // is tried and its failure shown, once; then with an unwritable current directory
         // nothing is tried and nothing shown.
         Child_Check(::chdir(current.path.c_str()) == 0, "chdir");
-        Instrument_Close(host, files, Window_Placement{}, true);
+        Instrument_Close(host, host.in, files, Window_Placement{}, true);
         Child_Check(host.messageBoxes == std::vector<std::string>{"Unable To Save System Setup"}, "one message box");
         Child_Check(::chdir(dir.path.c_str()) == 0, "chdir");
         host.messageBoxes.clear();
-        Child_Check(Write_System_File(host, files) == 0, "no system file");
+        Child_Check(Write_System_File(host, host.in, files) == 0, "no system file");
         Child_Check(host.messageBoxes.empty(), "no message box without the probe");
         return g_childFailures == 0 ? 0 : 1;
     });
@@ -467,7 +467,7 @@ TEST(PosixFiles, AFullOrReadOnlyDiskKeepsTheOldFiles) {
         if (!Mount_Small_Tmpfs(dir.path)) return 77;
         test::Fake_Host host;
         test::Start_Fresh_Instrument(host);
-        Set_Module_Directory(dir.File("m47qv"));
+        Set_Module_Directory(host.in.shell, dir.File("m47qv"));
         Child_Check(::chdir(dir.path.c_str()) == 0, "chdir");
         Posix_File_System files;
         const Bytes old = Pattern(568, 41);
@@ -481,9 +481,9 @@ TEST(PosixFiles, AFullOrReadOnlyDiskKeepsTheOldFiles) {
         Child_Check(errno == ENOSPC, "the disk is full");
         ::close(filler);
 
-        Child_Check(Save_Unit_Setup(files) == -1, "the save fails on a full disk");
+        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails on a full disk");
         Child_Check(Read_File(dir.File(SETUP_FILE_NAME)) == old, "the old file is whole");
-        Child_Check(Write_System_File(host, files) == 0, "no system file on a full disk");
+        Child_Check(Write_System_File(host, host.in, files) == 0, "no system file on a full disk");
         Child_Check(host.messageBoxes.size() == 1, "its failure is shown");
         Child_Check(Others(dir.path, {SETUP_FILE_NAME, "filler"}).empty(), "no temporary file stays");
 
@@ -491,10 +491,10 @@ TEST(PosixFiles, AFullOrReadOnlyDiskKeepsTheOldFiles) {
         ::unlink(dir.File("filler").c_str());
         Child_Check(::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0, "remount");
         host.messageBoxes.clear();
-        Child_Check(Save_Unit_Setup(files) == -1, "the save fails on a read-only disk");
+        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails on a read-only disk");
         Child_Check(Read_File(dir.File(SETUP_FILE_NAME)) == old, "the old file is whole");
-        Child_Check(Write_System_File(host, files) == 0 && host.messageBoxes.empty(), "the probe fails silently");
-        Child_Check(Load_Unit_Setup(files) == 0, "the configuration is still read");
+        Child_Check(Write_System_File(host, host.in, files) == 0 && host.messageBoxes.empty(), "the probe fails silently");
+        Child_Check(Load_Unit_Setup(host.in, files) == 0, "the configuration is still read");
         return g_childFailures == 0 ? 0 : 1;
     });
     if (status == 77) GTEST_SKIP() << "no mount namespace or tmpfs here (unshare -m not permitted)";

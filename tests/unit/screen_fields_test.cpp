@@ -273,16 +273,16 @@ TEST(ScreenFields, LeavingKeysMoveOnAndTheOthersStay) {
     const Screen_Exits exits{SCREEN_SAVE_CHANGES, SCREEN_EXIT_MENUS};
     for (int key : {KEY_ENTER, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT}) {
         EXPECT_FALSE(Is_Leaving_Key(key));
-        EXPECT_FALSE(Leave_Screen(host, key, exits));
-        EXPECT_EQ(The_Instrument().menus.InMenus, 0) << key;
+        EXPECT_FALSE(Leave_Screen(host, host.in, key, exits));
+        EXPECT_EQ(host.in.menus.InMenus, 0) << key;
     }
-    EXPECT_TRUE(Leave_Screen(host, KEY_OK, exits));
-    EXPECT_EQ(The_Instrument().menus.CurrentScreen, SCREEN_SAVE_CHANGES);
-    EXPECT_EQ(Display_Text(), std::string_view("Save Changes Yes"));
+    EXPECT_TRUE(Leave_Screen(host, host.in, KEY_OK, exits));
+    EXPECT_EQ(host.in.menus.CurrentScreen, SCREEN_SAVE_CHANGES);
+    EXPECT_EQ(Display_Text(host.in.display), std::string_view("Save Changes Yes"));
     for (int key : {0, KEY_MEASURE, KEY_MENUS}) {
-        EXPECT_TRUE(Leave_Screen(host, key, exits));
-        EXPECT_EQ(The_Instrument().menus.CurrentScreen, SCREEN_EXIT_MENUS);
-        The_Instrument().menus.CurrentScreen = SCREEN_SAVE_CHANGES;
+        EXPECT_TRUE(Leave_Screen(host, host.in, key, exits));
+        EXPECT_EQ(host.in.menus.CurrentScreen, SCREEN_EXIT_MENUS);
+        host.in.menus.CurrentScreen = SCREEN_SAVE_CHANGES;
     }
 }
 

@@ -34,8 +34,8 @@ inline std::ostream& operator<<(std::ostream& os, const Shown& s) {
 }
 
 // The live record and the engine's current screen, as the screen tests read them.
-inline UnitSetupRecord& Record() { return The_Instrument().setup.UnitSetup; }
-inline int Current_Screen() { return The_Instrument().menus.CurrentScreen; }
+inline UnitSetupRecord& Record(Fake_Host& host) { return host.in.setup.UnitSetup; }
+inline int Current_Screen(const Fake_Host& host) { return host.in.menus.CurrentScreen; }
 
 inline const Shown SAVE_CHANGES{"Save Changes Yes", 14, 3};
 
@@ -57,9 +57,9 @@ inline Shown Padded(Shown s) {
     return s;
 }
 
-inline Shown Now_Shown() {
-    const Display_State& d = The_Instrument().display;
-    return Shown{std::string(Display_Text()), d.CursorColumn, d.BlinkLength};
+inline Shown Now_Shown(const Fake_Host& host) {
+    const Display_State& d = host.in.display;
+    return Shown{std::string(Display_Text(d)), d.CursorColumn, d.BlinkLength};
 }
 
 using Record_Setup = void (*)(UnitSetupRecord&);
@@ -72,13 +72,13 @@ struct Screen_Case {
 };
 
 inline void Press_All(Fake_Host& host, const std::vector<int>& keys) {
-    for (int k : keys) Handle_Panel_Key(host, k);
+    for (int k : keys) Handle_Panel_Key(host, host.in, k);
 }
 
 // A fresh instrument with the defaults, the record changed by setup, the way in pressed.
 inline void Start_With(Fake_Host& host, Record_Setup setup, const std::vector<int>& wayIn) {
     Start_Fresh_Instrument(host);
-    if (setup) setup(The_Instrument().setup.UnitSetup);
+    if (setup) setup(host.in.setup.UnitSetup);
     Press_All(host, wayIn);
 }
 
@@ -87,7 +87,7 @@ inline void Run_Screen_Cases(const std::vector<int>& wayIn, const std::vector<Sc
         Fake_Host host;
         Start_With(host, c.setup, wayIn);
         Press_All(host, c.keys);
-        EXPECT_EQ(Now_Shown(), Padded(c.expected)) << c.what;
+        EXPECT_EQ(Now_Shown(host), Padded(c.expected)) << c.what;
     }
 }
 
@@ -122,7 +122,8 @@ inline int Display_Fills(Fake_Host& host, const std::vector<int>& keys) {
     return fills;
 }
 
+// The display of the Fake_Host named `host` in the calling scope.
 #define EXPECT_SHOWN(line, cursor, blink) \
-    EXPECT_EQ(::m47::test::Now_Shown(), ::m47::test::Padded(::m47::test::Shown{line, cursor, blink}))
+    EXPECT_EQ(::m47::test::Now_Shown(host), ::m47::test::Padded(::m47::test::Shown{line, cursor, blink}))
 
 }  // namespace m47::test

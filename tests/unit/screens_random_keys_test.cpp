@@ -26,16 +26,16 @@ TEST(ScreensWithAnyRecord, KeepTheLineReadable) {
         test::Fake_Host host;
         test::Start_Fresh_Instrument(host);
         std::minstd_rand random(seed);
-        UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
+        UnitSetupRecord& u = host.in.setup.UnitSetup;
         for (std::uint8_t& byte : Record_Bytes(u)) byte = static_cast<std::uint8_t>(random() & 0xFF);
         u.lockout[0] = 0;  // keep the password screen out of the way
-        Show_Display_Text(host, "", 0, 0, true);  // the measurement page is not what is tested
+        Show_Display_Text(host, host.in, "", 0, 0, true);  // the measurement page is not what is tested
         for (int i = 0; i < 400; ++i) {
             const int key = KEYS[random() % std::size(KEYS)];
-            Handle_Panel_Key(host, key);
-            const std::string line(Display_Text());
+            Handle_Panel_Key(host, host.in, key);
+            const std::string line(Display_Text(host.in.display));
             ASSERT_TRUE(Is_Display_Text(line)) << "seed " << seed << " key " << i << ": \"" << line << '"';
-            const Display_State& d = The_Instrument().display;
+            const Display_State& d = host.in.display;
             ASSERT_GE(d.CursorColumn, 0);
             ASSERT_LE(d.CursorColumn, DISPLAY_COLUMNS);
             ASSERT_LE(d.CursorColumn + d.BlinkLength, DISPLAY_COLUMNS + 1) << "seed " << seed << ": \"" << line << '"';

@@ -96,10 +96,10 @@ class SystemFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::Start_Fresh_Instrument(host);
-        Set_Module_Directory(host.Executable_Path());
-        path = Module_File_Path(SYSTEM_FILE_NAME);
+        Set_Module_Directory(host.in.shell, host.Executable_Path());
+        path = Module_File_Path(host.in.shell, SYSTEM_FILE_NAME);
     }
-    Menu_State& menus() { return The_Instrument().menus; }
+    Menu_State& menus() { return host.in.menus; }
     std::vector<std::uint8_t> Record_File(std::string_view digits, std::size_t trailing = 0) {
         const Service_Password_Record r = Encode_Service_Password(Hash_Service_Password(digits, SALT, 100));
         std::vector<std::uint8_t> bytes(r.begin(), r.end());
@@ -110,8 +110,8 @@ protected:
     bool Opens_Locked_Key(const char* digits, const Service_Password_Hash& service = SERVICE_PASSWORD_DEFAULT) {
         test::Start_Fresh_Instrument(host);
         menus().ServicePassword = service;
-        The_Instrument().setup.UnitSetup.lockout[0] = 1;
-        The_Instrument().setup.UnitSetup.lockout[2] = 1;
+        host.in.setup.UnitSetup.lockout[0] = 1;
+        host.in.setup.UnitSetup.lockout[2] = 1;
         Press(host, {KEY_SETPOINT});
         for (int i = 0; i < 5; ++i) {
             for (int n = 0; n < digits[i] - '0'; ++n) Press(host, {KEY_UP});
@@ -146,7 +146,7 @@ TEST_F(SystemFileTest, ContentsThatLeaveTheDefaultInForce) {
         files.files.clear();
         if (c.present) files.files[path] = c.content;
         menus().ServicePassword = Hash_Service_Password("11111", SALT, 10);
-        EXPECT_EQ(Read_System_File(files), c.result) << c.what;
+        EXPECT_EQ(Read_System_File(host.in, files), c.result) << c.what;
         EXPECT_EQ(menus().ServicePassword.key, SERVICE_PASSWORD_DEFAULT.key) << c.what;
         EXPECT_EQ(menus().ServicePassword.salt, SERVICE_PASSWORD_DEFAULT.salt) << c.what;
     }
@@ -155,14 +155,14 @@ TEST_F(SystemFileTest, ContentsThatLeaveTheDefaultInForce) {
 TEST_F(SystemFileTest, AValidRecordReplacesTheDefault) {
     for (std::size_t trailing : {0u, 1u, 100u}) {
         files.files[path] = Record_File("24680", trailing);
-        ASSERT_EQ(Read_System_File(files), 1);
+        ASSERT_EQ(Read_System_File(host.in, files), 1);
         EXPECT_TRUE(Check_Service_Password(menus().ServicePassword, "24680")) << trailing;
         EXPECT_FALSE(Check_Service_Password(menus().ServicePassword, "73906")) << trailing;
     }
 }
 
 TEST_F(SystemFileTest, TheExitWritesTheRecordInForceAndNoDigits) {
-    ASSERT_EQ(Write_System_File(host, files), 1);
+    ASSERT_EQ(Write_System_File(host, host.in, files), 1);
     ASSERT_EQ(files.files[path].size(), SERVICE_PASSWORD_RECORD_SIZE);
     EXPECT_FALSE(Contains(files.files[path], "73906"));
     Service_Password_Hash back;
@@ -172,8 +172,8 @@ TEST_F(SystemFileTest, TheExitWritesTheRecordInForceAndNoDigits) {
     // A configured record survives a run: read at start, written back at exit unchanged.
     files.files[path] = Record_File("24680");
     const std::vector<std::uint8_t> before = files.files[path];
-    ASSERT_EQ(Read_System_File(files), 1);
-    ASSERT_EQ(Write_System_File(host, files), 1);
+    ASSERT_EQ(Read_System_File(host.in, files), 1);
+    ASSERT_EQ(Write_System_File(host, host.in, files), 1);
     EXPECT_EQ(files.files[path], before);
     EXPECT_TRUE(host.messageBoxes.empty());
 }
@@ -183,11 +183,11 @@ TEST_F(SystemFileTest, ThePasswordScreenTakesTheServicePasswordFromTheFile) {
     EXPECT_TRUE(Opens_Locked_Key("73906"));
     EXPECT_TRUE(Opens_Locked_Key("00000"));
     EXPECT_FALSE(Opens_Locked_Key("24680"));
-    EXPECT_EQ(std::string(Display_Text()), "Invalid Password");
+    EXPECT_EQ(std::string(Display_Text(host.in.display)), "Invalid Password");
 
-    Set_Module_Directory(host.Executable_Path());
+    Set_Module_Directory(host.in.shell, host.Executable_Path());
     files.files[path] = Record_File("24680");
-    ASSERT_EQ(Read_System_File(files), 1);
+    ASSERT_EQ(Read_System_File(host.in, files), 1);
     const Service_Password_Hash fromFile = menus().ServicePassword;
     EXPECT_TRUE(Opens_Locked_Key("24680", fromFile));
     EXPECT_FALSE(Opens_Locked_Key("73906", fromFile));

@@ -39,8 +39,8 @@ TEST(SetpointSignalScreen, Lines) {
 TEST(SetpointSignalScreen, EditsTheRecordAtOnce) {
     Fake_Host host;
     Start_With(host, nullptr, {KEY_SETPOINT, UP, UP, RT, UP, UP, UP});
-    EXPECT_EQ(Record().spSignal[3], 3);
-    EXPECT_EQ(Record().spSignal[1], 0);
+    EXPECT_EQ(Record(host).spSignal[3], 3);
+    EXPECT_EQ(Record(host).spSignal[1], 0);
 }
 
 // ---- screen 8 ---------------------------------------------------------------------------------
@@ -79,22 +79,22 @@ TEST(SetpointValueScreen, Lines) {
 TEST(SetpointValueScreen, EnteringCutsTheShownSetpointToItsDigits) {
     Fake_Host host;
     Start_With(host, [](UnitSetupRecord& u) { u.spValue[1] = 1234.5; u.spValue[2] = 1234.5; }, {KEY_SETPOINT, OK});
-    EXPECT_DOUBLE_EQ(Record().spValue[1], 1234);
-    EXPECT_DOUBLE_EQ(Record().spValue[2], 1234.5) << "only the setpoint shown is cut";
+    EXPECT_DOUBLE_EQ(Record(host).spValue[1], 1234);
+    EXPECT_DOUBLE_EQ(Record(host).spValue[2], 1234.5) << "only the setpoint shown is cut";
 }
 
 TEST(SetpointValueScreen, OkFourTimesChangesOnlyTheCutOfSetpointOne) {
     Fake_Host host;
     Start_With(host, [](UnitSetupRecord& u) { u.spValue[1] = 0.0001237; }, {});
-    const UnitSetupRecord before = Record();
+    const UnitSetupRecord before = Record(host);
     Press_All(host, {KEY_SETPOINT, OK, OK, OK, OK});
-    EXPECT_EQ(Current_Screen(), SCREEN_SAVE_CHANGES);
-    EXPECT_EQ(Now_Shown(), SAVE_CHANGES);
+    EXPECT_EQ(Current_Screen(host), SCREEN_SAVE_CHANGES);
+    EXPECT_EQ(Now_Shown(host), SAVE_CHANGES);
     UnitSetupRecord expected = before;
     expected.spValue[1] = 0.123 * 0.001;
-    EXPECT_DOUBLE_EQ(Record().spValue[1], expected.spValue[1]);
-    Record().spValue[1] = expected.spValue[1];  // compare the rest byte for byte
-    EXPECT_EQ(std::memcmp(&Record(), &expected, sizeof expected), 0);
+    EXPECT_DOUBLE_EQ(Record(host).spValue[1], expected.spValue[1]);
+    Record(host).spValue[1] = expected.spValue[1];  // compare the rest byte for byte
+    EXPECT_EQ(std::memcmp(&Record(host), &expected, sizeof expected), 0);
 }
 
 TEST(SetpointValueScreen, StoresOnlyWhenTheTextIsStored) {
@@ -115,8 +115,8 @@ TEST(SetpointValueScreen, StoresOnlyWhenTheTextIsStored) {
         Fake_Host host;
         Start_With(host, Setpoint_1500, {KEY_SETPOINT, OK});
         Press_All(host, c.keys);
-        EXPECT_DOUBLE_EQ(Record().spValue[1], c.setpoint1) << c.what;
-        EXPECT_DOUBLE_EQ(Record().spValue[2], c.setpoint2) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).spValue[1], c.setpoint1) << c.what;
+        EXPECT_DOUBLE_EQ(Record(host).spValue[2], c.setpoint2) << c.what;
     }
 }
 
@@ -124,8 +124,8 @@ TEST(SetpointValueScreen, TheTimeOutLeavesTheEditUnstored) {
     Fake_Host host;
     Start_With(host, Setpoint_1500, {KEY_SETPOINT, OK, RT, UP});
     for (int tick = 0; tick < 241; ++tick) host.Send_Panel_Tick();
-    EXPECT_EQ(The_Instrument().menus.InMenus, 0);
-    EXPECT_DOUBLE_EQ(Record().spValue[1], 1500);
+    EXPECT_EQ(host.in.menus.InMenus, 0);
+    EXPECT_DOUBLE_EQ(Record(host).spValue[1], 1500);
 }
 
 TEST(SetpointValueScreen, ShowsTheSetpointOfScreenSix) {
@@ -157,7 +157,7 @@ TEST(SetpointRelayScreen, KeepsTheSetpointOfScreenEight) {
     Start_With(host, nullptr, {KEY_SETPOINT, OK, UP, OK});
     EXPECT_SHOWN("SP2 use Relay #_", 3, 1);
     Press_All(host, {RT, UP, UP});
-    EXPECT_EQ(Record().spRelay[2], 2);
+    EXPECT_EQ(Record(host).spRelay[2], 2);
 }
 
 // ---- screen 10 --------------------------------------------------------------------------------
@@ -180,8 +180,8 @@ TEST(SetpointOverrangeScreen, AlwaysStartsAtSetpointOne) {
     Start_With(host, nullptr, {KEY_SETPOINT, UP, UP, OK, OK, OK});
     EXPECT_SHOWN("SP1 overange Yes", 3, 1);
     Press_All(host, {RT, UP});
-    EXPECT_EQ(Record().spOverRange[1], 0);
-    EXPECT_EQ(Record().spOverRange[3], 1);
+    EXPECT_EQ(Record(host).spOverRange[1], 0);
+    EXPECT_EQ(Record(host).spOverRange[3], 1);
 }
 
 // ---- screen 5 ---------------------------------------------------------------------------------
@@ -223,18 +223,18 @@ TEST(RelayDelayScreen, Storing) {
         Fake_Host host;
         Start_With(host, [](UnitSetupRecord& u) { u.relayDelay[2] = 7; }, {KEY_RELAYS});
         Press_All(host, c.keys);
-        EXPECT_EQ(Record().relayDelay[1], c.delay1) << c.what;
-        EXPECT_EQ(Record().relayDelay[2], c.delay2) << c.what;
+        EXPECT_EQ(Record(host).relayDelay[1], c.delay1) << c.what;
+        EXPECT_EQ(Record(host).relayDelay[2], c.delay2) << c.what;
     }
 }
 
 TEST(RelayDelayScreen, RelayZeroIsNeverStored) {
     Fake_Host host;
     Start_With(host, [](UnitSetupRecord& u) { u.relayDelay[0] = 77; }, {KEY_RELAYS});
-    EXPECT_EQ(Record().relayDelay[0], 77);
+    EXPECT_EQ(Record(host).relayDelay[0], 77);
     // A second visit: the text left by the first visit must not land in element 0 either.
     Press_All(host, {RT, UP, KEY_RELAYS, OK, KEY_RELAYS});
-    EXPECT_EQ(Record().relayDelay[0], 77);
+    EXPECT_EQ(Record(host).relayDelay[0], 77);
     EXPECT_SHOWN("R1 Delay=100 sec", 2, 1);
 }
 
@@ -276,8 +276,8 @@ TEST(RelayHysteresisScreen, Storing) {
         Fake_Host host;
         Start_With(host, [](UnitSetupRecord& u) { u.relayHysteresis[2] = 42; }, {KEY_RELAYS, UP, OK});
         Press_All(host, c.keys);
-        EXPECT_EQ(Record().relayHysteresis[2], c.hysteresis2) << c.what;
-        EXPECT_EQ(Record().relayHysteresis[3], c.hysteresis3) << c.what;
+        EXPECT_EQ(Record(host).relayHysteresis[2], c.hysteresis2) << c.what;
+        EXPECT_EQ(Record(host).relayHysteresis[3], c.hysteresis3) << c.what;
     }
 }
 
@@ -298,8 +298,8 @@ TEST(RelayStateScreen, Lines) {
 TEST(RelayStateScreen, EditsTheRelayShown) {
     Fake_Host host;
     Start_With(host, nullptr, {KEY_RELAYS, DN, OK, OK, RT, UP});
-    EXPECT_EQ(Record().relayNormal[4], 0);
-    EXPECT_EQ(Record().relayNormal[1], 1);
+    EXPECT_EQ(Record(host).relayNormal[4], 0);
+    EXPECT_EQ(Record(host).relayNormal[1], 1);
 }
 
 // ---- screen 7 ---------------------------------------------------------------------------------
@@ -366,21 +366,21 @@ TEST(MeasUnitsScreen, UnitsFromAFileAreWrappedAndStored) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_With(host, nullptr, {});
-        Unit_Of_A(Record(), c.unit, c.prefix);
+        Unit_Of_A(Record(host), c.unit, c.prefix);
         Press_All(host, {KEY_MEASURE});
         Press_All(host, c.keys);
-        EXPECT_EQ(Record().measUnit[1], c.storedUnit) << c.what;
-        EXPECT_EQ(Record().measPrefix[1], c.storedPrefix) << c.what;
+        EXPECT_EQ(Record(host).measUnit[1], c.storedUnit) << c.what;
+        EXPECT_EQ(Record(host).measPrefix[1], c.storedPrefix) << c.what;
     }
 }
 
 TEST(MeasUnitsScreen, EnteringSetsTheAutoPrefixOfMeasurementOne) {
     Fake_Host host;
     Start_With(host, nullptr, {KEY_MEASURE});
-    EXPECT_EQ(Record().measPrefix[1], 1);
-    EXPECT_EQ(Record().measPrefix[3], 2) << "measurement B is untouched until it is shown";
+    EXPECT_EQ(Record(host).measPrefix[1], 1);
+    EXPECT_EQ(Record(host).measPrefix[3], 2) << "measurement B is untouched until it is shown";
     Press_All(host, {OK, OK});
-    EXPECT_EQ(Record().measPrefix[3], 1);
+    EXPECT_EQ(Record(host).measPrefix[3], 1);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(NoiseAmplitude, ByAveragingWithTheWidestForUnknownSettings) {
 class Simulation : public ::testing::Test {
 protected:
     void SetUp() override { test::Start_Fresh_Instrument(host); }
-    UnitSetupRecord& Config() { return The_Instrument().setup.UnitSetup; }
+    UnitSetupRecord& Config() { return host.in.setup.UnitSetup; }
     // The noise factor of the host's current second for an amplitude.
     double Factor(double amplitude) { return 1.0 + amplitude * Draw_Noise(host); }
     test::Fake_Host host;
@@ -93,7 +93,7 @@ TEST_F(Simulation, EveryUnitFollowsItsFormulaWithTheSecondsNoiseFactor) {
         ASSERT_GE(e, 0.9975);
         ASSERT_LE(e, 1.0025);
         for (const Case& c : cases) {
-            EXPECT_DOUBLE_EQ(Simulate_Measurement(host, c.index, c.unit, 3), c.value(e))
+            EXPECT_DOUBLE_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, c.index, c.unit, 3), c.value(e))
                 << "index " << c.index << " unit " << c.unit << " second " << s;
         }
     }
@@ -104,12 +104,12 @@ TEST_F(Simulation, ConductivityStaysInsideTheBandOfItsAveraging) {
     for (const Case& c : {Case{3, 0.0025}, Case{0, 0.025}, Case{9, 0.025}}) {
         for (int s = 0; s < 100; ++s) {
             host.clockMs = (1'700'000'000LL + s) * 1000;
-            const double v = Simulate_Measurement(host, 1, 1, c.averaging);
+            const double v = Simulate_Measurement(host, host.in.setup.UnitSetup, 1, 1, c.averaging);
             EXPECT_GE(v, 0.1 / (1818000.0 * (1.0 + c.halfWidth)));
             EXPECT_LE(v, 0.1 / (1818000.0 * (1.0 - c.halfWidth)));
         }
         // The unknown setting uses the widest amplitude, not the narrowest.
-        EXPECT_DOUBLE_EQ(Simulate_Measurement(host, 1, 0, c.averaging), 1.818e7 * Factor(2 * c.halfWidth));
+        EXPECT_DOUBLE_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 1, 0, c.averaging), 1.818e7 * Factor(2 * c.halfWidth));
     }
 }
 
@@ -119,7 +119,7 @@ TEST_F(Simulation, TdsReadsTheChannelsCellConstantsAndNeverGoesNegative) {
     int positives = 0;
     for (int s = 0; s < 200; ++s) {
         host.clockMs = (1'700'000'000LL + s) * 1000;
-        const double tds = Simulate_Measurement(host, 2, 4, 3);
+        const double tds = Simulate_Measurement(host, host.in.setup.UnitSetup, 2, 4, 3);
         EXPECT_GE(tds, 0.0);
         EXPECT_LT(tds, 0.0001);
         (tds == 0.0 ? zeros : positives) += 1;
@@ -133,37 +133,37 @@ TEST_F(Simulation, TdsReadsTheChannelsCellConstantsAndNeverGoesNegative) {
     u.sensorCal[6] = 7.0;
     u.sensorCal[3] = 100.0;  // channel B cell: R = 18180
     const double e = Factor(0.005);
-    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, 2, 4, 3), 462060.0 / (182000.0 * e) - 0.02545);
-    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, 1, 4, 3), 462060.0 / (182000.0 * e) - 0.02545);
-    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, 4, 4, 3), 462060.0 / (18180.0 * e) - 0.02545);
+    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 2, 4, 3), 462060.0 / (182000.0 * e) - 0.02545);
+    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 1, 4, 3), 462060.0 / (182000.0 * e) - 0.02545);
+    EXPECT_DOUBLE_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 4, 4, 3), 462060.0 / (18180.0 * e) - 0.02545);
 }
 
 TEST_F(Simulation, ZeroMultiplierGivesInfiniteResistivityAndZeroConductivity) {
     Config().sensorCal[3] = 0.0;
-    EXPECT_EQ(Simulate_Measurement(host, 3, 0, 3), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(Simulate_Measurement(host, 3, 1, 3), 0.0);
-    EXPECT_EQ(Simulate_Measurement(host, 3, 8, 3), 0.0);
-    EXPECT_EQ(Simulate_Measurement(host, 4, 4, 3), 0.0);
+    EXPECT_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 3, 0, 3), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 3, 1, 3), 0.0);
+    EXPECT_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 3, 8, 3), 0.0);
+    EXPECT_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, 4, 4, 3), 0.0);
 }
 
 TEST_F(Simulation, IndexesOutsideOneToFourReadZero) {
-    for (int i : {0, 5, -1}) EXPECT_EQ(Simulate_Measurement(host, i, 0, 3), 0.0) << i;
+    for (int i : {0, 5, -1}) EXPECT_EQ(Simulate_Measurement(host, host.in.setup.UnitSetup, i, 0, 3), 0.0) << i;
 }
 
 TEST_F(Simulation, MeterCalibrationReadsFixedResistorsAtEachPoint) {
-    Calibration_State& cal = The_Instrument().calibration;
+    Calibration_State& cal = host.in.calibration;
     cal.CalMeterMode = 1;
     struct Case { int item; int point2; double ohms; };
     const Case cases[] = {{0, 0, 99800.0}, {0, 1, 3.9992e6}, {1, 0, 1000.0}, {1, 1, 13997.2},
                           {2, 0, 19996.0}, {2, 1, 1000.0}};
     for (const Case& c : cases) {
         cal.CalMeterPoint2 = c.point2;
-        EXPECT_EQ(Simulate_Cal_Reading(host, c.item), c.ohms) << c.item << "/" << c.point2;
+        EXPECT_EQ(Simulate_Cal_Reading(host, host.in.setup.UnitSetup, host.in.calibration, c.item), c.ohms) << c.item << "/" << c.point2;
     }
     for (int point2 : {0, 1}) {
         cal.CalMeterPoint2 = point2;
-        EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, 3), 1.818e7 * Factor(0.005));
-        EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, -1), 1.818e7 * Factor(0.005));
+        EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, host.in.setup.UnitSetup, host.in.calibration, 3), 1.818e7 * Factor(0.005));
+        EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, host.in.setup.UnitSetup, host.in.calibration, -1), 1.818e7 * Factor(0.005));
     }
 }
 
@@ -172,11 +172,11 @@ TEST_F(Simulation, SensorCalibrationReadsItsMeasurementWithHighAveraging) {
     u.sensorCal[3] = 0.2;  // distinct constants show which measurement each item reads
     u.sensorCal[4] = 2.0;
     u.averaging[0] = u.averaging[1] = 0;  // the channel's averaging takes no part
-    The_Instrument().calibration.CalMeterPoint2 = 1;  // only the meter has a second point
+    host.in.calibration.CalMeterPoint2 = 1;  // only the meter has a second point
     const double e = Factor(0.005);
     struct Case { int item; double value; };
     const Case cases[] = {{0, 1.818e7 * e}, {1, 150.0 * e}, {2, 25.0 * e}, {3, 1.0 / (1.818e7 * e)}, {7, 1.818e7 * e}};
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, c.item), c.value) << c.item;
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(Simulate_Cal_Reading(host, host.in.setup.UnitSetup, host.in.calibration, c.item), c.value) << c.item;
 }
 
 }  // namespace

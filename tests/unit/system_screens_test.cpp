@@ -11,7 +11,7 @@ namespace {
 
 using namespace m47::test;
 
-Instrument& In() { return The_Instrument(); }
+Instrument& In(Fake_Host& host) { return host.in; }
 
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
@@ -35,7 +35,7 @@ const std::vector<int> TO_LOCKOUT_LINES = Then(TO_LOCKOUT, Password_Keys("00000"
 UnitSetupRecord Defaults_Of_A_Fresh_Start() {
     Fake_Host host;
     Start_Fresh_Instrument(host);
-    return Record();
+    return Record(host);
 }
 
 // ---- screen 18 --------------------------------------------------------------------------------
@@ -58,39 +58,39 @@ TEST(SystemResetScreen, DefaultsExceptPasswordAndLockoutAndTheMenusLeftAtOnce) {
     Fake_Host host;
     Start_With(host, nullptr, {KEY_MENUS});
     // Edits of this menu visit, the password and the lockout among them.
-    std::memcpy(Record().password, "12345", 6);
-    Record().lockout[0] = 1;
-    Record().lockout[3] = 1;
-    Record().baudIndex = 0;
-    Record().sensorCal[1] = 5.0;
-    Record().averaging[1] = 0;
-    Record().autoScroll = 1;
-    Record().aoutCount20mA[1] = 7;
-    Record().displayPage = 2;
+    std::memcpy(Record(host).password, "12345", 6);
+    Record(host).lockout[0] = 1;
+    Record(host).lockout[3] = 1;
+    Record(host).baudIndex = 0;
+    Record(host).sensorCal[1] = 5.0;
+    Record(host).averaging[1] = 0;
+    Record(host).autoScroll = 1;
+    Record(host).aoutCount20mA[1] = 7;
+    Record(host).displayPage = 2;
     Press_All(host, {UP, UP, UP, UP, UP, UP, UP, OK, OK});
 
     EXPECT_SHOWN(" Unit is Reset", 0, 0);
-    EXPECT_EQ(In().menus.InMenus, 0);
-    EXPECT_EQ(Current_Screen(), SCREEN_SYSTEM_RESET) << "left without the exit screen";
-    EXPECT_EQ(In().sim.CycleCountdown, 3);
+    EXPECT_EQ(In(host).menus.InMenus, 0);
+    EXPECT_EQ(Current_Screen(host), SCREEN_SYSTEM_RESET) << "left without the exit screen";
+    EXPECT_EQ(In(host).sim.CycleCountdown, 3);
     std::memcpy(expected.password, "12345", 6);
     expected.lockout[0] = 1;
     expected.lockout[3] = 1;
-    EXPECT_EQ(std::memcmp(&Record(), &expected, sizeof expected), 0);
-    EXPECT_EQ(In().setup.SetupBackup.baudIndex, 4) << "the backup is not put back";
+    EXPECT_EQ(std::memcmp(&Record(host), &expected, sizeof expected), 0);
+    EXPECT_EQ(In(host).setup.SetupBackup.baudIndex, 4) << "the backup is not put back";
 
     Press_All(host, {KEY_MENUS});  // a new visit takes a new backup
-    EXPECT_EQ(In().setup.SetupBackup.sensorCal[1], 0.1);
+    EXPECT_EQ(In(host).setup.SetupBackup.sensorCal[1], 0.1);
 }
 
 TEST(SystemResetScreen, DeclinedNothingIsReset) {
     for (const std::vector<int>& keys : {std::vector<int>{DN, OK}, {KEY_RELAYS}, {UP, 0}}) {
         Fake_Host host;
         Start_With(host, nullptr, TO_RESET);
-        Record().baudIndex = 1;
+        Record(host).baudIndex = 1;
         Press_All(host, keys);
-        EXPECT_EQ(Current_Screen(), SCREEN_EXIT_MENUS);
-        EXPECT_EQ(Record().baudIndex, 1);
+        EXPECT_EQ(Current_Screen(host), SCREEN_EXIT_MENUS);
+        EXPECT_EQ(Record(host).baudIndex, 1);
     }
 }
 
@@ -100,14 +100,14 @@ TEST(ChangePasswordScreen, AlwaysAsksTheOldPasswordFirst) {
     Fake_Host host;
     Start_With(host, nullptr, TO_CHANGE_PASSWORD);
     EXPECT_SHOWN("Password = 00000", 12, 1);
-    EXPECT_EQ(Current_Screen(), SCREEN_PASSWORD);
-    EXPECT_EQ(In().menus.PendingScreen, SCREEN_NEW_PASSWORD);
+    EXPECT_EQ(Current_Screen(host), SCREEN_PASSWORD);
+    EXPECT_EQ(In(host).menus.PendingScreen, SCREEN_NEW_PASSWORD);
     Press_All(host, Password_Keys("00000"));
     EXPECT_SHOWN("New Pass = 00000", 12, 1);
 
     Start_With(host, nullptr, Then(TO_CHANGE_PASSWORD, Password_Keys("11111")));
     EXPECT_SHOWN("Invalid Password", 0, 0);
-    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(In(host).menus.InMenus, 0);
 }
 
 TEST(ChangePasswordScreen, OkOnTheUntouchedEntryStoresItsFiveDigits) {
@@ -115,7 +115,7 @@ TEST(ChangePasswordScreen, OkOnTheUntouchedEntryStoresItsFiveDigits) {
     Start_With(host, [](UnitSetupRecord& u) { std::memcpy(u.password, "12345", 6); },
                Then(TO_CHANGE_PASSWORD, Password_Keys("12345")));
     Press_All(host, {OK});
-    EXPECT_STREQ(Record().password, "00000");
+    EXPECT_STREQ(Record(host).password, "00000");
     EXPECT_SHOWN(SAVE_CHANGES.line, SAVE_CHANGES.cursor, SAVE_CHANGES.blink);
 }
 
@@ -145,16 +145,16 @@ TEST(NewPasswordScreen, OnlyOkChangesThePassword) {
     for (const Case& c : cases) {
         Fake_Host host;
         Start_With(host, nullptr, Then(TO_NEW_PASSWORD, c.keys));
-        EXPECT_STREQ(Record().password, c.password) << c.what;
-        EXPECT_EQ(Record().pad362[0], 0) << "nothing written past the field";
+        EXPECT_STREQ(Record(host).password, c.password) << c.what;
+        EXPECT_EQ(Record(host).pad362[0], 0) << "nothing written past the field";
     }
 }
 
 TEST(NewPasswordScreen, TheNewPasswordOpensALockedKey) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_NEW_PASSWORD, {UP, UP, UP, OK, OK}));  // 30000, saved
-    Record().lockout[0] = 1;
-    Record().lockout[6] = 1;
+    Record(host).lockout[0] = 1;
+    Record(host).lockout[6] = 1;
     Press_All(host, Then({KEY_MENUS}, Password_Keys("30000")));
     EXPECT_SHOWN("Menus use arrows", 0, 0);
 }
@@ -200,14 +200,14 @@ TEST(VerifyCalibrateScreen, Lines) {
 TEST(VerifyCalibrateScreen, OkGoesToTheReadingsAndTheChannelStays) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_VERIFY, {UP, OK}));
-    EXPECT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS);
-    EXPECT_EQ(In().calibration.VerifyChannel, 1);
+    EXPECT_EQ(Current_Screen(host), SCREEN_VERIFY_READINGS);
+    EXPECT_EQ(In(host).calibration.VerifyChannel, 1);
 
     Start_With(host, nullptr, Then(TO_VERIFY, {DN, 0}));
-    EXPECT_EQ(In().menus.InMenus, 0);
-    EXPECT_EQ(In().calibration.VerifyChannel, 1) << "kept after leaving";
+    EXPECT_EQ(In(host).menus.InMenus, 0);
+    EXPECT_EQ(In(host).calibration.VerifyChannel, 1) << "kept after leaving";
     Press_All(host, TO_VERIFY);
-    EXPECT_EQ(In().calibration.VerifyChannel, 0) << "set again on entry";
+    EXPECT_EQ(In(host).calibration.VerifyChannel, 0) << "set again on entry";
 }
 
 // ---- screens 23 and 24 ------------------------------------------------------------------------
@@ -248,10 +248,10 @@ TEST(FrequencyScreen, Lines) {
 TEST(SerialPortAndFrequency, ChangeTheRecordAtEachKey) {
     Fake_Host host;
     Start_With(host, nullptr, Then(TO_SERIAL_PORT, {DN, RT, UP}));
-    EXPECT_EQ(Record().baudIndex, 3);
-    EXPECT_EQ(Record().parityIndex, 1);
+    EXPECT_EQ(Record(host).baudIndex, 3);
+    EXPECT_EQ(Record(host).parityIndex, 1);
     Start_With(host, nullptr, Then(TO_FREQUENCY, {UP}));
-    EXPECT_EQ(Record().lineFrequency, 1);
+    EXPECT_EQ(Record(host).lineFrequency, 1);
 }
 
 // ---- screens 26 and 27 ------------------------------------------------------------------------
@@ -260,10 +260,10 @@ TEST(LockoutScreen, AlwaysAsksThePassword) {
     Fake_Host host;
     Start_With(host, nullptr, TO_LOCKOUT);
     EXPECT_SHOWN("Password = 00000", 12, 1);
-    EXPECT_EQ(In().menus.PendingScreen, SCREEN_LOCKOUT);
+    EXPECT_EQ(In(host).menus.PendingScreen, SCREEN_LOCKOUT);
     Press_All(host, Password_Keys("99999"));
     EXPECT_SHOWN("Invalid Password", 0, 0);
-    EXPECT_EQ(In().menus.InMenus, 0);
+    EXPECT_EQ(In(host).menus.InMenus, 0);
 }
 
 TEST(LockoutScreen, Lines) {
@@ -296,9 +296,9 @@ TEST(LockoutScreen, ClearsOnEveryKeyAndTheFlagsLockTheKeys) {
     EXPECT_EQ(Display_Fills(host, {OK}), 2);
     EXPECT_EQ(Display_Fills(host, {LT}), 2);
     Press_All(host, {UP, UP, UP, UP, UP, RT, UP});  // Lock Menus: Y
-    EXPECT_EQ(Record().lockout[0], 1);
-    EXPECT_EQ(Record().lockout[6], 1);
-    for (int i : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(Record().lockout[i], 0) << i;
+    EXPECT_EQ(Record(host).lockout[0], 1);
+    EXPECT_EQ(Record(host).lockout[6], 1);
+    for (int i : {1, 2, 3, 4, 5, 7}) EXPECT_EQ(Record(host).lockout[i], 0) << i;
     Press_All(host, {OK, OK});  // Save Changes: Yes
     Press_All(host, {KEY_MENUS});
     EXPECT_SHOWN("Password = 00000", 12, 1);

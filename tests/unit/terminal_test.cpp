@@ -18,18 +18,18 @@ protected:
     void SetUp() override {
         test::Start_Fresh_Instrument(host);
         host.canvas.withStyle = true;
-        Sim_State& s = The_Instrument().sim;
+        Sim_State& s = host.in.sim;
         s.MeasValue[1] = 5.52e-8;
         s.MeasValue[2] = 24.94;
         s.MeasValue[3] = 1.818e7;
         s.MeasValue[4] = -3.0;
-        UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
+        UnitSetupRecord& u = host.in.setup.UnitSetup;
         u.measUnit[3] = 0;
         u.measPrefix[3] = 1;
     }
     Calls Draw() {
         host.canvas.calls.clear();
-        Draw_Terminal(host, 529, 407, PIC_TERMINAL, PIC_TERMINAL_MASK);
+        Draw_Terminal(host, host.in.panel, host.in.setup.UnitSetup, host.in.sim, 529, 407, PIC_TERMINAL, PIC_TERMINAL_MASK);
         return host.canvas.calls;
     }
     static Calls Text_Area(const char* l1, const char* l2, const char* l3, const char* l4) {
@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(Terminal, ThePictureOnlyWhenAskedForAndTheTextAreaEveryTime) {
-    ASSERT_EQ(The_Instrument().shell.TerminalFullRedraw, 1);  // set by the layout
+    ASSERT_EQ(host.in.panel.TerminalFullRedraw, 1);  // set by the layout
     const std::string colours = " fg#000000 bk#ffffff";
     Calls expected = {"blit TERMINAL 529 407 128 108 rop1" + colours, "blit TERMINAL_MASK 529 407 128 108 rop2" + colours,
                       "blit TERMINAL 529 407 128 108 rop1" + colours};
     const Calls blank = Text_Area("", "", "", "");  // serial output is off by default
     expected.insert(expected.end(), blank.begin(), blank.end());
     EXPECT_EQ(Draw(), expected);
-    EXPECT_EQ(The_Instrument().shell.TerminalFullRedraw, 0);
+    EXPECT_EQ(host.in.panel.TerminalFullRedraw, 0);
 
     EXPECT_EQ(Draw(), blank);
     EXPECT_EQ(host.canvas.text, COLOR_BLACK);
@@ -61,20 +61,20 @@ TEST_F(Terminal, ThePictureOnlyWhenAskedForAndTheTextAreaEveryTime) {
 }
 
 TEST_F(Terminal, SerialLinesWithTheAlarmMark) {
-    The_Instrument().setup.UnitSetup.serialOutput = 1;
-    The_Instrument().sim.MeasAlarm[2] = 1;
-    The_Instrument().shell.TerminalFullRedraw = 0;
+    host.in.setup.UnitSetup.serialOutput = 1;
+    host.in.sim.MeasAlarm[2] = 1;
+    host.in.panel.TerminalFullRedraw = 0;
     EXPECT_EQ(Draw(), Text_Area("A 0.055\xB5S  ", "a>24.94\xB0" "C  ", "B 18.18Mo  ", "b -3.000\xB0" "C  "));
 
-    The_Instrument().sim.MeasAlarm[2] = 0;
-    The_Instrument().setup.UnitSetup.serialOutput = 0;
+    host.in.sim.MeasAlarm[2] = 0;
+    host.in.setup.UnitSetup.serialOutput = 0;
     EXPECT_EQ(Draw(), Text_Area("", "", "", ""));
 }
 
 TEST_F(Terminal, WithoutADeviceContextThePictureIsStillOwed) {
     host.noCanvas = true;
     EXPECT_EQ(Draw(), Calls{});
-    EXPECT_EQ(The_Instrument().shell.TerminalFullRedraw, 1);
+    EXPECT_EQ(host.in.panel.TerminalFullRedraw, 1);
 }
 
 }  // namespace

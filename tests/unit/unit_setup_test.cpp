@@ -10,9 +10,9 @@ namespace m47 {
 namespace {
 
 TEST(UnitSetup, DefaultsOfAFirstStart) {
-    Reset_Instrument();
-    Set_Unit_Defaults();
-    const UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
+    Instrument instrument;
+    Set_Unit_Defaults(instrument);
+    const UnitSetupRecord& u = instrument.setup.UnitSetup;
     EXPECT_EQ(u.measUnit[1], 1);
     EXPECT_EQ(u.measUnit[2], 2);
     EXPECT_EQ(u.measUnit[3], 1);
@@ -48,7 +48,7 @@ TEST(UnitSetup, DefaultsOfAFirstStart) {
     EXPECT_EQ(u.twoPerLine, 1);
     for (int flag : u.lockout) EXPECT_EQ(flag, 0);
 
-    const Instrument& in = The_Instrument();
+    const Instrument& in = instrument;
     EXPECT_EQ(in.sim.CycleCountdown, 3);
     EXPECT_EQ(in.display.BlinkCountdown, 10);
     for (int r = 1; r <= 4; ++r) {
@@ -58,9 +58,9 @@ TEST(UnitSetup, DefaultsOfAFirstStart) {
 }
 
 TEST(UnitSetup, ResetKeepsLockoutPasswordDigitsAndUnusedBytes) {
-    Reset_Instrument();
-    UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
-    Set_Unit_Defaults();
+    Instrument instrument;
+    UnitSetupRecord& u = instrument.setup.UnitSetup;
+    Set_Unit_Defaults(instrument);
     std::memcpy(u.password, "12345", 6);
     u.lockout[0] = 1;
     u.lockout[7] = 5;
@@ -68,7 +68,7 @@ TEST(UnitSetup, ResetKeepsLockoutPasswordDigitsAndUnusedBytes) {
     u.pad100[0] = 0xAB;
     u.measUnit[1] = 0;
     u.spValue[2] = 7.5;
-    Set_Unit_Defaults();
+    Set_Unit_Defaults(instrument);
     EXPECT_STREQ(u.password, "12345");
     EXPECT_EQ(u.lockout[0], 1);
     EXPECT_EQ(u.lockout[7], 5);
@@ -79,18 +79,18 @@ TEST(UnitSetup, ResetKeepsLockoutPasswordDigitsAndUnusedBytes) {
 }
 
 TEST(UnitSetup, PasswordFixUpReplacesOnlyNonDigits) {
-    Reset_Instrument();
-    UnitSetupRecord& u = The_Instrument().setup.UnitSetup;
+    Instrument instrument;
+    UnitSetupRecord& u = instrument.setup.UnitSetup;
     std::memcpy(u.password, "1a3\xff" "5X", 6);
-    Set_Unit_Defaults();
+    Set_Unit_Defaults(instrument);
     EXPECT_EQ(std::string(u.password, 5), "10305");
     EXPECT_EQ(u.password[5], 0);
 }
 
 TEST(UnitSetup, RecordBytesAreTheLittleEndianFileImage) {
-    Reset_Instrument();
-    Set_Unit_Defaults();
-    const auto bytes = Record_Bytes(The_Instrument().setup.UnitSetup);
+    Instrument instrument;
+    Set_Unit_Defaults(instrument);
+    const auto bytes = Record_Bytes(instrument.setup.UnitSetup);
     ASSERT_EQ(bytes.size(), 568u);
     // measUnit[1] = 1 at offset 4, baudIndex = 4 at 364, aoutCount20mA[0] = 53535 at 562.
     EXPECT_EQ(bytes[4], 1);

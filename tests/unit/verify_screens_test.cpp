@@ -13,7 +13,7 @@ namespace {
 
 using namespace m47::test;
 
-Sim_State& Sim() { return The_Instrument().sim; }
+Sim_State& Sim(Fake_Host& host) { return host.in.sim; }
 
 const Shown EXITING{" Exiting Menus ", 0, 0};
 
@@ -40,9 +40,9 @@ TEST(CalVerifyScreen, EnteringStartsOnChannelA) {
     Fake_Host host;
     Start_With(host, nullptr, TO_VERIFY);
     Press_All(host, {UP});
-    ASSERT_EQ(The_Instrument().calibration.VerifyChannel, 1);
-    Run_Verify_Channel_Screen(host, KEY_ENTER);
-    EXPECT_EQ(The_Instrument().calibration.VerifyChannel, 0);
+    ASSERT_EQ(host.in.calibration.VerifyChannel, 1);
+    Run_Verify_Channel_Screen(host, host.in, KEY_ENTER);
+    EXPECT_EQ(host.in.calibration.VerifyChannel, 0);
     EXPECT_SHOWN("Verify Cal: Ch A", 16, 1);
 }
 
@@ -54,8 +54,8 @@ struct Verify_Line {
     std::string temperature; // from index 9 on
 };
 
-Verify_Line Read_Verify_Line() {
-    const std::string line(Display_Text());
+Verify_Line Read_Verify_Line(Fake_Host& host) {
+    const std::string line(Display_Text(host.in.display));
     EXPECT_EQ(line.substr(6, 3), "Mo ") << line;
     return Verify_Line{line[0], std::stod(line.substr(1, 5)), line.substr(9)};
 }
@@ -84,22 +84,22 @@ TEST(VerifyReadingsScreen, ShownWithinOneTickOnEitherChannel) {
         Start_With(host, prefixes, TO_VERIFY);
         Press_All(host, c.channel);
         Press_All(host, {OK});
-        EXPECT_EQ(Sim().VerifyActive, 1) << c.what;
-        EXPECT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS) << c.what;
+        EXPECT_EQ(Sim(host).VerifyActive, 1) << c.what;
+        EXPECT_EQ(Current_Screen(host), SCREEN_VERIFY_READINGS) << c.what;
         Tick(host);
         const double e = 1.0 + 0.005 * Draw_Noise(host);
-        EXPECT_DOUBLE_EQ(Sim().VerifyReading1, 1.818e7 * e) << c.what;
-        EXPECT_DOUBLE_EQ(Sim().VerifyReading2, 25.0 * e) << c.what;
-        const Verify_Line line = Read_Verify_Line();
+        EXPECT_DOUBLE_EQ(Sim(host).VerifyReading1, 1.818e7 * e) << c.what;
+        EXPECT_DOUBLE_EQ(Sim(host).VerifyReading2, 25.0 * e) << c.what;
+        const Verify_Line line = Read_Verify_Line(host);
         EXPECT_EQ(line.letter, c.letter) << c.what;
-        EXPECT_NEAR(line.resistivityMega, Sim().VerifyReading1 / 1e6, 0.006) << c.what;
+        EXPECT_NEAR(line.resistivityMega, Sim(host).VerifyReading1 / 1e6, 0.006) << c.what;
         if (c.letter == 'A') {
-            EXPECT_NEAR(std::stod(line.temperature.substr(0, 5)), Sim().VerifyReading2, 0.006) << c.what;
+            EXPECT_NEAR(std::stod(line.temperature.substr(0, 5)), Sim(host).VerifyReading2, 0.006) << c.what;
             EXPECT_EQ(line.temperature.substr(5), c.temperature) << c.what;
         } else {
             EXPECT_EQ(line.temperature, c.temperature) << c.what;
         }
-        EXPECT_EQ(Now_Shown().cursor, 0) << c.what;
+        EXPECT_EQ(Now_Shown(host).cursor, 0) << c.what;
     }
 }
 
@@ -107,10 +107,10 @@ TEST(VerifyReadingsScreen, TheMainMenusVerifyLeadsToTheSameLine) {
     Fake_Host host;
     // "Verify Calibrate" is entry 11 of the main menu; channel B there.
     Start_With(host, nullptr, {KEY_MENUS, DN, DN, DN, DN, OK, UP, OK});
-    ASSERT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS);
+    ASSERT_EQ(Current_Screen(host), SCREEN_VERIFY_READINGS);
     Tick(host);
-    EXPECT_EQ(Display_Text()[0], 'B');
-    EXPECT_NEAR(Read_Verify_Line().resistivityMega, Sim().VerifyReading1 / 1e6, 0.006);
+    EXPECT_EQ(Display_Text(host.in.display)[0], 'B');
+    EXPECT_NEAR(Read_Verify_Line(host).resistivityMega, Sim(host).VerifyReading1 / 1e6, 0.006);
 }
 
 TEST(VerifyReadingsScreen, RefreshedEveryTickUntilAnArrowFreezesIt) {
@@ -120,25 +120,25 @@ TEST(VerifyReadingsScreen, RefreshedEveryTickUntilAnArrowFreezesIt) {
     std::vector<double> readings;
     for (int t = 0; t < 3; ++t) {
         Tick(host);
-        readings.push_back(Sim().VerifyReading1);
-        EXPECT_EQ(Display_Text()[0], 'A');
+        readings.push_back(Sim(host).VerifyReading1);
+        EXPECT_EQ(Display_Text(host.in.display)[0], 'A');
     }
     EXPECT_TRUE(readings[0] != readings[1] || readings[1] != readings[2]) << "the noise moves the readings";
 
-    const std::string frozen(Display_Text());
+    const std::string frozen(Display_Text(host.in.display));
     for (const int arrow : {UP, RT, DN, LT}) {
         Press_All(host, {arrow});
-        EXPECT_EQ(Sim().VerifyActive, 0);
+        EXPECT_EQ(Sim(host).VerifyActive, 0);
         Tick(host);
         Tick(host);
-        EXPECT_EQ(std::string(Display_Text()), frozen);
-        EXPECT_EQ(Current_Screen(), SCREEN_VERIFY_READINGS);
-        EXPECT_EQ(The_Instrument().menus.InMenus, 1);
+        EXPECT_EQ(std::string(Display_Text(host.in.display)), frozen);
+        EXPECT_EQ(Current_Screen(host), SCREEN_VERIFY_READINGS);
+        EXPECT_EQ(host.in.menus.InMenus, 1);
     }
 
     Press_All(host, {OK});
     EXPECT_SHOWN(" Exiting Menus ", 0, 0);
-    EXPECT_EQ(The_Instrument().menus.InMenus, 0);
+    EXPECT_EQ(host.in.menus.InMenus, 0);
 }
 
 TEST(VerifyReadingsScreen, AnyOtherKeyLeavesTheMenus) {
@@ -149,7 +149,7 @@ TEST(VerifyReadingsScreen, AnyOtherKeyLeavesTheMenus) {
         Tick(host);
         Press_All(host, {key});
         EXPECT_SHOWN(" Exiting Menus ", 0, 0);
-        EXPECT_EQ(The_Instrument().menus.InMenus, 0) << key;
+        EXPECT_EQ(host.in.menus.InMenus, 0) << key;
     }
 }
 
@@ -158,15 +158,15 @@ TEST(VerifyReadingsScreen, AfterAMeterCalibrationShowsTheFixedResistances) {
     // A meter calibration of "Res Hi" left at its second reading: the meter mode and its
     // second point stay in force.
     Start_With(host, nullptr, {KEY_CALIBRATE, UP, UP, OK, OK, OK, OK, OK, OK, OK, OK});
-    ASSERT_EQ(The_Instrument().calibration.CalMeterPoint2, 1);
+    ASSERT_EQ(host.in.calibration.CalMeterPoint2, 1);
     Press_All(host, {KEY_MEASURE, OK});
     Press_All(host, TO_VERIFY);
     Press_All(host, {OK});
     Tick(host);
-    EXPECT_EQ(Sim().VerifyReading1, 3.9992e6);
-    EXPECT_EQ(Sim().VerifyReading2, 1000.0);
+    EXPECT_EQ(Sim(host).VerifyReading1, 3.9992e6);
+    EXPECT_EQ(Sim(host).VerifyReading2, 1000.0);
     // 1000 degrees without a prefix does not fit the temperature's width: the star text.
-    EXPECT_EQ(std::string(Display_Text()), "A3.999Mo *****\xB0" "C");
+    EXPECT_EQ(std::string(Display_Text(host.in.display)), "A3.999Mo *****\xB0" "C");
 }
 
 }  // namespace
