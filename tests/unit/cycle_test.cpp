@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,29 @@ TEST_F(Cycle, TheFourReadingsOfACycleShareTheSecondsNoiseFactor) {
     S().CycleCountdown = 0;
     Run_Measurement_Cycle(host);  // again within the same second
     EXPECT_EQ(S().MeasValue[1], first);
+}
+
+// Measurements 1 and 2 are channel A's and take its averaging, 3 and 4 channel B's; the
+// two channels' settings differ in every case, so a measurement with the other channel's
+// averaging reads another noise band.
+TEST_F(Cycle, EachMeasurementTakesTheAveragingOfItsChannel) {
+    struct Case { int averagingA; int averagingB; double amplitudeA; double amplitudeB; };
+    const Case cases[] = {{0, 3, 0.05, 0.005}, {3, 1, 0.005, 0.033}, {2, 0, 0.025, 0.05}};
+    for (const Case& c : cases) {
+        U().averaging[0] = c.averagingA;
+        U().averaging[1] = c.averagingB;
+        S().CycleCountdown = 0;
+        Tick();
+        const double noise = Draw_Noise(host);
+        ASSERT_GT(std::fabs(noise), 0.05) << "the second's noise must tell the bands apart";
+        const double eA = 1.0 + c.amplitudeA * noise;
+        const double eB = 1.0 + c.amplitudeB * noise;
+        const std::string what = "A " + std::to_string(c.averagingA) + ", B " + std::to_string(c.averagingB);
+        EXPECT_DOUBLE_EQ(S().MeasValue[1], 1.0 / (1.818e7 * eA)) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[2], 25.0 * eA) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[3], 1.0 / (1.818e7 * eB)) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[4], 25.0 * eB) << what;
+    }
 }
 
 TEST_F(Cycle, WithTheDefaultsPageZeroShowsBothConductivitiesInMicrosiemens) {
