@@ -7,8 +7,11 @@
 
 #include "fake_host.h"
 #include "instrument.h"
+#include "memory_files.h"
 #include "menus/keys.h"
 #include "panel/display.h"
+#include "shell/files.h"
+#include "shell/lifecycle.h"
 #include "sim/cycle.h"
 #include "sim/pages.h"
 #include "sim/simulate.h"
@@ -226,6 +229,32 @@ TEST_F(Cycle, AutoScrollShowsTheNextPageInTheTickOfTheAdvance) {
     Tick();
     EXPECT_EQ(U().displayPage, 1);
     EXPECT_EQ(Display_Text().substr(0, 1), "a");
+}
+
+// From the program's start with auto scroll on in the configuration file: the first
+// advance comes in the sixth panel tick after the first paint, the page shown at once.
+TEST(CycleAfterStart, TheFirstAutoScrollAdvanceComesInTheSixthTick) {
+    test::Fake_Host host;
+    test::Memory_File_System files;
+    Reset_Instrument();
+    Set_Unit_Defaults();
+    The_Instrument().setup.UnitSetup.autoScroll = 1;
+    const auto record = Record_Bytes(The_Instrument().setup.UnitSetup);
+    Set_Module_Directory(host.Executable_Path());
+    files.files[Module_File_Path(SETUP_FILE_NAME)].assign(record.begin(), record.end());
+
+    Reset_Instrument();
+    The_Instrument().sim.AutoScrollTicks = 0;  // the start sets the countdown, whatever it held
+    Instrument_Create(host, files);
+    Instrument_Paint(host, 1024, 700);
+    ASSERT_EQ(The_Instrument().setup.UnitSetup.autoScroll, 1);
+    for (int t = 1; t <= 6; ++t) {
+        host.clockMs += 1000;
+        host.Send_Panel_Tick();
+        const bool advanced = t == 6;
+        EXPECT_EQ(The_Instrument().setup.UnitSetup.displayPage, advanced ? 1 : 0) << "tick " << t;
+        EXPECT_EQ(Display_Text()[0], advanced ? 'a' : 'A') << "tick " << t;
+    }
 }
 
 }  // namespace
