@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fake_host.h"
-#include "shell/instrument.h"
-#include "panel/keys.h"
+#include "memory_files.h"
 #include "panel/display.h"
+#include "panel/keys.h"
 #include "shell/cycle.h"
+#include "shell/files.h"
+#include "shell/instrument.h"
+#include "shell/lifecycle.h"
 #include "sim/pages.h"
 #include "sim/simulate.h"
 
@@ -61,6 +65,29 @@ TEST_F(Cycle, TheFourReadingsOfACycleShareTheSecondsNoiseFactor) {
     S().CycleCountdown = 0;
     Run_Measurement_Cycle(host, host.in);  // again within the same second
     EXPECT_EQ(S().MeasValue[1], first);
+}
+
+// Measurements 1 and 2 are channel A's and take its averaging, 3 and 4 channel B's; the
+// two channels' settings differ in every case, so a measurement with the other channel's
+// averaging reads another noise band.
+TEST_F(Cycle, EachMeasurementTakesTheAveragingOfItsChannel) {
+    struct Case { int averagingA; int averagingB; double amplitudeA; double amplitudeB; };
+    const Case cases[] = {{0, 3, 0.05, 0.005}, {3, 1, 0.005, 0.033}, {2, 0, 0.025, 0.05}};
+    for (const Case& c : cases) {
+        U().averaging[0] = c.averagingA;
+        U().averaging[1] = c.averagingB;
+        S().CycleCountdown = 0;
+        Tick();
+        const double noise = Draw_Noise(host);
+        ASSERT_GT(std::fabs(noise), 0.05) << "the second's noise must tell the bands apart";
+        const double eA = 1.0 + c.amplitudeA * noise;
+        const double eB = 1.0 + c.amplitudeB * noise;
+        const std::string what = "A " + std::to_string(c.averagingA) + ", B " + std::to_string(c.averagingB);
+        EXPECT_DOUBLE_EQ(S().MeasValue[1], 1.0 / (1.818e7 * eA)) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[2], 25.0 * eA) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[3], 1.0 / (1.818e7 * eB)) << what;
+        EXPECT_DOUBLE_EQ(S().MeasValue[4], 25.0 * eB) << what;
+    }
 }
 
 TEST_F(Cycle, WithTheDefaultsPageZeroShowsBothConductivitiesInMicrosiemens) {
@@ -202,6 +229,32 @@ TEST_F(Cycle, AutoScrollShowsTheNextPageInTheTickOfTheAdvance) {
     Tick();
     EXPECT_EQ(U().displayPage, 1);
     EXPECT_EQ(Display_Text(host.in.display).substr(0, 1), "a");
+}
+
+// From the program's start with auto scroll on in the configuration file: the first
+// advance comes in the sixth panel tick after the first paint, the page shown at once.
+TEST(CycleAfterStart, TheFirstAutoScrollAdvanceComesInTheSixthTick) {
+    test::Fake_Host host;
+    test::Memory_File_System files;
+    host.in = Instrument{};
+    Set_Unit_Defaults(host.in);
+    host.in.setup.UnitSetup.autoScroll = 1;
+    const auto record = Record_Bytes(host.in.setup.UnitSetup);
+    Set_Module_Directory(host.in.shell, host.Executable_Path());
+    files.files[Module_File_Path(host.in.shell, SETUP_FILE_NAME)].assign(record.begin(), record.end());
+
+    host.in = Instrument{};
+    host.in.sim.AutoScrollTicks = 0;  // the start sets the countdown, whatever it held
+    Instrument_Create(host, host.in, files);
+    Instrument_Paint(host, host.in, 1024, 700);
+    ASSERT_EQ(host.in.setup.UnitSetup.autoScroll, 1);
+    for (int t = 1; t <= 6; ++t) {
+        host.clockMs += 1000;
+        host.Send_Panel_Tick();
+        const bool advanced = t == 6;
+        EXPECT_EQ(host.in.setup.UnitSetup.displayPage, advanced ? 1 : 0) << "tick " << t;
+        EXPECT_EQ(Display_Text(host.in.display)[0], advanced ? 'a' : 'A') << "tick " << t;
+    }
 }
 
 }  // namespace

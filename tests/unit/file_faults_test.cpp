@@ -147,6 +147,52 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
     }
 }
 
+// M47FPOS.POS is the placement record as the exit writes it: eleven little-endian 32-bit
+// fields, the length first. Every field of the first case has its own value, so a field
+// out of its place, a wrong byte order or a wrong length shows in the bytes.
+TEST_F(FileFaultsTest, ThePlacementFileHoldsItsElevenFieldsInOrder) {
+    Window_Placement moved;
+    moved.flags = 2;
+    moved.showCommand = 1;
+    moved.minimisedPosition = Point{-32000, -31999};
+    moved.maximisedPosition = Point{-8, -7};
+    moved.normalPosition = Rect{100, 200, 1124, 900};
+    struct Case { const char* what; Window_Placement placement; std::vector<std::uint8_t> bytes; };
+    const Case cases[] = {
+        {"moved", moved, {
+             0x2C, 0x00, 0x00, 0x00,  // length 44
+             0x02, 0x00, 0x00, 0x00,  // flags
+             0x01, 0x00, 0x00, 0x00,  // show command
+             0x00, 0x83, 0xFF, 0xFF,  // minimised x -32000
+             0x01, 0x83, 0xFF, 0xFF,  // minimised y -31999
+             0xF8, 0xFF, 0xFF, 0xFF,  // maximised x -8
+             0xF9, 0xFF, 0xFF, 0xFF,  // maximised y -7
+             0x64, 0x00, 0x00, 0x00,  // normal left 100
+             0xC8, 0x00, 0x00, 0x00,  // normal top 200
+             0x64, 0x04, 0x00, 0x00,  // normal right 1124
+             0x84, 0x03, 0x00, 0x00,  // normal bottom 900
+         }},
+        {"the defaults", Window_Placement{}, {
+             0x2C, 0x00, 0x00, 0x00,  // length 44
+             0x00, 0x00, 0x00, 0x00,  // no flags
+             0x03, 0x00, 0x00, 0x00,  // maximised
+             0xFF, 0xFF, 0xFF, 0xFF,  // no minimised position
+             0xFF, 0xFF, 0xFF, 0xFF,
+             0xFF, 0xFF, 0xFF, 0xFF,  // no maximised position
+             0xFF, 0xFF, 0xFF, 0xFF,
+             0x00, 0x00, 0x00, 0x00,  // an empty normal rectangle
+             0x00, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00,
+             0x00, 0x00, 0x00, 0x00,
+         }},
+    };
+    for (const Case& c : cases) {
+        files = Memory_File_System{};
+        Instrument_Close(host, host.in, files, c.placement, true);
+        EXPECT_EQ(files.files[placementPath], c.bytes) << c.what;
+    }
+}
+
 // --- Records that no screen would write ------------------------------------------------
 
 void Set_I32(UnitSetupRecord& u, std::size_t offset, std::int32_t v) {

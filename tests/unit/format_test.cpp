@@ -38,8 +38,17 @@ TEST(FormatReading, FitsTheWidthWithOneSpareCharacterOrShowsStars) {
         {-150.0, 5, 2, "*****"},
         {0.0551, 4, 1, "0.06"},   {24.94, 4, 1, "24.9"},    {150.0, 4, 1, "150.0"},  {1500.0, 4, 1, "****"},
         {-15.0, 4, 1, "-15.0"},   {9.996, 4, 1, "10.00"},
+        // The integer digits counted at each power of ten: exactly 10, 100, 1000 and 10000
+        // count one digit more than the value just below.
+        {9.99, 5, 2, "9.990"},    {10.0, 5, 2, "10.00"},    {-10.0, 5, 2, "-10.00"},
+        {9.99, 4, 1, "9.99"},     {10.0, 4, 1, "10.0"},     {-10.0, 4, 1, "-10.0"},
+        {99.0, 5, 0, "99.00"},    {100.0, 5, 0, "100.0"},
+        {999.0, 7, 0, "999.000"}, {1000.0, 7, 0, "1000.00"},
+        {9999.0, 7, 0, "9999.00"}, {10000.0, 7, 0, "10000.0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Format_Reading(c.value, c.width, c.decimals), c.text) << c.value;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Format_Reading(c.value, c.width, c.decimals), c.text) << c.value << " width " << c.width;
+    }
 }
 
 TEST(FormatReading, ValuesThatAreNotFiniteShowStarsOfTheWidth) {

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "memory_files.h"
 #include "menus/engine.h"
 #include "screen_test_support.h"
 #include "setup/unit_setup.h"
+#include "shell/files.h"
+#include "shell/lifecycle.h"
 
 namespace m47 {
 namespace {
@@ -81,6 +84,40 @@ TEST(SystemResetScreen, DefaultsExceptPasswordAndLockoutAndTheMenusLeftAtOnce) {
 
     Press_All(host, {KEY_MENUS});  // a new visit takes a new backup
     EXPECT_EQ(In(host).setup.SetupBackup.sensorCal[1], 0.1);
+}
+
+// An instrument calibrated away from every default, reset from the screen and then closed:
+// the saved file holds the default multipliers and adders of the four sensors and the
+// default trim counts, and keeps sensorCal[0], which no measurement reads.
+TEST(SystemResetScreen, TheSavedRecordHoldsTheDefaultCalibration) {
+    Fake_Host host;
+    Memory_File_System files;
+    Start_Fresh_Instrument(host);
+    Set_Module_Directory(host.in.shell, host.Executable_Path());
+    const std::string path = Module_File_Path(host.in.shell, SETUP_FILE_NAME);
+    UnitSetupRecord calibrated = Record(host);
+    for (int i = 0; i <= 8; ++i) calibrated.sensorCal[i] = 1.5 + i;
+    for (int i = 0; i <= 2; ++i) {
+        calibrated.aoutCount4mA[i] = static_cast<std::uint16_t>(11000 + i);
+        calibrated.aoutCount20mA[i] = static_cast<std::uint16_t>(52000 + i);
+    }
+    const auto calibratedBytes = Record_Bytes(calibrated);
+    files.files[path].assign(calibratedBytes.begin(), calibratedBytes.end());
+    ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
+
+    Press_All(host, Then(TO_RESET, {OK}));
+    ASSERT_EQ(host.in.menus.InMenus, 0);
+    Instrument_Close(host, host.in, files, Window_Placement{}, true);
+
+    UnitSetupRecord saved{};
+    ASSERT_EQ(files.files[path].size(), sizeof saved);
+    std::memcpy(&saved, files.files[path].data(), sizeof saved);
+    const double sensorCal[9] = {1.5, 0.1, 1.0, 0.1, 1.0, 0.0, 0.0, 0.0, 0.0};
+    for (int i = 0; i <= 8; ++i) EXPECT_EQ(saved.sensorCal[i], sensorCal[i]) << "sensorCal[" << i << "]";
+    for (int i = 0; i <= 2; ++i) {
+        EXPECT_EQ(saved.aoutCount4mA[i], 10707) << "aoutCount4mA[" << i << "]";
+        EXPECT_EQ(saved.aoutCount20mA[i], 53535) << "aoutCount20mA[" << i << "]";
+    }
 }
 
 TEST(SystemResetScreen, DeclinedNothingIsReset) {
