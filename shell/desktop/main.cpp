@@ -217,7 +217,6 @@ private:
     }
 
     Point Window_Point(int x, int y) const { return Point{x / zoom_, y / zoom_}; }
-    static Point Client_Point(Point w) { return Point{w.x, w.y - MENU_BAR_HEIGHT}; }
 
     void Mouse_Down(Point p, int clicks) {
         if (about_) {
@@ -228,7 +227,7 @@ private:
             if (p.x < About_Label_Width()) Open_About();
             return;
         }
-        const int key = host_.Key_At(Client_Point(p));
+        const int key = host_.Key_At(p);
         if (key == 0) return;
         held_ = key;
         heldInside_ = true;
@@ -239,7 +238,7 @@ private:
 
     void Mouse_Move(Point p) {
         if (held_ == 0) return;
-        const bool inside = host_.Key_At(Client_Point(p)) == held_;
+        const bool inside = host_.Key_At(p) == held_;
         if (inside != heldInside_) {
             heldInside_ = inside;
             host_.Draw_Key(held_, inside, p);
@@ -249,7 +248,7 @@ private:
     void Mouse_Up(Point p) {
         if (held_ == 0) return;
         const int key = held_;
-        const bool inside = host_.Key_At(Client_Point(p)) == key;
+        const bool inside = host_.Key_At(p) == key;
         held_ = 0;
         if (heldInside_) host_.Draw_Key(key, false, p);
         if (inside && !heldIsDoubleClick_) {
@@ -286,16 +285,10 @@ private:
         if (k.repeat != 0 || held_ != 0) return;
         for (const Keyboard_Key& kk : KEYBOARD) {
             if (kk.sym != k.keysym.sym) continue;
-            const int window = Is_Arrow_Key(kk.key) ? KEY_ARROWS : kk.key;
-            Point p{};
-            const Rect r = host_.Key_Rect(window);
-            if (window == KEY_ARROWS) {
-                const Point a = Arrow_Point(kk.key);
-                p = Point{r.left + a.x, r.top + a.y + MENU_BAR_HEIGHT};
-            }
+            const int window = Key_Window_Of(kk.key);
             keyboardHeld_ = window;
             keyboardSym_ = k.keysym.sym;
-            host_.Draw_Key(window, true, p);
+            host_.Draw_Key(window, true, host_.Press_Point(kk.key));
             return;
         }
     }
@@ -388,15 +381,15 @@ private:
         dc.Set_Text_Color(COLOR_BLACK);
         for (const Keyboard_Key& kk : KEYBOARD) {
             if (kk.sym == SDLK_KP_ENTER) continue;
-            const int window = Is_Arrow_Key(kk.key) ? KEY_ARROWS : kk.key;
+            const int window = Key_Window_Of(kk.key);
             const Rect r = host_.Key_Rect(window);
-            Point p{r.left + 2, r.bottom + MENU_BAR_HEIGHT - 16};
+            Point p{r.left + 2, r.bottom - 16};
             if (window == KEY_ARROWS) {
                 // Just outside the diamond, on the side of its arrow.
                 const Point a = Arrow_Point(kk.key);
                 const int cx = r.left + ARROWS_HALF + (a.x - ARROWS_HALF) * 2 / 3;
                 const int cy = r.top + ARROWS_HALF + (a.y - ARROWS_HALF) * 2 / 3;
-                p = Point{cx - 3, cy + MENU_BAR_HEIGHT - 8};
+                p = Point{cx - 3, cy - 8};
             }
             dc.Text_Out(p.x, p.y, kk.hint);
         }
