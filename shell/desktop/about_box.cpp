@@ -1,6 +1,7 @@
 #include "about_box.h"
 
 #include "desktop_host.h"
+#include "m47/version.h"
 
 namespace m47 {
 
@@ -40,7 +41,7 @@ void Draw_About_Box(Canvas& dc, const Framebuffer& frame) {
     dc.Set_Text_Color(COLOR_BLACK);
     dc.Box(Rect{r.left + 36, r.top + 34, r.left + 208, r.top + 125}, FACE_COLOR, Rgb(128, 128, 128), 1);
     dc.Text_Out(r.left + 60, r.top + 46, "   M47QV Demo");
-    dc.Text_Out(r.left + 80, r.top + 66, "Version 1.00");
+    dc.Text_Out(r.left + 80, r.top + 66, "Version " M47_VERSION_SHOWN);
     dc.Text_Out(r.left + 56, r.top + 86, "Simulator of the");
     dc.Text_Out(r.left + 52, r.top + 104, "analyzer's panel");
     const Rect ok = About_Ok_Rect(frame);

@@ -1,8 +1,7 @@
 #include "frame_window.h"
 
-#include <cstdio>
-
 #include "instrument.h"
+#include "m47/version.h"
 #include "menus/engine.h"
 #include "menus/keys.h"
 #include "panel/pictures.h"
@@ -17,8 +16,6 @@
 namespace m47::win32 {
 
 namespace {
-
-constexpr double PROGRAM_VERSION = 1.0;
 
 Win32_File_System& Files() {
     static Win32_File_System files;
@@ -202,13 +199,10 @@ VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
 
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG: {
-            char version[16];
-            std::snprintf(version, sizeof version, "%3.2f", PROGRAM_VERSION);
-            SetDlgItemTextA(dialog, IDC_VERSION, version);
-            M47_TRACE_LINE("about box shows version |%s|", version);
+        case WM_INITDIALOG:
+            SetDlgItemTextA(dialog, IDC_VERSION, M47_VERSION_SHOWN);
+            M47_TRACE_LINE("about box shows version |%s|", M47_VERSION_SHOWN);
             return TRUE;
-        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 1);
