@@ -1,5 +1,6 @@
 // The desktop app's menu bar, with its one command ABOUT at the left, and the About box that
-// command opens. Both are drawn by hand on the software canvas.
+// command opens. Both are drawn by hand on the software canvas; the box shows the core's
+// About text (shell/about.h), as the Win32 program's About dialog does.
 #pragma once
 
 #include <cstdint>
