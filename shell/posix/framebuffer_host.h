@@ -4,9 +4,9 @@
 //
 // The client area starts `clientTop` rows below the framebuffer's top: the desktop app's
 // menu bar lies above it, the script runner has none. Points and rectangles in this class's
-// own calls are framebuffer coordinates; the core's (key window specs, canvases) are client
-// coordinates. The pointer's "screen" position is a framebuffer point: the window has no
-// caption and its frame lies at the origin.
+// own calls are framebuffer coordinates; the key windows the core creates and the canvases
+// it draws on use client coordinates. The pointer's "screen" position is a framebuffer
+// point: the window has no caption and its frame lies at the origin.
 //
 // Plain C++ on the core and the software canvas, free of any window system and of POSIX
 // calls, so that every shell drawing into a framebuffer can use it.
@@ -57,7 +57,7 @@ public:
     // The whole framebuffer is to be shown again.
     void Mark_Dirty() { dirty_ = Rect{0, 0, frame_.width, frame_.height}; }
 
-    void Create_Key_Window(const Key_Window_Spec& spec) override { keys_.push_back(spec); }
+    void Create_Key_Window(const Key_Window_Spec& key) override { keys_.push_back(key); }
     void Update_Key_Window(int controlId) override;
     Canvas* Acquire_Canvas() override { return canvases_.Acquire(); }
     void Release_Canvas(Canvas* canvas) override { canvases_.Release(canvas); }
