@@ -48,7 +48,8 @@ package: deps windows
 	cmake --build build/release -j $(JOBS)
 	cd build/release && cpack
 	@if [ -f build/windows/M47QV.exe ]; then \
-	  makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe packaging/m47qv.nsi && \
+	  makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe \
+	    -DVERSION_NSH=$(CURDIR)/build/windows/generated/version.nsh packaging/m47qv.nsi && \
 	  echo "Windows installer: build/windows/M47QV-setup.exe"; \
 	fi
 

@@ -1,24 +1,25 @@
-// m47qv: the instrument's panel in an SDL2 window.
+// m47qv: the instrument's panel in an SDL2 window; this file is the app and its event loop.
 //
 // The window is drawn by the software canvas; SDL only shows the framebuffer and delivers
 // the mouse and the keyboard. The loop sleeps until the next event or the next timer that
 // falls due, and copies to the window only the part of the picture that was drawn on.
+// Beside it: where the files are (paths), the keyboard's keys and their hints (keyboard),
+// the menu bar and the About box (about_box), putting the picture on the screen
+// (presenter), and the window manager's part (window_manager).
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "about_box.h"
 #include "desktop_host.h"
+#include "keyboard.h"
 #include "panel/keys.h"
-#include "panel/layout.h"
-#include "panel/pictures.h"
+#include "paths.h"
 #include "posix_files.h"
+#include "presenter.h"
 #include "raster/software_canvas.h"
 #include "shell/lifecycle.h"
 #include "shell/text.h"
@@ -30,77 +31,11 @@ namespace {
 using namespace m47;
 
 constexpr char TITLE[] = "Velmoran M47QV";
-constexpr int MAX_ZOOM = 4;
-constexpr std::uint32_t MENU_BAR_COLOR = 0xD4D0C8;
-
-std::string Executable_Path() {
-    std::string path(4096, '\0');
-    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return path.empty() ? std::string("./m47qv") : path;
-}
-
-void Make_Directories(const std::string& path) {
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
-    }
-}
-
-// The instrument keeps its files beside the executable. Installed where the user cannot
-// write (a package puts it in /usr/bin), it keeps them in the user's data directory instead,
-// so that the configuration is still saved.
-std::string Instrument_Executable_Path() {
-    const std::string exe = Executable_Path();
-    const std::string dir = exe.substr(0, exe.rfind('/'));
-    if (::access(dir.c_str(), W_OK) == 0) return exe;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string data = xdg && *xdg ? std::string(xdg) : (home ? std::string(home) + "/.local/share" : std::string());
-    if (data.empty()) return exe;
-    Make_Directories(data + "/m47qv");
-    return data + "/m47qv/m47qv";
-}
-
-// The zoom factor is the desktop app's own setting, kept in the user's configuration.
-std::string Settings_Path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dir = xdg && *xdg ? xdg : (home ? std::string(home) + "/.config" : std::string());
-    return dir.empty() ? std::string() : dir + "/m47qv/desktop.cfg";
-}
-
-int Load_Zoom() {
-    std::ifstream f(Settings_Path());
-    std::string line;
-    while (std::getline(f, line)) {
-        if (line.rfind("zoom=", 0) == 0) return std::clamp(std::atoi(line.c_str() + 5), 1, MAX_ZOOM);
-    }
-    return 1;
-}
-
-void Save_Zoom(int zoom) {
-    const std::string path = Settings_Path();
-    if (path.empty()) return;
-    Make_Directories(path.substr(0, path.rfind('/')));
-    std::ofstream(path) << "zoom=" << zoom << "\n";
-}
-
-struct Keyboard_Key {
-    SDL_Keycode sym;
-    int key;
-    const char* hint;
-};
-constexpr Keyboard_Key KEYBOARD[] = {
-    {SDLK_F1, KEY_MEASURE, "F1"},   {SDLK_F2, KEY_SETPOINT, "F2"}, {SDLK_F3, KEY_RELAYS, "F3"},
-    {SDLK_F4, KEY_OUTPUTS, "F4"},   {SDLK_F5, KEY_CALIBRATE, "F5"}, {SDLK_F6, KEY_MENUS, "F6"},
-    {SDLK_UP, KEY_UP, "^"},         {SDLK_RIGHT, KEY_RIGHT, ">"},   {SDLK_DOWN, KEY_DOWN, "v"},
-    {SDLK_LEFT, KEY_LEFT, "<"},     {SDLK_RETURN, KEY_OK, "Enter"}, {SDLK_KP_ENTER, KEY_OK, "Enter"},
-};
 
 class App {
 public:
     App(SDL_Window* window, int clientWidth, int clientHeight)
-        : window_(window), host_(in_, Instrument_Executable_Path(), clientWidth, clientHeight) {
+        : window_(window), host_(in_, Instrument_Executable_Path(), clientWidth, clientHeight), presenter_(window) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         zoom_ = Load_Zoom();
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
@@ -113,7 +48,8 @@ public:
     }
 
     void Start() {
-        Draw_Menu_Bar();
+        Draw_Menu_Bar(host_.Frame());
+        host_.Mark_Dirty();
         // Every pause of the instrument shows what it drew first (the start-up lines).
         Instrument_Create(host_, in_, files_);
         Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
@@ -181,7 +117,7 @@ private:
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     host_.Mark_Dirty();
-                    windowStale_ = true;
+                    presenter_.Mark_Stale();
                 }
                 return true;
             case SDL_MOUSEBUTTONDOWN:
@@ -200,7 +136,6 @@ private:
     }
 
     Point Window_Point(int x, int y) const { return Point{x / zoom_, y / zoom_}; }
-    static Point Client_Point(Point w) { return Point{w.x, w.y - MENU_BAR_HEIGHT}; }
 
     void Mouse_Down(Point p, int clicks) {
         if (about_) {
@@ -211,7 +146,7 @@ private:
             if (p.x < About_Label_Width()) Open_About();
             return;
         }
-        const int key = host_.Key_At(Client_Point(p));
+        const int key = host_.Key_At(p);
         if (key == 0) return;
         held_ = key;
         heldInside_ = true;
@@ -222,7 +157,7 @@ private:
 
     void Mouse_Move(Point p) {
         if (held_ == 0) return;
-        const bool inside = host_.Key_At(Client_Point(p)) == held_;
+        const bool inside = host_.Key_At(p) == held_;
         if (inside != heldInside_) {
             heldInside_ = inside;
             host_.Draw_Key(held_, inside, p);
@@ -232,7 +167,7 @@ private:
     void Mouse_Up(Point p) {
         if (held_ == 0) return;
         const int key = held_;
-        const bool inside = host_.Key_At(Client_Point(p)) == key;
+        const bool inside = host_.Key_At(p) == key;
         held_ = 0;
         if (heldInside_) host_.Draw_Key(key, false, p);
         if (inside && !heldIsDoubleClick_) {
@@ -267,19 +202,11 @@ private:
             return;
         }
         if (k.repeat != 0 || held_ != 0) return;
-        for (const Keyboard_Key& kk : KEYBOARD) {
-            if (kk.sym != k.keysym.sym) continue;
-            const int window = Is_Arrow_Key(kk.key) ? KEY_ARROWS : kk.key;
-            Point p{};
-            const Rect r = host_.Key_Rect(window);
-            if (window == KEY_ARROWS) {
-                const Point a = Arrow_Point(kk.key);
-                p = Point{r.left + a.x, r.top + a.y + MENU_BAR_HEIGHT};
-            }
+        if (const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym)) {
+            const int window = Key_Window_Of(kk->key);
             keyboardHeld_ = window;
             keyboardSym_ = k.keysym.sym;
-            host_.Draw_Key(window, true, p);
-            return;
+            host_.Draw_Key(window, true, host_.Press_Point(kk->key));
         }
     }
 
@@ -306,30 +233,10 @@ private:
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
         SDL_SetWindowSize(window_, host_.Frame().width * zoom_, host_.Frame().height * zoom_);
         host_.Mark_Dirty();
-        windowStale_ = true;
+        presenter_.Mark_Stale();
     }
 
-    // ---- the menu bar and the About box --------------------------------------------------
-
-    static int About_Label_Width() { return 8 + 5 * 7 + 8; }
-
-    void Draw_Menu_Bar() {
-        Software_Canvas dc(host_.Frame(), Embedded_Pictures());
-        dc.Fill_Rect(Rect{0, 0, host_.Frame().width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
-        dc.Set_Bk_Mode(Bk_Mode::Transparent);
-        dc.Text_Out(8, 2, "ABOUT");
-        host_.Mark_Dirty();
-    }
-
-    Rect About_Rect() const {
-        const int w = 246, h = 177;
-        const int x = (host_.Frame().width - w) / 2, y = (host_.Frame().height - h) / 2;
-        return Rect{x, y, x + w, y + h};
-    }
-    Rect About_Ok_Rect() const {
-        const Rect r = About_Rect();
-        return Rect{r.left + 28, r.top + 150, r.left + 103, r.top + 171};
-    }
+    // ---- the About box -------------------------------------------------------------------
 
     void Open_About() {
         about_ = true;
@@ -340,51 +247,8 @@ private:
         host_.Mark_Dirty();
     }
     void About_Click(Point p) {
-        const Rect ok = About_Ok_Rect();
+        const Rect ok = About_Ok_Rect(host_.Frame());
         if (p.x >= ok.left && p.x < ok.right && p.y >= ok.top && p.y < ok.bottom) Close_About();
-    }
-
-    void Draw_About(Canvas& dc) const {
-        const Rect r = About_Rect();
-        dc.Box(r, 0xC8D0D4, COLOR_BLACK, 1);
-        dc.Fill_Rect(Rect{r.left + 1, r.top + 1, r.right - 1, r.top + 20}, Rgb(0, 0, 128));
-        dc.Set_Bk_Mode(Bk_Mode::Transparent);
-        dc.Set_Text_Color(COLOR_WHITE);
-        dc.Text_Out(r.left + 6, r.top + 2, "About M47Demo");
-        dc.Set_Text_Color(COLOR_BLACK);
-        dc.Box(Rect{r.left + 36, r.top + 34, r.left + 208, r.top + 125}, 0xC8D0D4, Rgb(128, 128, 128), 1);
-        dc.Text_Out(r.left + 60, r.top + 46, "   M47QV Demo");
-        dc.Text_Out(r.left + 80, r.top + 66, "Version 1.00");
-        dc.Text_Out(r.left + 56, r.top + 86, "Simulator of the");
-        dc.Text_Out(r.left + 52, r.top + 104, "analyzer's panel");
-        const Rect ok = About_Ok_Rect();
-        dc.Box(ok, 0xC8D0D4, COLOR_BLACK, 1);
-        dc.Text_Out(ok.left + 30, ok.top + 3, "OK");
-        const Rect credits{r.left + 124, ok.top, r.left + 199, ok.bottom};
-        dc.Box(credits, 0xC8D0D4, Rgb(128, 128, 128), 1);
-        dc.Text_Out(credits.left + 10, credits.top + 3, "Credits");
-    }
-
-    void Draw_Hints(Canvas& dc) const {
-        dc.Set_Bk_Mode(Bk_Mode::Opaque);
-        dc.Set_Bk_Color(COLOR_YELLOW);
-        dc.Set_Text_Color(COLOR_BLACK);
-        for (const Keyboard_Key& kk : KEYBOARD) {
-            if (kk.sym == SDLK_KP_ENTER) continue;
-            const int window = Is_Arrow_Key(kk.key) ? KEY_ARROWS : kk.key;
-            const Rect r = host_.Key_Rect(window);
-            Point p{r.left + 2, r.bottom + MENU_BAR_HEIGHT - 16};
-            if (window == KEY_ARROWS) {
-                // Just outside the diamond, on the side of its arrow.
-                const Point a = Arrow_Point(kk.key);
-                const int cx = r.left + ARROWS_HALF + (a.x - ARROWS_HALF) * 2 / 3;
-                const int cy = r.top + ARROWS_HALF + (a.y - ARROWS_HALF) * 2 / 3;
-                p = Point{cx - 3, cy + MENU_BAR_HEIGHT - 8};
-            }
-            dc.Text_Out(p.x, p.y, kk.hint);
-        }
-        dc.Set_Bk_Color(MENU_BAR_COLOR);
-        dc.Text_Out(About_Label_Width() + 8, 2, "F1-F6 keys  arrows  Enter=OK  Ctrl+C copy  Ctrl+/- zoom  F12 hints");
     }
 
     // ---- presenting ---------------------------------------------------------------------
@@ -395,42 +259,19 @@ private:
         if (changed.right > changed.left && changed.bottom > changed.top) Show(changed);
     }
 
-    // Copies a rectangle of the framebuffer (with the About box and the hints over it, when
-    // shown) to the window surface at the zoom factor, and sends that part to the screen.
+    // Shows a rectangle of the framebuffer, with the About box and the hints over it when
+    // shown.
     void Show(Rect changed) {
-        SDL_Surface* target = SDL_GetWindowSurface(window_);
-        if (target == nullptr) return;
-        Framebuffer* shown = &host_.Frame();
+        const Framebuffer* shown = &host_.Frame();
         if (about_ || hints_) {
             composed_ = host_.Frame();
             Software_Canvas dc(composed_, Embedded_Pictures());
-            if (hints_) Draw_Hints(dc);
-            if (about_) Draw_About(dc);
+            if (hints_) Draw_Hints(dc, host_);
+            if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
             changed = Rect{0, 0, shown->width, shown->height};
         }
-        if (windowStale_) {
-            // The window surface is new or was uncovered: the margin beside the picture too.
-            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 128, 128, 128));
-            changed = Rect{0, 0, shown->width, shown->height};
-        }
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(shown->pixels.data(), shown->width, shown->height, 32,
-                                                                 shown->width * 4, SDL_PIXELFORMAT_RGB888);
-        if (source == nullptr) return;
-        SDL_Rect from{changed.left, changed.top, changed.Width(), changed.Height()};
-        SDL_Rect to{changed.left * zoom_, changed.top * zoom_, changed.Width() * zoom_, changed.Height() * zoom_};
-        if (zoom_ == 1) {
-            SDL_BlitSurface(source, &from, target, &to);
-        } else {
-            SDL_BlitScaled(source, &from, target, &to);
-        }
-        SDL_FreeSurface(source);
-        if (windowStale_) {
-            SDL_UpdateWindowSurface(window_);
-            windowStale_ = false;
-        } else if (to.w > 0 && to.h > 0) {
-            SDL_UpdateWindowSurfaceRects(window_, &to, 1);
-        }
+        if (!presenter_.Show(*shown, changed, zoom_)) return;
         if (!presented_) {
             presented_ = true;
             Trace("first frame");
@@ -477,6 +318,7 @@ private:
     SDL_Window* window_;
     Instrument in_;
     Desktop_Host host_;
+    Presenter presenter_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
     Framebuffer composed_;
@@ -491,29 +333,8 @@ private:
     bool hints_ = false;
     bool trace_ = false;
     bool presented_ = false;
-    bool windowStale_ = true;
     std::string lastTraced_;
 };
-
-// The size of the window's client area once the window manager has maximised it: the
-// first size change, or what the window has after a while; at once without a manager.
-void Settle_Window_Size(SDL_Window* window, int& w, int& h) {
-    if (Window_Manager_Runs(window)) {
-        Uint64 until = SDL_GetTicks64() + 400;
-        SDL_Event e;
-        while (SDL_GetTicks64() < until) {
-            const Uint64 now = SDL_GetTicks64();
-            if (!SDL_WaitEventTimeout(&e, static_cast<int>(until - now))) continue;
-            if (e.type == SDL_QUIT) break;
-            // The manager may move and size the window in several steps: take the last.
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
-                until = std::min(until, SDL_GetTicks64() + 30);
-            }
-        }
-    }
-    SDL_GetWindowSize(window, &w, &h);
-}
 
 }  // namespace
 

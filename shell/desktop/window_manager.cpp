@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include <algorithm>
+
 #if M47_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,6 +34,24 @@ bool Window_Manager_Runs(SDL_Window* window) {
     (void)window;
 #endif
     return true;
+}
+
+void Settle_Window_Size(SDL_Window* window, int& w, int& h) {
+    if (Window_Manager_Runs(window)) {
+        Uint64 until = SDL_GetTicks64() + 400;
+        SDL_Event e;
+        while (SDL_GetTicks64() < until) {
+            const Uint64 now = SDL_GetTicks64();
+            if (!SDL_WaitEventTimeout(&e, static_cast<int>(until - now))) continue;
+            if (e.type == SDL_QUIT) break;
+            // The manager may move and size the window in several steps: take the last.
+            if (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
+                until = std::min(until, SDL_GetTicks64() + 30);
+            }
+        }
+    }
+    SDL_GetWindowSize(window, &w, &h);
 }
 
 }  // namespace m47

@@ -1,10 +1,13 @@
 #include "frame_window.h"
 
-#include <cstdio>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "panel/keys.h"
 #include "panel/pictures.h"
 #include "resource.h"
+#include "shell/about.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "trace.h"
@@ -14,8 +17,6 @@
 namespace m47::win32 {
 
 namespace {
-
-constexpr double PROGRAM_VERSION = 1.0;
 
 Win32_File_System& Files() {
     static Win32_File_System files;
@@ -136,6 +137,23 @@ void Exit_Sequence(HWND window, bool closeRequest) {
     M47_TRACE_LINE("exit sequence done");
 }
 
+// The About box shows the core's About text: the caption, the template's static texts in
+// their order (the title, the version label, the two notice lines) and the version field.
+void Fill_About_Box(HWND dialog) {
+    const About_Text& about = About_Box_Text();
+    SetWindowTextA(dialog, std::string(about.caption).c_str());
+    const std::string_view lines[] = {about.title, about.versionLabel, about.notices[0], about.notices[1]};
+    std::size_t next = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr && next < std::size(lines);
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassNameA(child, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") != 0 || GetDlgCtrlID(child) == IDC_VERSION) continue;
+        SetWindowTextA(child, std::string(lines[next++]).c_str());
+    }
+    SetDlgItemTextA(dialog, IDC_VERSION, std::string(about.version).c_str());
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -198,13 +216,11 @@ VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
 
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_INITDIALOG: {
-            char version[16];
-            std::snprintf(version, sizeof version, "%3.2f", PROGRAM_VERSION);
-            SetDlgItemTextA(dialog, IDC_VERSION, version);
-            M47_TRACE_LINE("about box shows version |%s|", version);
+        case WM_INITDIALOG:
+            Fill_About_Box(dialog);
+            M47_TRACE_LINE("about box shows version |%.*s|", static_cast<int>(About_Box_Text().version.size()),
+                           About_Box_Text().version.data());
             return TRUE;
-        }
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, 1);

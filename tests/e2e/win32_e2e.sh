@@ -508,7 +508,7 @@ case_about() {
   echo "$windows" | grep -q '^window #32770|About M47Demo|' || fail "no About box: $windows"
   echo "$windows" | grep -qF 'child Static|855|1.00|' || fail "the version field does not show 1.00"
   local text
-  for text in '   M47QV Demo' 'Version'; do
+  for text in '   M47QV Demo' 'Version' 'Simulator only' 'No real I/O'; do
     echo "$windows" | grep -qF "|$text|" || fail "the About box lacks '$text'"
   done
   screenshot about

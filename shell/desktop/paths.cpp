@@ -1,0 +1,67 @@
+#include "paths.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace m47 {
+
+namespace {
+
+std::string Executable_Path() {
+    std::string path(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    path.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return path.empty() ? std::string("./m47qv") : path;
+}
+
+void Make_Directories(const std::string& path) {
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+    }
+}
+
+// The zoom factor is the desktop app's own setting, kept in the user's configuration.
+std::string Settings_Path() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string dir = xdg && *xdg ? xdg : (home ? std::string(home) + "/.config" : std::string());
+    return dir.empty() ? std::string() : dir + "/m47qv/desktop.cfg";
+}
+
+}  // namespace
+
+// The instrument keeps its files beside the executable. Installed where the user cannot
+// write (a package puts it in /usr/bin), it keeps them in the user's data directory instead,
+// so that the configuration is still saved.
+std::string Instrument_Executable_Path() {
+    const std::string exe = Executable_Path();
+    const std::string dir = exe.substr(0, exe.rfind('/'));
+    if (::access(dir.c_str(), W_OK) == 0) return exe;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string data = xdg && *xdg ? std::string(xdg) : (home ? std::string(home) + "/.local/share" : std::string());
+    if (data.empty()) return exe;
+    Make_Directories(data + "/m47qv");
+    return data + "/m47qv/m47qv";
+}
+
+int Load_Zoom() {
+    std::ifstream f(Settings_Path());
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind("zoom=", 0) == 0) return std::clamp(std::atoi(line.c_str() + 5), 1, MAX_ZOOM);
+    }
+    return 1;
+}
+
+void Save_Zoom(int zoom) {
+    const std::string path = Settings_Path();
+    if (path.empty()) return;
+    Make_Directories(path.substr(0, path.rfind('/')));
+    std::ofstream(path) << "zoom=" << zoom << "\n";
+}
+
+}  // namespace m47

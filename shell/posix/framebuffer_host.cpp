@@ -1,0 +1,75 @@
+#include "framebuffer_host.h"
+
+#include <utility>
+
+#include "panel/keys.h"
+#include "panel/pictures.h"
+#include "shell/lifecycle.h"
+
+namespace m47 {
+
+namespace {
+
+constexpr std::uint32_t WINDOW_BACKGROUND = 0x808080;  // the stock gray brush
+
+}  // namespace
+
+int Key_Window_Of(int key) { return Is_Arrow_Key(key) ? KEY_ARROWS : key; }
+
+Framebuffer_Host::Framebuffer_Host(Instrument& instrument, int clientWidth, int clientHeight, int clientTop)
+    : in_(instrument),
+      clientTop_(clientTop),
+      frame_(clientWidth, clientTop + clientHeight, WINDOW_BACKGROUND),
+      canvases_(frame_, Embedded_Pictures(), Point{0, clientTop}) {}
+
+const Key_Window_Spec* Framebuffer_Host::Find(int controlId) const {
+    for (const Key_Window_Spec& k : keys_) {
+        if (k.controlId == controlId) return &k;
+    }
+    return nullptr;
+}
+
+Rect Framebuffer_Host::Key_Rect(int controlId) const {
+    const Key_Window_Spec* k = Find(controlId);
+    const Rect r = k ? k->rect : Rect{};
+    return Rect{r.left, r.top + clientTop_, r.right, r.bottom + clientTop_};
+}
+
+int Framebuffer_Host::Key_At(Point point) const {
+    const Point p{point.x, point.y - clientTop_};
+    for (const Key_Window_Spec& k : keys_) {
+        if (p.x >= k.rect.left && p.x < k.rect.right && p.y >= k.rect.top && p.y < k.rect.bottom) return k.controlId;
+    }
+    return 0;
+}
+
+Point Framebuffer_Host::Press_Point(int key) const {
+    if (Key_Window_Of(key) != KEY_ARROWS) return Point{};
+    const Rect r = Key_Rect(KEY_ARROWS);
+    const Point a = Arrow_Point(key);
+    return Point{r.left + a.x, r.top + a.y};
+}
+
+void Framebuffer_Host::Paint_Key(const Key_Window_Spec& key, const Draw_Item& item) {
+    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top + clientTop_});
+    Instrument_Draw_Key(*this, in_, dc, item);
+    Add_Touched(dirty_, dc.Take_Touched());
+}
+
+void Framebuffer_Host::Draw_Key(int controlId, bool selected, Point pointer) {
+    const Key_Window_Spec* key = Find(controlId);
+    if (key == nullptr) return;
+    pointer_ = pointer;
+    Paint_Key(*key, Key_Window_Item(*key, selected, false));
+}
+
+void Framebuffer_Host::Update_Key_Window(int controlId) {
+    if (const Key_Window_Spec* key = Find(controlId)) Paint_Key(*key, Key_Window_Item(*key, false, true));
+}
+
+Rect Framebuffer_Host::Take_Dirty() {
+    Add_Touched(dirty_, canvases_.Take_Touched());
+    return std::exchange(dirty_, Rect{});
+}
+
+}  // namespace m47
