@@ -42,8 +42,7 @@ void On_Create(HWND window) {
     h.gdi.relayOff = Load_Picture(h.instance, PIC_RELAY_OFF);
     h.gdi.relayMask = Load_Picture(h.instance, PIC_RELAY_MASK);
     [[maybe_unused]] const Instrument& in = The_Instrument();
-    M47_TRACE_LINE("metrics large %d %d small %d %d border %d", in.panel.metrics.CharWidth, in.panel.metrics.LineHeight,
-                   in.panel.metrics.SmallCharWidth, in.panel.metrics.SmallLineHeight, in.panel.BorderHeight);
+    M47_TRACE_LINE("metrics %s", Instrument_Metrics_Line(in).c_str());
     M47_TRACE_LINE("module directory |%s|", in.shell.ModuleDirectory.c_str());
     SendMessageA(window, WM_PANEL_START, 0, 0);
 }

@@ -146,6 +146,14 @@ std::string Instrument_State_Line(const Instrument& in) {
     return line;
 }
 
+std::string Instrument_Metrics_Line(const Instrument& in) {
+    const Layout_Metrics& m = in.panel.metrics;
+    char line[96];
+    std::snprintf(line, sizeof line, "large %d %d small %d %d border %d", m.CharWidth, m.LineHeight, m.SmallCharWidth,
+                  m.SmallLineHeight, in.panel.BorderHeight);
+    return line;
+}
+
 bool Instrument_Panel_Drawn(const Instrument& in) { return in.shell.PanelDrawn != 0; }
 
 int Instrument_Pressed_Arrow(const Instrument& in) { return in.panel.PressedArrowKey; }

@@ -76,6 +76,8 @@ std::string_view Instrument_Display_Text(const Instrument& in);
 std::string Instrument_Show_Line(const Instrument& in);
 // The runner's `state` line: menus=.. screen=.. page=.. relays=<4 digits> out1=.. out2=..
 std::string Instrument_State_Line(const Instrument& in);
+// The font metrics taken at creation, for a trace: "large W H small W H border B".
+std::string Instrument_Metrics_Line(const Instrument& in);
 // Whether the first paint, with its start-up lines, has been done.
 bool Instrument_Panel_Drawn(const Instrument& in);
 // The arrow the cluster's last hit test chose (for the Win32 trace).
