@@ -10,7 +10,7 @@
 #include "menus/firmware.h"
 #include "menus/engine.h"
 #include "panel/keys.h"
-#include "sim/units.h"
+#include "setup/units.h"
 
 namespace m47 {
 

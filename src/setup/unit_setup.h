@@ -17,8 +17,8 @@ namespace m47 {
 // setpoint or relay 1..4 (element 0 has no meaning); arrays of 3 are per channel or output
 // with the index base noted at each field.
 struct UnitSetupRecord {
-    std::int32_t measUnit[5];         // 0 "o-cm" .. 13 "None"
-    std::int32_t measPrefix[5];       // 0 "(     )" .. 9 "(PPK  )"
+    std::int32_t measUnit[5];         // UNIT_* (setup/units.h): 0 "o-cm" .. 13 "None"
+    std::int32_t measPrefix[5];       // PREFIX_SETTING_* (setup/units.h): 0 "(     )" .. 9 "(PPK  )"
     std::int32_t spSignal[5];         // 0 none, 1 A, 2 a, 3 B, 4 b
     std::int32_t spType[5];           // 0 "Off ", 1 "High", 2 "Low ", 3 "USP"
     std::int32_t spRelay[5];          // relay 1..4, 0 none

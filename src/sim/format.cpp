@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "sim/units.h"
+#include "setup/units.h"
 
 namespace m47 {
 

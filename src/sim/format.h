@@ -6,6 +6,7 @@
 #include <string>
 
 #include "setup/unit_setup.h"
+#include "setup/units.h"
 #include "sim/sim_state.h"
 
 namespace m47 {
@@ -15,9 +16,6 @@ inline constexpr int PREFIX_MICRO = 0;
 inline constexpr int PREFIX_NONE = 2;
 inline constexpr char PREFIX_LETTERS[PREFIX_COUNT] = {'u', 'm', ' ', 'K', 'M'};
 inline constexpr double PREFIX_DIVISORS[PREFIX_COUNT] = {1e-6, 1e-3, 1.0, 1e3, 1e6};
-
-// The measPrefix setting that picks the prefix from the value.
-inline constexpr int PREFIX_SETTING_AUTO = 1;
 
 inline constexpr char DEGREE_SIGN = '\xB0';
 inline constexpr char MICRO_SIGN = '\xB5';
