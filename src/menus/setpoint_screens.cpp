@@ -132,21 +132,25 @@ void Counter_Prefix(std::int32_t& p, int& t, int first, int second, int third) {
         case 1: p = first; break;
         case 2: p = second; break;
         case 3: p = third; break;
-        default: p = 1; t = 0; break;
+        default: p = PREFIX_SETTING_AUTO; t = 0; break;
     }
 }
 
 // Applied after every key that stays on the screen, in this order. The unit is wrapped
-// last, so the rules see a unit that has just stepped out of range as it is.
+// last, so the rules see a unit that has just stepped out of range as it is. The units
+// after S/m (the concentrations, s/cm U, None and codes above the range) show no prefix,
+// except s/cm U, whose counter rule comes after; A/B and A-B keep the prefix they have.
 void Apply_Unit_Rules(std::int32_t& u, std::int32_t& p, int& t) {
-    if (u == 13) p = 0;
-    if (u == 2) p = 0;
-    if (u == 3) p = 0;
-    if (u > 8) p = 0;
-    if (u == 0) Counter_Prefix(p, t, 4, 5, 6);
-    if (u == 1 || u == 8 || u == 12) Counter_Prefix(p, t, 4, 3, 2);
-    if (u == 4) Counter_Prefix(p, t, 9, 8, 7);
-    if (u == 5) p = 0;
+    if (u == UNIT_NONE) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_DEGC) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_DEGF) p = PREFIX_SETTING_BLANK;
+    if (u > UNIT_S_M) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_OHM_CM) Counter_Prefix(p, t, PREFIX_SETTING_UNITS, PREFIX_SETTING_KILO, PREFIX_SETTING_MEGA);
+    if (u == UNIT_S_CM || u == UNIT_S_M || u == UNIT_S_CM_U) {
+        Counter_Prefix(p, t, PREFIX_SETTING_UNITS, PREFIX_SETTING_MILLI, PREFIX_SETTING_MICRO);
+    }
+    if (u == UNIT_TDS) Counter_Prefix(p, t, PREFIX_SETTING_PPK, PREFIX_SETTING_PPM, PREFIX_SETTING_PPB);
+    if (u == UNIT_PERCENT_REJ) p = PREFIX_SETTING_BLANK;
     Wrap_Into(u, 0, UNIT_COUNT - 1);
     Wrap_Into(p, 0, PREFIX_COUNT - 1);
 }

@@ -100,6 +100,21 @@ static_assert(offsetof(UnitSetupRecord, aoutCount20mA) == 562);
 // little-endian targets (x86-64 Linux and Windows).
 static_assert(std::endian::native == std::endian::little, "the record layout is little-endian");
 
+// Codes of the record's fields where the defaults, the screens and the simulation name
+// them (the unit and prefix codes: setup/units.h). The baud and parity codes say INDEX:
+// BAUD_* and PARITY_* are macros of the Windows headers.
+inline constexpr int SIGNAL_NONE = 0;            // spSignal, aoutSignal: "_", no measurement
+inline constexpr int SP_TYPE_OFF = 0;            // spType "Off "
+inline constexpr int SP_TYPE_HIGH = 1;           // spType "High"
+inline constexpr int SP_TYPE_LOW = 2;            // spType "Low "
+inline constexpr int SP_TYPE_USP = 3;            // spType "USP"
+inline constexpr int RELAY_NORMAL = 1;           // relayNormal "Normal" (0 is "Invert")
+inline constexpr int AVERAGING_HIGH = 3;         // averaging "High"
+inline constexpr int COMPENSATION_STANDARD = 1;  // compensation "Standard"
+inline constexpr int BAUD_INDEX_19200 = 4;       // baudIndex "19.2"
+inline constexpr int PARITY_INDEX_EVEN = 0;      // parityIndex "Even"
+inline constexpr int LINE_60_HZ = 0;             // lineFrequency 60 Hz
+
 // The digit that fills a password byte that is not a digit.
 inline constexpr char PASSWORD_FILL_DIGIT = '0';
 

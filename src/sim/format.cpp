@@ -40,20 +40,20 @@ void Micro_Sign_For_Leading_U(std::string& text) {
 
 int Select_Prefix(double v, int setting) {
     switch (setting) {
-        case 1:
-            if (v > 10000.0) return 4;
-            if (v > 100.0) return 3;
-            if (v < 0.0001) return 0;
-            if (v < 0.01) return 1;
-            return 2;
-        case 2: return 0;
-        case 3: return 1;
-        case 4: return 2;
-        case 5: return 3;
-        case 6: return 4;
-        case 7: return 3;
-        case 8: return 2;
-        case 9: return 1;
+        case PREFIX_SETTING_AUTO:
+            if (v > 10000.0) return PREFIX_MEGA;
+            if (v > 100.0) return PREFIX_KILO;
+            if (v < 0.0001) return PREFIX_MICRO;
+            if (v < 0.01) return PREFIX_MILLI;
+            return PREFIX_NONE;
+        case PREFIX_SETTING_MICRO: return PREFIX_MICRO;
+        case PREFIX_SETTING_MILLI: return PREFIX_MILLI;
+        case PREFIX_SETTING_UNITS: return PREFIX_NONE;
+        case PREFIX_SETTING_KILO: return PREFIX_KILO;
+        case PREFIX_SETTING_MEGA: return PREFIX_MEGA;
+        case PREFIX_SETTING_PPB: return PREFIX_KILO;
+        case PREFIX_SETTING_PPM: return PREFIX_NONE;
+        case PREFIX_SETTING_PPK: return PREFIX_MILLI;
         default: return PREFIX_NONE;
     }
 }

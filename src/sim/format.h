@@ -11,9 +11,14 @@
 
 namespace m47 {
 
+// The prefixes a reading is shown with, by prefix index (Select_Prefix turns a measPrefix
+// setting, setup/units.h, into one of them).
 inline constexpr int PREFIX_COUNT = 5;
 inline constexpr int PREFIX_MICRO = 0;
+inline constexpr int PREFIX_MILLI = 1;
 inline constexpr int PREFIX_NONE = 2;
+inline constexpr int PREFIX_KILO = 3;
+inline constexpr int PREFIX_MEGA = 4;
 inline constexpr char PREFIX_LETTERS[PREFIX_COUNT] = {'u', 'm', ' ', 'K', 'M'};
 inline constexpr double PREFIX_DIVISORS[PREFIX_COUNT] = {1e-6, 1e-3, 1.0, 1e3, 1e6};
 
