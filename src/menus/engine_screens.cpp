@@ -119,19 +119,13 @@ void Screen_Outputs_Menu(Host& window, Firmware& fw, int key) {
 }
 
 void Screen_Key_Router(Host& window, Firmware& fw, int code) {
-    struct Route {
-        int code;
-        int lockFlag;
-    };
-    static constexpr Route ROUTES[] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}};
-    for (const Route& r : ROUTES) {
-        if (r.code != code) continue;
-        const auto& lockout = fw.setup.UnitSetup.lockout;
-        if (lockout[0] != 0 && lockout[r.lockFlag] != 0) {
-            fw.menus.PendingScreen = code;
+    for (const Key_Route& r : KEY_ROUTES) {
+        if (r.screen != code) continue;
+        if (Is_Locked(fw.setup.UnitSetup, r.lockout)) {
+            fw.menus.PendingScreen = r.screen;
             fw.menus.CurrentScreen = SCREEN_PASSWORD;
         } else {
-            fw.menus.CurrentScreen = code;
+            fw.menus.CurrentScreen = r.screen;
         }
         Dispatch_Screen(window, fw, fw.menus.CurrentScreen, KEY_ENTER);
         return;

@@ -125,12 +125,12 @@ void Screen_Lockout(Host& window, Firmware& fw, int key) {
     int& field = m.EditField;
     if (key == KEY_ENTER) {
         s.LockoutFirstLine = 1;
-        m.MenuChoice = 0;
+        m.MenuChoice = LOCKOUT_MASTER;
         field = 1;
-    } else if (key == KEY_OK && s.LockoutFirstLine != 0 && lockout[0] != 0) {
+    } else if (key == KEY_OK && s.LockoutFirstLine != 0 && lockout[LOCKOUT_MASTER] != 0) {
         // The lockout is on: the lock lines follow, the cursor staying on the letter.
         s.LockoutFirstLine = 0;
-        m.MenuChoice = 1;
+        m.MenuChoice = LOCKOUT_MEASURE;
     } else if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) {
         return;
     } else if (key == KEY_UP || key == KEY_DOWN) {
@@ -140,10 +140,10 @@ void Screen_Lockout(Host& window, Firmware& fw, int key) {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
     Wrap_Into(field, 0, 1);
-    if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, 1, LOCKOUT_COUNT - 1);  // the lock lines only
+    if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, LOCKOUT_MEASURE, LOCKOUT_COUNT - 1);  // the lock lines only
     const int line = Lockout_Line(fw);
     const std::string text = Format_Line("%s%c", LOCKOUT_LINES[line], lockout[line] != 0 ? 'Y' : 'N');
-    const Field_Cursor cursor = (line == 0 || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
+    const Field_Cursor cursor = (line == LOCKOUT_MASTER || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
     Show_Display_Text(window, fw, text, cursor.column, cursor.blink, true);  // cleared on every key
 }
 

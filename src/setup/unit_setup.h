@@ -39,7 +39,7 @@ struct UnitSetupRecord {
     std::int32_t parityIndex;         // 0 "Even", 1 "None"
     std::int32_t lineFrequency;       // 0 60 Hz, 1 50 Hz
     std::int32_t displayPage;         // brought into 0..3 where a page is drawn
-    std::int32_t lockout[8];          // [0] master, [1..6] function keys, [7] page keys
+    std::int32_t lockout[8];          // LOCKOUT_*: [0] master, [1..6] function keys, [7] page keys
     std::uint8_t pad412[4];
     double isoPotential[3];           // [1] channel A, [2] channel B
     double tempFactor[3];             // [1] channel A, [2] channel B
@@ -115,6 +115,18 @@ inline constexpr int BAUD_INDEX_19200 = 4;       // baudIndex "19.2"
 inline constexpr int PARITY_INDEX_EVEN = 0;      // parityIndex "Even"
 inline constexpr int LINE_60_HZ = 0;             // lineFrequency 60 Hz
 
+// The flags of lockout[], by index: the master flag, one flag for each function key, and
+// one for the page keys (UP and DOWN outside the menus). A key's flag locks it only while
+// the master flag is set too (Is_Locked).
+inline constexpr int LOCKOUT_MASTER = 0;
+inline constexpr int LOCKOUT_MEASURE = 1;
+inline constexpr int LOCKOUT_SETPOINT = 2;
+inline constexpr int LOCKOUT_RELAYS = 3;
+inline constexpr int LOCKOUT_OUTPUTS = 4;
+inline constexpr int LOCKOUT_CALIBRATE = 5;
+inline constexpr int LOCKOUT_MENUS = 6;
+inline constexpr int LOCKOUT_PAGE_KEYS = 7;
+
 // The digit that fills a password byte that is not a digit.
 inline constexpr char PASSWORD_FILL_DIGIT = '0';
 
@@ -144,6 +156,11 @@ constexpr int Code_Index(std::int32_t code, int count, int fallback = 0) {
 }  // namespace m47
 
 namespace m47 {
+
+// Whether the keys of lockout flag `flag` are locked: that flag and the master flag are set.
+constexpr bool Is_Locked(const UnitSetupRecord& u, int flag) {
+    return u.lockout[LOCKOUT_MASTER] != 0 && u.lockout[flag] != 0;
+}
 
 // Steps the display page by +1 or -1 without a range check (the page drawing brings it into
 // 0..3); at the ends of the 32-bit range it wraps instead of overflowing.
