@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "boundary/host.h"
 #include "menus/service_password.h"
@@ -118,10 +119,9 @@ struct Menu_Entry {
 
 // How a list steps and shows its entry.
 struct Menu_List {
-    const Menu_Entry* entries;
-    int count;
-    int upStep;        // added by UP and RIGHT; DOWN and LEFT subtract it
-    int cursorColumn;  // the blinking word, or 0
+    std::span<const Menu_Entry> entries;  // the whole list: its size is the entry count
+    int upStep;                           // added by UP and RIGHT; DOWN and LEFT subtract it
+    int cursorColumn;                     // the blinking word, or 0
     int blinkLength;
     bool clearOnEveryKey;
 };

@@ -1,7 +1,7 @@
 #include "menus/system_screens.h"
 
 #include <algorithm>
-#include <iterator>
+#include <type_traits>
 
 #include "menus/firmware.h"
 #include "menus/engine.h"
@@ -25,9 +25,9 @@ constexpr const char* LOCKOUT_LINES[] = {
     "Enable Lockout ", "Lock Measure   ", "Lock Setpoint  ", "Lock Relays    ",
     "Lock Outputs   ", "Lock Calibrate ", "Lock Menus     ", "Lock Display   ",
 };
-constexpr int LOCKOUT_COUNT = 8;
-static_assert(std::size(LOCKOUT_LINES) == LOCKOUT_COUNT);
-static_assert(sizeof(UnitSetupRecord::lockout) == LOCKOUT_COUNT * sizeof(std::int32_t));
+// One line for every flag of the record's lockout[], by flag.
+constexpr int LOCKOUT_COUNT = Count_Of(LOCKOUT_LINES);
+static_assert(LOCKOUT_COUNT == std::extent_v<decltype(UnitSetupRecord::lockout)>);
 
 constexpr int PASSWORD_DIGITS = 5;
 static_assert(sizeof(UnitSetupRecord::password) == PASSWORD_DIGITS + 1);
@@ -52,7 +52,7 @@ void Screen_System_Reset(Host& window, Firmware& fw, int key) {
     }
     if (Leave_Screen(window, fw, key, TO_EXIT_MENUS)) return;
     if (key == KEY_ENTER) m.MenuChoice = 0;
-    Step_Choice(m.MenuChoice, key, -1, 2);
+    Step_Choice(m.MenuChoice, key, -1, Count_Of(RESET_CHOICES));
     Show_Screen_Line(window, fw, key, RESET_CHOICES[m.MenuChoice], {13, 3});
 }
 
@@ -98,11 +98,11 @@ void Screen_Serial_Port(Host& window, Firmware& fw, int key) {
     } else {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
-    Wrap_Into(u.baudIndex, 0, 4);
-    Wrap_Into(u.parityIndex, 0, 1);
+    Wrap_Into(u.baudIndex, 0, Count_Of(BAUD_RATES) - 1);
+    Wrap_Into(u.parityIndex, 0, Count_Of(PARITIES) - 1);
     Wrap_Into(field, 0, 1);
-    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, 5)],
-                                         PARITIES[Code_Index(u.parityIndex, 2)]);
+    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, Count_Of(BAUD_RATES))],
+                                         PARITIES[Code_Index(u.parityIndex, Count_Of(PARITIES))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{6, 4} : Field_Cursor{13, 4});
 }
 

@@ -146,6 +146,13 @@ void Set_Record_Defaults(UnitSetupRecord& record);
 std::span<std::uint8_t, UNIT_SETUP_SIZE> Record_Bytes(UnitSetupRecord& record);
 std::span<const std::uint8_t, UNIT_SETUP_SIZE> Record_Bytes(const UnitSetupRecord& record);
 
+// The number of entries of a table, as the int that codes, counters and Code_Index use: a
+// count taken from the table itself, never kept beside it.
+template <typename T, std::size_t N>
+constexpr int Count_Of(const T (&)[N]) {
+    return static_cast<int>(N);
+}
+
 // The one way a coded field becomes a table index: a value outside 0..count-1 (as a file
 // may hold) gives the fallback, which must itself be a valid index. Used wherever a stored
 // code selects an entry of a name or number table.

@@ -4,6 +4,8 @@
 // them.
 #pragma once
 
+#include <iterator>
+
 namespace m47 {
 
 // measUnit: the unit a measurement is shown in.
@@ -21,13 +23,13 @@ inline constexpr int UNIT_PERCENT_NAOH = 10;
 inline constexpr int UNIT_PERCENT_H2SO4 = 11;
 inline constexpr int UNIT_S_CM_U = 12;
 inline constexpr int UNIT_NONE = 13;
-inline constexpr int UNIT_COUNT = 14;
 
 // The unit names as the measurement-units screen and the one-per-line pages show them, by
-// unit code.
-inline constexpr const char* UNIT_LONG[UNIT_COUNT] = {
+// unit code: one for every code, so the table's size is the number of unit codes.
+inline constexpr const char* UNIT_LONG[] = {
     "o-cm", "S/cm", "DegC", "DegF", "TDS", "%Rej", "A/B", "A-B", "S/m", "%HCl", "%NaOH", "%H2SO4", "s/cm U", "None",
 };
+static_assert(std::size(UNIT_LONG) == UNIT_NONE + 1);
 
 // measPrefix: how the engineering prefix of a measurement is chosen. BLANK shows none,
 // AUTO picks it from the value (sim/format.h Select_Prefix), the others fix it.

@@ -11,8 +11,8 @@ namespace m47 {
 
 namespace {
 
-constexpr int UNIT_SHORT_COUNT = 13;
-constexpr const char* UNIT_SHORT[UNIT_SHORT_COUNT] = {
+// The short unit names by unit code; None has none.
+constexpr const char* UNIT_SHORT[] = {
     "o", "S", "oC", "oF", "PM", "%R", "A/B", "A-B", "s", "%H", "%N", "%H", "s",
 };
 
@@ -25,7 +25,7 @@ const char* Unit_Name(const char* const (&table)[N], int unit) {
 }
 
 std::string Prefixed(const char* name, int prefix) {
-    const char letter = PREFIX_LETTERS[Code_Index(prefix, PREFIX_COUNT, PREFIX_NONE)];
+    const char letter = PREFIXES[Code_Index(prefix, Count_Of(PREFIXES), PREFIX_NONE)].letter;
     std::string text;
     if (letter != ' ') text.push_back(letter);
     text += name;
@@ -91,7 +91,7 @@ std::string Format_Unit_Long(int unit, int prefix) {
 Reading_Text Format_Value(double value, int prefixSetting, int unit, int width, int minDecimals, Unit_Style style) {
     const int p = Select_Prefix(value, prefixSetting);
     Reading_Text r;
-    r.number = Format_Reading(value / PREFIX_DIVISORS[p], width, minDecimals);
+    r.number = Format_Reading(value / PREFIXES[p].divisor, width, minDecimals);
     r.unit = style == Unit_Style::Short ? Format_Unit_Short(unit, p) : Format_Unit_Long(unit, p);
     return r;
 }
