@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
     Instrument in;
     Set_Module_Directory(in.shell, directory + "/m47qv-passwd");
     Posix_File_System files;
-    Read_System_File(in, files);
+    // Without a system file the default service password is the one in force: --check
+    // compares with it, and setting a new one writes the file.
+    (void)Read_System_File(in, files);
     Menu_State& menus = in.menus;
 
     char line[LINE_CAPACITY] = {};

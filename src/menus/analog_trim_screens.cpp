@@ -14,8 +14,7 @@ namespace m47 {
 
 namespace {
 
-constexpr int OUTPUT_COUNT = 2;
-constexpr const char* OUTPUT_LINES[OUTPUT_COUNT] = {"Cal Analog Ch 1 ", "Cal Analog Ch 2 "};
+constexpr const char* OUTPUT_LINES[] = {"Cal Analog Ch 1 ", "Cal Analog Ch 2 "};  // by CalChannel
 
 struct Trim_Screen {
     std::uint16_t (UnitSetupRecord::*counts)[3];  // [0] output 1, [1] output 2
@@ -42,7 +41,7 @@ void Run_Trim_Screen(Host& window, Firmware& fw, int key, const Trim_Screen& scr
     Calibration_State& c = fw.calibration;
     if (Leave_Screen(window, fw, key, Screen_Exits{screen.okNext, SCREEN_SAVE_CHANGES})) return;
     // Screen 41 leaves the output in range; a stray number is brought back before it indexes.
-    Wrap_Into(c.CalChannel, 0, OUTPUT_COUNT - 1);
+    Wrap_Into(c.CalChannel, 0, Count_Of(OUTPUT_LINES) - 1);
     std::uint16_t& count = (fw.setup.UnitSetup.*screen.counts)[c.CalChannel];
     // A 16-bit count: the sum is taken modulo 65536.
     count = static_cast<std::uint16_t>(count + Trim_Step(key));
@@ -58,7 +57,7 @@ void Screen_Cal_Analog(Host& window, Firmware& fw, int key) {
     Calibration_State& c = fw.calibration;
     if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_ANALOG_CAL_4MA, SCREEN_EXIT_MENUS})) return;
     if (key == KEY_ENTER) c.CalChannel = 0;
-    Step_Choice(c.CalChannel, key, -1, OUTPUT_COUNT);
+    Step_Choice(c.CalChannel, key, -1, Count_Of(OUTPUT_LINES));
     Show_Screen_Line(window, fw, key, OUTPUT_LINES[c.CalChannel], Field_Cursor{15, 1});
 }
 

@@ -20,19 +20,17 @@ namespace {
 constexpr char DEGREE_SIGN = '\xB0';
 
 constexpr const char* CHANNEL_LETTERS[] = {"A", "B"};
-constexpr int CHANNEL_COUNT = 2;
+constexpr int CHANNEL_COUNT = Count_Of(CHANNEL_LETTERS);
 
 constexpr const char* SENSOR_ITEMS[] = {"Res", "oF ", "oC ", "Con"};
-constexpr int SENSOR_ITEM_COUNT = 4;
 constexpr const char* METER_ITEMS[] = {"Res Hi", "Temp ", "Res Lo"};
-constexpr int METER_ITEM_COUNT = 3;
 
 // The temperature items, whose leading 'o' is shown as the degree sign.
 bool Is_Temperature_Item(int item) { return item == 1 || item == 2; }
 
 const char* Channel_Letter(Firmware& fw) { return CHANNEL_LETTERS[Code_Index(fw.calibration.CalChannel, CHANNEL_COUNT)]; }
-const char* Sensor_Item_Name(int item) { return SENSOR_ITEMS[Code_Index(item, SENSOR_ITEM_COUNT)]; }
-const char* Meter_Item_Name(int item) { return METER_ITEMS[Code_Index(item, METER_ITEM_COUNT)]; }
+const char* Sensor_Item_Name(int item) { return SENSOR_ITEMS[Code_Index(item, Count_Of(SENSOR_ITEMS))]; }
+const char* Meter_Item_Name(int item) { return METER_ITEMS[Code_Index(item, Count_Of(METER_ITEMS))]; }
 
 void Put_Degree_Sign(std::string& line, std::size_t index) {
     if (index < line.size()) line[index] = DEGREE_SIGN;
@@ -51,10 +49,9 @@ constexpr Offered_References OFFERED[] = {
     {25.0, 2.0e4, 1000.0},              // oC / Res Lo
     {5.5e-5, 0.0, 0.0},                 // Con
 };
-constexpr int OFFERED_COUNT = 4;
 
 double Offered_Reference(int item, bool meter, bool secondPoint) {
-    if (item < 0 || item >= OFFERED_COUNT) return 0.0;
+    if (item < 0 || item >= Count_Of(OFFERED)) return 0.0;
     const Offered_References& r = OFFERED[item];
     if (!meter) return r.sensor;
     return secondPoint ? r.meterPoint2 : r.meterPoint1;
@@ -68,7 +65,6 @@ struct Cal_Target {
     int kind;
 };
 constexpr Cal_Target TARGETS[] = {{1, 0}, {4, 3}, {2, 2}, {1, 1}};
-constexpr int TARGET_COUNT = 4;
 
 // Zero, or a result that is not a number, which the computation treats alike.
 bool Counts_As_Zero(double x) { return x == 0.0 || std::isnan(x); }
@@ -106,7 +102,7 @@ void Run_Item_Screen(Host& window, Firmware& fw, int key, bool meter) {
     else if (key == KEY_DOWN) --c.CalItem;
     // The item is kept from the last calibration; on entry too it is wrapped into this
     // screen's items, so the sensor's "Con" left over becomes the meter's first item.
-    Wrap_Into(c.CalItem, 0, (meter ? METER_ITEM_COUNT : SENSOR_ITEM_COUNT) - 1);
+    Wrap_Into(c.CalItem, 0, (meter ? Count_Of(METER_ITEMS) : Count_Of(SENSOR_ITEMS)) - 1);
     if (meter) {
         const std::string line = Format_Line("Cal %s #1: %s", Channel_Letter(fw), Meter_Item_Name(c.CalItem));
         Show_Screen_Line(window, fw, key, line, Field_Cursor{11, 6});
@@ -236,7 +232,7 @@ void Screen_Cal_Point2(Host& window, Firmware& fw, int key) {
 void Compute_Cal_Factors(Firmware& fw) {
     const Calibration_State& c = fw.calibration;
     double (&sensorCal)[9] = fw.setup.UnitSetup.sensorCal;
-    const Cal_Target target = TARGETS[Code_Index(c.CalItem, TARGET_COUNT)];
+    const Cal_Target target = TARGETS[Code_Index(c.CalItem, Count_Of(TARGETS))];
     const bool readingOverReference = target.kind == 0 || target.kind == 1;
     const int m = target.measurement;
 

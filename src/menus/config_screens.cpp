@@ -26,7 +26,7 @@ constexpr const char* SENSOR_NAMES[] = {"A Cell", "A Temp", "B Cell", "B Temp"};
 // 0 sensor name, 1 'M' or 'A', 2 the number (six characters), 3 its prefix letter.
 constexpr Number_Row SENSOR_FACTOR_ROW{2, 4, 5};
 
-int Sensor(Firmware& fw) { return Code_Index(fw.configScreens.Sensor - 1, 4) + 1; }
+int Sensor(Firmware& fw) { return Code_Index(fw.configScreens.Sensor - 1, Count_Of(SENSOR_NAMES)) + 1; }
 
 // The factor shown: the sensor's multiplier sensorCal[1..4] or its adder sensorCal[5..8].
 double& Shown_Factor(Firmware& fw) {
@@ -73,7 +73,7 @@ void Run_Channel_Choice(Host& window, Firmware& fw, int key, const Channel_Choic
     const int top = static_cast<int>(screen.names.size()) - 1;
     const Index_Value_Fields fields{c.Channel, 0, 1, screen.values, Value_Step::Count, 0, top};
     Index_Value_Key(fields, field, key);
-    const std::string line = Format_Line(screen.format, CHANNEL_LETTERS[Code_Index(c.Channel, 2)],
+    const std::string line = Format_Line(screen.format, CHANNEL_LETTERS[Code_Index(c.Channel, Count_Of(CHANNEL_LETTERS))],
                                          screen.names[Code_Index(Current_Value(fields), top + 1)]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{1, 1} : screen.valueCursor);
 }
@@ -134,7 +134,7 @@ void Screen_Edit_Sensor_Cal(Host& window, Firmware& fw, int key) {
         if (field == 0) {
             Store_Factor(fw);
             c.Sensor = Sensor(fw) + step;
-            Wrap_Into(c.Sensor, 1, 4);
+            Wrap_Into(c.Sensor, 1, Count_Of(SENSOR_NAMES));
             Load_Factor(fw);
         } else if (field == 1) {
             Store_Factor(fw);
@@ -186,7 +186,8 @@ void Screen_Set_Temperature(Host& window, Firmware& fw, int key) {
 }
 
 void Screen_Display_Menu(Host& window, Firmware& fw, int key) {
-    Run_Menu_List(window, fw, key, Menu_List{DISPLAY_LIST, 2, -1, 6, 11, false});
+    Run_Menu_List(window, fw, key,
+                  Menu_List{.entries = DISPLAY_LIST, .upStep = -1, .cursorColumn = 6, .blinkLength = 11, .clearOnEveryKey = false});
 }
 
 }  // namespace m47

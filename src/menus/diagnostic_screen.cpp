@@ -1,7 +1,6 @@
 #include "menus/diagnostic_screen.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,7 +34,6 @@ constexpr Diag_Test TESTS[] = {
     {"Test? Keypad", "", Test_Kind::Keypad},
     {"Test? Exit Menus", "", Test_Kind::Exit_Menus},
 };
-constexpr int TEST_COUNT = static_cast<int>(std::size(TESTS));
 
 constexpr int TEST_PAUSE_MS = 1000;
 constexpr int AOUT_TEST_MIN = 0;
@@ -63,7 +61,7 @@ const char* Key_Name_Line(int key) {
     }
 }
 
-const Diag_Test& Shown_Test(Firmware& fw) { return TESTS[Code_Index(fw.menus.MenuChoice, TEST_COUNT)]; }
+const Diag_Test& Shown_Test(Firmware& fw) { return TESTS[Code_Index(fw.menus.MenuChoice, Count_Of(TESTS))]; }
 
 // Every line of this screen clears the display first.
 void Draw(Host& window, Firmware& fw, std::string_view line, Field_Cursor cursor = {0, 0}) {
@@ -91,7 +89,7 @@ void Arrow(Host& window, Firmware& fw, int key) {
     const int step = (key == KEY_UP || key == KEY_RIGHT) ? +1 : -1;
     switch (d.DiagState) {
         case Diag_State::DIAG_LIST:
-            Step_Choice(fw.menus.MenuChoice, key, +1, TEST_COUNT);
+            Step_Choice(fw.menus.MenuChoice, key, +1, Count_Of(TESTS));
             Draw_List(window, fw);
             return;
         case Diag_State::DIAG_AOUT_TEST:

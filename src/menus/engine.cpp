@@ -8,17 +8,15 @@ namespace m47 {
 
 namespace {
 
-// The function keys' route codes: the number of each key's first screen.
+// The route code of a function key: its first screen (KEY_ROUTES), or a code that routes
+// nowhere.
+constexpr int NO_ROUTE = -1;
+
 int Route_Code(int key) {
-    switch (key) {
-        case KEY_MEASURE: return SCREEN_MEAS_UNITS;
-        case KEY_SETPOINT: return SCREEN_SETPOINT_SIGNAL;
-        case KEY_RELAYS: return SCREEN_RELAY_DELAY;
-        case KEY_OUTPUTS: return SCREEN_OUTPUTS_MENU;
-        case KEY_CALIBRATE: return SCREEN_CALIBRATE_MENU;
-        case KEY_MENUS: return SCREEN_MAIN_MENU;
-        default: return -1;
+    for (const Key_Route& r : KEY_ROUTES) {
+        if (r.key == key) return r.screen;
     }
+    return NO_ROUTE;
 }
 
 }  // namespace
@@ -39,7 +37,7 @@ void Handle_Panel_Key(Host& window, Firmware& fw, int k) {
         case KEY_UP:
         case KEY_DOWN: {
             UnitSetupRecord& u = fw.setup.UnitSetup;
-            if (u.lockout[0] != 0 && u.lockout[7] != 0) {
+            if (Is_Locked(u, LOCKOUT_PAGE_KEYS)) {
                 Show_Display_Text(window, fw, "This key locked", 0, 0, true);
                 window.Sleep_Ms(1000);
                 return;

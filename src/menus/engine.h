@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "boundary/host.h"
 #include "menus/service_password.h"
 #include "menus/value_entry.h"
+#include "panel/keys.h"
+#include "setup/unit_setup.h"
 
 namespace m47 {
 
@@ -68,6 +71,25 @@ inline constexpr int SCREEN_AOUT_ON_ERROR = 300;
 
 inline constexpr int MENU_IDLE_TICKS = 240;
 
+// The function keys: each key's first screen and the lockout flag that guards it. Outside
+// the menus a function key enters the key router (screen 52) with its first screen as the
+// route code. The router opens that screen; when the key is locked it opens the password
+// screen instead, which opens the first screen (PendingScreen) once the password is right.
+// A route code that is no screen of this table routes nowhere: the router stays current.
+struct Key_Route {
+    int key;
+    int screen;
+    int lockout;  // the index of its flag in UnitSetupRecord::lockout
+};
+inline constexpr Key_Route KEY_ROUTES[] = {
+    {KEY_MEASURE, SCREEN_MEAS_UNITS, LOCKOUT_MEASURE},
+    {KEY_SETPOINT, SCREEN_SETPOINT_SIGNAL, LOCKOUT_SETPOINT},
+    {KEY_RELAYS, SCREEN_RELAY_DELAY, LOCKOUT_RELAYS},
+    {KEY_OUTPUTS, SCREEN_OUTPUTS_MENU, LOCKOUT_OUTPUTS},
+    {KEY_CALIBRATE, SCREEN_CALIBRATE_MENU, LOCKOUT_CALIBRATE},
+    {KEY_MENUS, SCREEN_MAIN_MENU, LOCKOUT_MENUS},
+};
+
 struct Menu_State {
     int InMenus = 0;
     int CurrentScreen = 0;
@@ -97,10 +119,9 @@ struct Menu_Entry {
 
 // How a list steps and shows its entry.
 struct Menu_List {
-    const Menu_Entry* entries;
-    int count;
-    int upStep;        // added by UP and RIGHT; DOWN and LEFT subtract it
-    int cursorColumn;  // the blinking word, or 0
+    std::span<const Menu_Entry> entries;  // the whole list: its size is the entry count
+    int upStep;                           // added by UP and RIGHT; DOWN and LEFT subtract it
+    int cursorColumn;                     // the blinking word, or 0
     int blinkLength;
     bool clearOnEveryKey;
 };
@@ -118,7 +139,7 @@ void Screen_Save_Changes(Host& window, Firmware& fw, int key);   // 1
 void Screen_Main_Menu(Host& window, Firmware& fw, int key);      // 2
 void Screen_Calibrate_Menu(Host& window, Firmware& fw, int key); // 3
 void Screen_Outputs_Menu(Host& window, Firmware& fw, int key);   // 4
-void Screen_Key_Router(Host& window, Firmware& fw, int key);     // 52
+void Screen_Key_Router(Host& window, Firmware& fw, int code);    // 52, given a route code as its key
 void Screen_Password(Host& window, Firmware& fw, int key);       // 99
 
 }  // namespace m47

@@ -40,10 +40,11 @@ constexpr Menu_Entry OUTPUTS_MENU[] = {
 
 void Run_Menu_List(Host& window, Firmware& fw, int key, const Menu_List& list) {
     Menu_State& m = fw.menus;
+    const int count = static_cast<int>(list.entries.size());
     if (key == KEY_OK) {
         // MenuChoice is kept inside the list by every key that changes it; a stale value
         // (a list entered without KEY_ENTER) is brought back into it the same way.
-        const int choice = (m.MenuChoice >= 0 && m.MenuChoice < list.count) ? m.MenuChoice : 0;
+        const int choice = Code_Index(m.MenuChoice, count);
         Dispatch_Screen(window, fw, list.entries[choice].next, KEY_ENTER);
         return;
     }
@@ -53,7 +54,7 @@ void Run_Menu_List(Host& window, Firmware& fw, int key, const Menu_List& list) {
         Dispatch_Screen(window, fw, SCREEN_EXIT_MENUS, KEY_ENTER);
         return;
     }
-    Step_Choice(m.MenuChoice, key, list.upStep, list.count);
+    Step_Choice(m.MenuChoice, key, list.upStep, count);
     Show_Display_Text(window, fw, list.entries[m.MenuChoice].title, list.cursorColumn, list.blinkLength,
                       list.clearOnEveryKey || key == KEY_ENTER);
 }
@@ -107,31 +108,28 @@ void Screen_Save_Changes(Host& window, Firmware& fw, int key) {
 }
 
 void Screen_Main_Menu(Host& window, Firmware& fw, int key) {
-    Run_Menu_List(window, fw, key, Menu_List{MAIN_MENU, 15, +1, 0, 0, true});
+    Run_Menu_List(window, fw, key,
+                  Menu_List{.entries = MAIN_MENU, .upStep = +1, .cursorColumn = 0, .blinkLength = 0, .clearOnEveryKey = true});
 }
 
 void Screen_Calibrate_Menu(Host& window, Firmware& fw, int key) {
-    Run_Menu_List(window, fw, key, Menu_List{CALIBRATE_MENU, 4, +1, 11, 6, false});
+    Run_Menu_List(window, fw, key,
+                  Menu_List{.entries = CALIBRATE_MENU, .upStep = +1, .cursorColumn = 11, .blinkLength = 6, .clearOnEveryKey = false});
 }
 
 void Screen_Outputs_Menu(Host& window, Firmware& fw, int key) {
-    Run_Menu_List(window, fw, key, Menu_List{OUTPUTS_MENU, 2, -1, 10, 6, false});
+    Run_Menu_List(window, fw, key,
+                  Menu_List{.entries = OUTPUTS_MENU, .upStep = -1, .cursorColumn = 10, .blinkLength = 6, .clearOnEveryKey = false});
 }
 
 void Screen_Key_Router(Host& window, Firmware& fw, int code) {
-    struct Route {
-        int code;
-        int lockFlag;
-    };
-    static constexpr Route ROUTES[] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}};
-    for (const Route& r : ROUTES) {
-        if (r.code != code) continue;
-        const auto& lockout = fw.setup.UnitSetup.lockout;
-        if (lockout[0] != 0 && lockout[r.lockFlag] != 0) {
-            fw.menus.PendingScreen = code;
+    for (const Key_Route& r : KEY_ROUTES) {
+        if (r.screen != code) continue;
+        if (Is_Locked(fw.setup.UnitSetup, r.lockout)) {
+            fw.menus.PendingScreen = r.screen;
             fw.menus.CurrentScreen = SCREEN_PASSWORD;
         } else {
-            fw.menus.CurrentScreen = code;
+            fw.menus.CurrentScreen = r.screen;
         }
         Dispatch_Screen(window, fw, fw.menus.CurrentScreen, KEY_ENTER);
         return;

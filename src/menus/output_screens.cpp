@@ -14,7 +14,6 @@ namespace m47 {
 namespace {
 
 constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
-constexpr int SIGNAL_COUNT = 5;
 
 constexpr int FIRST_OUTPUT = 1;
 constexpr int LAST_OUTPUT = 2;
@@ -92,10 +91,10 @@ void Screen_Aout_Signal(Host& window, Firmware& fw, int key) {
         s.AoutChannel = 1;
     }
     const Index_Value_Fields signal{s.AoutChannel, FIRST_OUTPUT, LAST_OUTPUT, fw.setup.UnitSetup.aoutSignal, Value_Step::Count, 0,
-                                    SIGNAL_COUNT - 1};
+                                    Count_Of(SIGNAL_LETTERS) - 1};
     Index_Value_Key(signal, field, key);
     const std::string line = Format_Line("Aout%d signal= %s ", s.AoutChannel,
-                                         SIGNAL_LETTERS[Code_Index(Current_Value(signal), SIGNAL_COUNT)]);
+                                         SIGNAL_LETTERS[Code_Index(Current_Value(signal), Count_Of(SIGNAL_LETTERS))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{5, 1} : Field_Cursor{15, 1});
 }
 

@@ -10,7 +10,7 @@
 #include "menus/firmware.h"
 #include "menus/engine.h"
 #include "panel/keys.h"
-#include "sim/units.h"
+#include "setup/units.h"
 
 namespace m47 {
 
@@ -18,14 +18,14 @@ namespace {
 
 // Letters of the measurements 1..4, and "_" for a setpoint that follows none.
 constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
-constexpr int SIGNAL_COUNT = 5;
 
-constexpr const char* PREFIX_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
-                                        "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
-constexpr int PREFIX_COUNT = 10;
+// The names of the measPrefix settings and of the setpoint types, by code.
+constexpr const char* PREFIX_SETTING_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
+                                                "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
+static_assert(Count_Of(PREFIX_SETTING_NAMES) == PREFIX_SETTING_PPK + 1);
 
 constexpr const char* TYPE_NAMES[] = {"Off ", "High", "Low ", "USP"};
-constexpr int TYPE_COUNT = 4;
+static_assert(Count_Of(TYPE_NAMES) == SP_TYPE_USP + 1);
 
 constexpr int FIRST_ITEM = 1;  // setpoints, relays and measurements are numbered 1..4
 constexpr int LAST_ITEM = 4;
@@ -132,23 +132,27 @@ void Counter_Prefix(std::int32_t& p, int& t, int first, int second, int third) {
         case 1: p = first; break;
         case 2: p = second; break;
         case 3: p = third; break;
-        default: p = 1; t = 0; break;
+        default: p = PREFIX_SETTING_AUTO; t = 0; break;
     }
 }
 
 // Applied after every key that stays on the screen, in this order. The unit is wrapped
-// last, so the rules see a unit that has just stepped out of range as it is.
+// last, so the rules see a unit that has just stepped out of range as it is. The units
+// after S/m (the concentrations, s/cm U, None and codes above the range) show no prefix,
+// except s/cm U, whose counter rule comes after; A/B and A-B keep the prefix they have.
 void Apply_Unit_Rules(std::int32_t& u, std::int32_t& p, int& t) {
-    if (u == 13) p = 0;
-    if (u == 2) p = 0;
-    if (u == 3) p = 0;
-    if (u > 8) p = 0;
-    if (u == 0) Counter_Prefix(p, t, 4, 5, 6);
-    if (u == 1 || u == 8 || u == 12) Counter_Prefix(p, t, 4, 3, 2);
-    if (u == 4) Counter_Prefix(p, t, 9, 8, 7);
-    if (u == 5) p = 0;
-    Wrap_Into(u, 0, UNIT_COUNT - 1);
-    Wrap_Into(p, 0, PREFIX_COUNT - 1);
+    if (u == UNIT_NONE) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_DEGC) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_DEGF) p = PREFIX_SETTING_BLANK;
+    if (u > UNIT_S_M) p = PREFIX_SETTING_BLANK;
+    if (u == UNIT_OHM_CM) Counter_Prefix(p, t, PREFIX_SETTING_UNITS, PREFIX_SETTING_KILO, PREFIX_SETTING_MEGA);
+    if (u == UNIT_S_CM || u == UNIT_S_M || u == UNIT_S_CM_U) {
+        Counter_Prefix(p, t, PREFIX_SETTING_UNITS, PREFIX_SETTING_MILLI, PREFIX_SETTING_MICRO);
+    }
+    if (u == UNIT_TDS) Counter_Prefix(p, t, PREFIX_SETTING_PPK, PREFIX_SETTING_PPM, PREFIX_SETTING_PPB);
+    if (u == UNIT_PERCENT_REJ) p = PREFIX_SETTING_BLANK;
+    Wrap_Into(u, 0, Count_Of(UNIT_LONG) - 1);
+    Wrap_Into(p, 0, Count_Of(PREFIX_SETTING_NAMES) - 1);
 }
 
 }  // namespace
@@ -164,10 +168,10 @@ void Screen_Setpoint_Signal(Host& window, Firmware& fw, int key) {
         s.SetpointIndex = 1;
     }
     const Index_Value_Fields signal{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.spSignal, Value_Step::Count, 0,
-                                    SIGNAL_COUNT - 1};
+                                    Count_Of(SIGNAL_LETTERS) - 1};
     Index_Value_Key(signal, field, key);
     const std::string line = Format_Line("SP%1d on signal: %s", s.SetpointIndex,
-                                         SIGNAL_LETTERS[Code_Index(Current_Value(signal), SIGNAL_COUNT)]);
+                                         SIGNAL_LETTERS[Code_Index(Current_Value(signal), Count_Of(SIGNAL_LETTERS))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
 }
 
@@ -202,12 +206,12 @@ void Screen_Setpoint_Value(Host& window, Firmware& fw, int key) {
         } else if (field == 3) {
             std::int32_t& type = fw.setup.UnitSetup.spType[s.SetpointIndex];
             Step_Code(type, step);
-            Wrap_Into(type, 0, TYPE_COUNT - 1);
+            Wrap_Into(type, 0, Count_Of(TYPE_NAMES) - 1);
         }
     }
     const std::string line =
         Format_Line("SP%1d=%s %c %s", s.SetpointIndex, value.text.data(), value.prefix,
-                    TYPE_NAMES[Code_Index(fw.setup.UnitSetup.spType[s.SetpointIndex], TYPE_COUNT)]);
+                    TYPE_NAMES[Code_Index(fw.setup.UnitSetup.spType[s.SetpointIndex], Count_Of(TYPE_NAMES))]);
     Field_Cursor cursor{3, 1};
     if (field == 1) cursor = Field_Cursor{5 + value.position, 1};
     else if (field == 2) cursor = Field_Cursor{11, 1};
@@ -302,8 +306,8 @@ void Screen_Meas_Units(Host& window, Firmware& fw, int key) {
     Wrap_Into(field, 0, 2);
     Apply_Unit_Rules(u.measUnit[m], u.measPrefix[m], t);
     const std::string line =
-        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_LONG[Code_Index(u.measUnit[m], UNIT_COUNT)],
-                    PREFIX_NAMES[Code_Index(u.measPrefix[m], PREFIX_COUNT)]);
+        Format_Line("%s=%-6s %7s", SIGNAL_LETTERS[m], UNIT_LONG[Code_Index(u.measUnit[m], Count_Of(UNIT_LONG))],
+                    PREFIX_SETTING_NAMES[Code_Index(u.measPrefix[m], Count_Of(PREFIX_SETTING_NAMES))]);
     Field_Cursor cursor{1, 1};
     if (field == 1) cursor = Field_Cursor{3, 6};
     else if (field == 2) cursor = Field_Cursor{11, 5};

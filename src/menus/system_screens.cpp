@@ -1,7 +1,7 @@
 #include "menus/system_screens.h"
 
 #include <algorithm>
-#include <iterator>
+#include <type_traits>
 
 #include "menus/firmware.h"
 #include "menus/engine.h"
@@ -25,9 +25,9 @@ constexpr const char* LOCKOUT_LINES[] = {
     "Enable Lockout ", "Lock Measure   ", "Lock Setpoint  ", "Lock Relays    ",
     "Lock Outputs   ", "Lock Calibrate ", "Lock Menus     ", "Lock Display   ",
 };
-constexpr int LOCKOUT_COUNT = 8;
-static_assert(std::size(LOCKOUT_LINES) == LOCKOUT_COUNT);
-static_assert(sizeof(UnitSetupRecord::lockout) == LOCKOUT_COUNT * sizeof(std::int32_t));
+// One line for every flag of the record's lockout[], by flag.
+constexpr int LOCKOUT_COUNT = Count_Of(LOCKOUT_LINES);
+static_assert(LOCKOUT_COUNT == std::extent_v<decltype(UnitSetupRecord::lockout)>);
 
 constexpr int PASSWORD_DIGITS = 5;
 static_assert(sizeof(UnitSetupRecord::password) == PASSWORD_DIGITS + 1);
@@ -52,7 +52,7 @@ void Screen_System_Reset(Host& window, Firmware& fw, int key) {
     }
     if (Leave_Screen(window, fw, key, TO_EXIT_MENUS)) return;
     if (key == KEY_ENTER) m.MenuChoice = 0;
-    Step_Choice(m.MenuChoice, key, -1, 2);
+    Step_Choice(m.MenuChoice, key, -1, Count_Of(RESET_CHOICES));
     Show_Screen_Line(window, fw, key, RESET_CHOICES[m.MenuChoice], {13, 3});
 }
 
@@ -98,11 +98,11 @@ void Screen_Serial_Port(Host& window, Firmware& fw, int key) {
     } else {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
-    Wrap_Into(u.baudIndex, 0, 4);
-    Wrap_Into(u.parityIndex, 0, 1);
+    Wrap_Into(u.baudIndex, 0, Count_Of(BAUD_RATES) - 1);
+    Wrap_Into(u.parityIndex, 0, Count_Of(PARITIES) - 1);
     Wrap_Into(field, 0, 1);
-    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, 5)],
-                                         PARITIES[Code_Index(u.parityIndex, 2)]);
+    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, Count_Of(BAUD_RATES))],
+                                         PARITIES[Code_Index(u.parityIndex, Count_Of(PARITIES))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{6, 4} : Field_Cursor{13, 4});
 }
 
@@ -125,12 +125,12 @@ void Screen_Lockout(Host& window, Firmware& fw, int key) {
     int& field = m.EditField;
     if (key == KEY_ENTER) {
         s.LockoutFirstLine = 1;
-        m.MenuChoice = 0;
+        m.MenuChoice = LOCKOUT_MASTER;
         field = 1;
-    } else if (key == KEY_OK && s.LockoutFirstLine != 0 && lockout[0] != 0) {
+    } else if (key == KEY_OK && s.LockoutFirstLine != 0 && lockout[LOCKOUT_MASTER] != 0) {
         // The lockout is on: the lock lines follow, the cursor staying on the letter.
         s.LockoutFirstLine = 0;
-        m.MenuChoice = 1;
+        m.MenuChoice = LOCKOUT_MEASURE;
     } else if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) {
         return;
     } else if (key == KEY_UP || key == KEY_DOWN) {
@@ -140,10 +140,10 @@ void Screen_Lockout(Host& window, Firmware& fw, int key) {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
     Wrap_Into(field, 0, 1);
-    if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, 1, LOCKOUT_COUNT - 1);  // the lock lines only
+    if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, LOCKOUT_MEASURE, LOCKOUT_COUNT - 1);  // the lock lines only
     const int line = Lockout_Line(fw);
     const std::string text = Format_Line("%s%c", LOCKOUT_LINES[line], lockout[line] != 0 ? 'Y' : 'N');
-    const Field_Cursor cursor = (line == 0 || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
+    const Field_Cursor cursor = (line == LOCKOUT_MASTER || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
     Show_Display_Text(window, fw, text, cursor.column, cursor.blink, true);  // cleared on every key
 }
 

@@ -9,8 +9,7 @@ namespace m47 {
 
 namespace {
 
-constexpr int CHANNEL_COUNT = 2;
-constexpr const char* VERIFY_LINES[CHANNEL_COUNT] = {"Verify Cal: Ch A", "Verify Cal: Ch B"};
+constexpr const char* VERIFY_LINES[] = {"Verify Cal: Ch A", "Verify Cal: Ch B"};  // by channel
 
 }  // namespace
 
@@ -18,7 +17,7 @@ void Run_Verify_Channel_Screen(Host& window, Firmware& fw, int key) {
     int& channel = fw.calibration.VerifyChannel;
     if (Leave_Screen(window, fw, key, Screen_Exits{SCREEN_VERIFY_READINGS, SCREEN_EXIT_MENUS})) return;
     if (key == KEY_ENTER) channel = 0;
-    Step_Choice(channel, key, +1, CHANNEL_COUNT);
+    Step_Choice(channel, key, +1, Count_Of(VERIFY_LINES));
     Show_Screen_Line(window, fw, key, VERIFY_LINES[channel], Field_Cursor{16, 1});
 }
 

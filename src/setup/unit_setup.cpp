@@ -1,23 +1,27 @@
 #include "setup/unit_setup.h"
 
+#include "setup/units.h"
+
 namespace m47 {
 
 void Set_Record_Defaults(UnitSetupRecord& u) {
+    // Measurements 1 and 3 (the cells) in microsiemens per cm, 2 and 4 (the temperatures)
+    // in degrees C without a prefix.
     for (int i = 0; i <= 4; ++i) {
-        u.measUnit[i] = 1;
-        u.measPrefix[i] = 2;
+        u.measUnit[i] = UNIT_S_CM;
+        u.measPrefix[i] = PREFIX_SETTING_MICRO;
     }
-    u.measUnit[2] = 2;
-    u.measPrefix[2] = 0;
-    u.measUnit[4] = 2;
-    u.measPrefix[4] = 0;
+    u.measUnit[2] = UNIT_DEGC;
+    u.measPrefix[2] = PREFIX_SETTING_BLANK;
+    u.measUnit[4] = UNIT_DEGC;
+    u.measPrefix[4] = PREFIX_SETTING_BLANK;
 
     for (int i = 0; i <= 4; ++i) {
-        u.spSignal[i] = 0;
-        u.spType[i] = 0;
-        u.spRelay[i] = 0;
+        u.spSignal[i] = SIGNAL_NONE;
+        u.spType[i] = SP_TYPE_OFF;
+        u.spRelay[i] = 0;  // no relay
         u.spValue[i] = 0.0;
-        u.relayNormal[i] = 1;
+        u.relayNormal[i] = RELAY_NORMAL;
     }
     for (int i = 0; i <= 4; ++i) {
         u.relayDelay[i] = 0;
@@ -32,8 +36,8 @@ void Set_Record_Defaults(UnitSetupRecord& u) {
     for (int i = 5; i <= 8; ++i) u.sensorCal[i] = 0.0;
 
     for (int i = 0; i <= 2; ++i) {
-        u.averaging[i] = 3;
-        u.compensation[i] = 1;
+        u.averaging[i] = AVERAGING_HIGH;
+        u.compensation[i] = COMPENSATION_STANDARD;
         u.setTemp[i] = 25.0;
         u.setTempOn[i] = 0;
         u.isoPotential[i] = 7.0;
@@ -45,9 +49,9 @@ void Set_Record_Defaults(UnitSetupRecord& u) {
     }
     u.password[5] = 0;
 
-    u.parityIndex = 0;
-    u.baudIndex = 4;
-    u.lineFrequency = 0;
+    u.parityIndex = PARITY_INDEX_EVEN;
+    u.baudIndex = BAUD_INDEX_19200;
+    u.lineFrequency = LINE_60_HZ;
     u.displayPage = 0;
 
     u.serialOutput = 0;
@@ -56,7 +60,7 @@ void Set_Record_Defaults(UnitSetupRecord& u) {
     u.twoPerLine = 1;
 
     for (int i = 0; i <= 2; ++i) {
-        u.aoutSignal[i] = 0;
+        u.aoutSignal[i] = SIGNAL_NONE;
         u.aoutMin[i] = 0.0;
         u.aoutMax[i] = 0.0;
         u.aoutCount4mA[i] = 10707;

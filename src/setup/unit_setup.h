@@ -17,8 +17,8 @@ namespace m47 {
 // setpoint or relay 1..4 (element 0 has no meaning); arrays of 3 are per channel or output
 // with the index base noted at each field.
 struct UnitSetupRecord {
-    std::int32_t measUnit[5];         // 0 "o-cm" .. 13 "None"
-    std::int32_t measPrefix[5];       // 0 "(     )" .. 9 "(PPK  )"
+    std::int32_t measUnit[5];         // UNIT_* (setup/units.h): 0 "o-cm" .. 13 "None"
+    std::int32_t measPrefix[5];       // PREFIX_SETTING_* (setup/units.h): 0 "(     )" .. 9 "(PPK  )"
     std::int32_t spSignal[5];         // 0 none, 1 A, 2 a, 3 B, 4 b
     std::int32_t spType[5];           // 0 "Off ", 1 "High", 2 "Low ", 3 "USP"
     std::int32_t spRelay[5];          // relay 1..4, 0 none
@@ -39,7 +39,7 @@ struct UnitSetupRecord {
     std::int32_t parityIndex;         // 0 "Even", 1 "None"
     std::int32_t lineFrequency;       // 0 60 Hz, 1 50 Hz
     std::int32_t displayPage;         // brought into 0..3 where a page is drawn
-    std::int32_t lockout[8];          // [0] master, [1..6] function keys, [7] page keys
+    std::int32_t lockout[8];          // LOCKOUT_*: [0] master, [1..6] function keys, [7] page keys
     std::uint8_t pad412[4];
     double isoPotential[3];           // [1] channel A, [2] channel B
     double tempFactor[3];             // [1] channel A, [2] channel B
@@ -100,6 +100,33 @@ static_assert(offsetof(UnitSetupRecord, aoutCount20mA) == 562);
 // little-endian targets (x86-64 Linux and Windows).
 static_assert(std::endian::native == std::endian::little, "the record layout is little-endian");
 
+// Codes of the record's fields where the defaults, the screens and the simulation name
+// them (the unit and prefix codes: setup/units.h). The baud and parity codes say INDEX:
+// BAUD_* and PARITY_* are macros of the Windows headers.
+inline constexpr int SIGNAL_NONE = 0;            // spSignal, aoutSignal: "_", no measurement
+inline constexpr int SP_TYPE_OFF = 0;            // spType "Off "
+inline constexpr int SP_TYPE_HIGH = 1;           // spType "High"
+inline constexpr int SP_TYPE_LOW = 2;            // spType "Low "
+inline constexpr int SP_TYPE_USP = 3;            // spType "USP"
+inline constexpr int RELAY_NORMAL = 1;           // relayNormal "Normal" (0 is "Invert")
+inline constexpr int AVERAGING_HIGH = 3;         // averaging "High"
+inline constexpr int COMPENSATION_STANDARD = 1;  // compensation "Standard"
+inline constexpr int BAUD_INDEX_19200 = 4;       // baudIndex "19.2"
+inline constexpr int PARITY_INDEX_EVEN = 0;      // parityIndex "Even"
+inline constexpr int LINE_60_HZ = 0;             // lineFrequency 60 Hz
+
+// The flags of lockout[], by index: the master flag, one flag for each function key, and
+// one for the page keys (UP and DOWN outside the menus). A key's flag locks it only while
+// the master flag is set too (Is_Locked).
+inline constexpr int LOCKOUT_MASTER = 0;
+inline constexpr int LOCKOUT_MEASURE = 1;
+inline constexpr int LOCKOUT_SETPOINT = 2;
+inline constexpr int LOCKOUT_RELAYS = 3;
+inline constexpr int LOCKOUT_OUTPUTS = 4;
+inline constexpr int LOCKOUT_CALIBRATE = 5;
+inline constexpr int LOCKOUT_MENUS = 6;
+inline constexpr int LOCKOUT_PAGE_KEYS = 7;
+
 // The digit that fills a password byte that is not a digit.
 inline constexpr char PASSWORD_FILL_DIGIT = '0';
 
@@ -119,6 +146,13 @@ void Set_Record_Defaults(UnitSetupRecord& record);
 std::span<std::uint8_t, UNIT_SETUP_SIZE> Record_Bytes(UnitSetupRecord& record);
 std::span<const std::uint8_t, UNIT_SETUP_SIZE> Record_Bytes(const UnitSetupRecord& record);
 
+// The number of entries of a table, as the int that codes, counters and Code_Index use: a
+// count taken from the table itself, never kept beside it.
+template <typename T, std::size_t N>
+constexpr int Count_Of(const T (&)[N]) {
+    return static_cast<int>(N);
+}
+
 // The one way a coded field becomes a table index: a value outside 0..count-1 (as a file
 // may hold) gives the fallback, which must itself be a valid index. Used wherever a stored
 // code selects an entry of a name or number table.
@@ -129,6 +163,11 @@ constexpr int Code_Index(std::int32_t code, int count, int fallback = 0) {
 }  // namespace m47
 
 namespace m47 {
+
+// Whether the keys of lockout flag `flag` are locked: that flag and the master flag are set.
+constexpr bool Is_Locked(const UnitSetupRecord& u, int flag) {
+    return u.lockout[LOCKOUT_MASTER] != 0 && u.lockout[flag] != 0;
+}
 
 // Steps the display page by +1 or -1 without a range check (the page drawing brings it into
 // 0..3); at the ends of the 32-bit range it wraps instead of overflowing.

@@ -2,11 +2,11 @@
 
 #include "panel/keys.h"
 #include "panel/outputs.h"
+#include "setup/units.h"
 #include "sim/control.h"
 #include "sim/pages.h"
 #include "sim/simulate.h"
 #include "sim/terminal.h"
-#include "sim/units.h"
 
 namespace m47 {
 

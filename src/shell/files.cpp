@@ -42,7 +42,7 @@ std::string Module_File_Path(const Shell_State& s, const char* name) {
     return s.ModuleDirectory + s.PathSeparator + name;
 }
 
-int Load_Unit_Setup(Instrument& in, File_System& files) {
+bool Load_Unit_Setup(Instrument& in, File_System& files) {
     Set_Unit_Defaults(in);
     UnitSetupRecord& live = in.setup.UnitSetup;
     // Read into a copy first, so that exactly the bytes read replace the defaults.
@@ -50,13 +50,13 @@ int Load_Unit_Setup(Instrument& in, File_System& files) {
     // A count beyond the buffer (a File_System outside its contract) is taken as the whole.
     const long count = std::min<long>(files.Read(Module_File_Path(in.shell, SETUP_FILE_NAME), Record_Bytes(image)),
                                       static_cast<long>(UNIT_SETUP_SIZE));
-    if (count < 0) return -1;
+    if (count < 0) return false;
     std::memcpy(&live, &image, static_cast<std::size_t>(count));
-    return 0;
+    return true;
 }
 
-int Save_Unit_Setup(const Instrument& in, File_System& files) {
-    return files.Replace(Module_File_Path(in.shell, SETUP_FILE_NAME), Record_Bytes(in.setup.UnitSetup)) ? 0 : -1;
+bool Save_Unit_Setup(const Instrument& in, File_System& files) {
+    return files.Replace(Module_File_Path(in.shell, SETUP_FILE_NAME), Record_Bytes(in.setup.UnitSetup));
 }
 
 std::uint8_t* Get_System_Record(System_Records& r, int kind, int& size) {
@@ -70,14 +70,14 @@ std::uint8_t* Get_System_Record(System_Records& r, int kind, int& size) {
     }
 }
 
-int Read_System_File(Instrument& in, File_System& files) {
+bool Read_System_File(Instrument& in, File_System& files) {
     Menu_State& menus = in.menus;
     System_Records& records = in.shell.SystemRecords;
     menus.ServicePassword = SERVICE_PASSWORD_DEFAULT;
     std::uint8_t content[SYSTEM_FILE_CAPACITY];
     const long count = std::min<long>(files.Read(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content),
                                       static_cast<long>(sizeof content));
-    if (count < 0) return 0;
+    if (count < 0) return false;
     long offset = 0;
     for (int kind = FIRST_RECORD_KIND;; ++kind) {
         int size = 0;
@@ -87,7 +87,7 @@ int Read_System_File(Instrument& in, File_System& files) {
         offset += size;
         if (kind == SERVICE_PASSWORD_KIND) Decode_Service_Password(records.servicePassword, menus.ServicePassword);
     }
-    return 1;
+    return true;
 }
 
 std::vector<std::uint8_t> Encode_System_File(Instrument& in) {
@@ -103,14 +103,14 @@ std::vector<std::uint8_t> Encode_System_File(Instrument& in) {
     return content;
 }
 
-int Write_System_File(Host& window, Instrument& in, File_System& files) {
-    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return 0;
+bool Write_System_File(Host& window, Instrument& in, File_System& files) {
+    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return false;
     const std::vector<std::uint8_t> content = Encode_System_File(in);
     if (!files.Replace(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content)) {
         window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
 std::array<std::uint8_t, PLACEMENT_SIZE> Encode_Placement(const Window_Placement& w) {

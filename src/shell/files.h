@@ -28,24 +28,27 @@ void Set_Module_Directory(Shell_State& shell, const std::string& executablePath)
 // ModuleDirectory, a separator and the file name.
 std::string Module_File_Path(const Shell_State& shell, const char* name);
 
-// Defaults, then up to 568 bytes of M47SETUP.SET over them. Returns 0, or -1 when the file
-// could not be opened (the defaults stay).
-int Load_Unit_Setup(Instrument& in, File_System& files);
-// Writes the live record to M47SETUP.SET. Returns 0, or -1 when it could not be written
-// (the old file, if any, stays whole).
-int Save_Unit_Setup(const Instrument& in, File_System& files);
+// The file functions return true when done, false when the file could not be read or
+// written; what each leaves behind on failure is said at each.
+
+// Defaults, then up to 568 bytes of M47SETUP.SET over them. False when the file could not
+// be opened (the defaults stay).
+[[nodiscard]] bool Load_Unit_Setup(Instrument& in, File_System& files);
+// Writes the live record to M47SETUP.SET. False when it could not be written (the old
+// file, if any, stays whole).
+[[nodiscard]] bool Save_Unit_Setup(const Instrument& in, File_System& files);
 
 // The system file M47SYS.SET (layout in shell/files.cpp and docs/system-file.md): its
 // records by kind, the buffer and its size, or nullptr and -1 for a kind without a record.
 std::uint8_t* Get_System_Record(System_Records& records, int kind, int& size);
 // Reads M47SYS.SET kind by kind and takes the service password from its record (the default
-// when there is no valid one); returns 1 when the file was opened, 0 otherwise.
-int Read_System_File(Instrument& in, File_System& files);
+// when there is no valid one). False when the file could not be opened (the default stays).
+[[nodiscard]] bool Read_System_File(Instrument& in, File_System& files);
 // The bytes of M47SYS.SET as the exit writes them, the service password in force included.
 std::vector<std::uint8_t> Encode_System_File(Instrument& in);
 // Writes M47SYS.SET after the write probe; when the file cannot be written, shows the
-// warning box. Returns 1 when written, 0 otherwise.
-int Write_System_File(Host& window, Instrument& in, File_System& files);
+// warning box. False when the probe failed (nothing shown) or the file was not written.
+[[nodiscard]] bool Write_System_File(Host& window, Instrument& in, File_System& files);
 
 // The window placement record as M47FPOS.POS holds it (a WINDOWPLACEMENT, 44 bytes).
 struct Window_Placement {
@@ -57,8 +60,9 @@ struct Window_Placement {
 };
 inline constexpr std::size_t PLACEMENT_SIZE = 44;
 std::array<std::uint8_t, PLACEMENT_SIZE> Encode_Placement(const Window_Placement& placement);
-// Writes M47FPOS.POS; a failure is silent. Returns whether it was written.
-bool Write_Placement_File(const Shell_State& shell, File_System& files, std::span<const std::uint8_t, PLACEMENT_SIZE> bytes);
+// Writes M47FPOS.POS; a failure shows nothing. False when it was not written.
+[[nodiscard]] bool Write_Placement_File(const Shell_State& shell, File_System& files,
+                                        std::span<const std::uint8_t, PLACEMENT_SIZE> bytes);
 
 // HelpFilePath from the executable's path: its directory (up to and including the last
 // backslash or colon) and "M47HELP.HLP", or "?" in place of the name when it would not fit.

@@ -47,13 +47,13 @@ void Update_Key_Windows(Host& window) {
 void Instrument_Create(Host& window, Instrument& in, File_System& files) {
     Set_Module_Directory(in.shell, window.Executable_Path());
     Take_Font_Metrics(window, in.panel);
-    Load_Unit_Setup(in, files);
+    (void)Load_Unit_Setup(in, files);  // without a readable file the instrument starts on the defaults
     in.menus.InMenus = 0;
     in.menus.CurrentScreen = 0;
     in.menus.PendingScreen = 0;
     in.menus.MenuChoice = -1;
     in.sim.AutoScrollTicks = 5;
-    Read_System_File(in, files);
+    (void)Read_System_File(in, files);  // without one the default service password is in force
     Instrument_Start_Operation(in);
 }
 
@@ -120,13 +120,15 @@ void Instrument_Blink_Tick(Host& window, Instrument& in) {
 
 void Instrument_Close(Host& window, Instrument& in, File_System& files, const Window_Placement& placement,
                       bool closeRequest) {
+    // The exit goes on past every file that cannot be written: a failed save leaves the old
+    // file whole, the system file shows its own warning, and the placement fails silently.
     if (closeRequest) {
         in.display.BlinkTarget = false;
-        Save_Unit_Setup(in, files);
+        (void)Save_Unit_Setup(in, files);
     }
-    Write_System_File(window, in, files);
+    (void)Write_System_File(window, in, files);
     const auto bytes = Encode_Placement(placement);
-    Write_Placement_File(in.shell, files, bytes);
+    (void)Write_Placement_File(in.shell, files, bytes);
 }
 
 std::string_view Instrument_Display_Text(const Instrument& in) { return Display_Text(in.display); }

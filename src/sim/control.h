@@ -7,9 +7,6 @@
 
 namespace m47 {
 
-inline constexpr int SP_TYPE_HIGH = 1;
-inline constexpr int SP_TYPE_LOW = 2;
-
 inline constexpr double OUTPUT_MIN_MA = 4.0;
 inline constexpr double OUTPUT_MAX_MA = 20.0;
 

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "sim/units.h"
+#include "setup/units.h"
 
 namespace m47 {
 
 namespace {
 
-constexpr int UNIT_SHORT_COUNT = 13;
-constexpr const char* UNIT_SHORT[UNIT_SHORT_COUNT] = {
+// The short unit names by unit code; None has none.
+constexpr const char* UNIT_SHORT[] = {
     "o", "S", "oC", "oF", "PM", "%R", "A/B", "A-B", "s", "%H", "%N", "%H", "s",
 };
 
@@ -25,7 +25,7 @@ const char* Unit_Name(const char* const (&table)[N], int unit) {
 }
 
 std::string Prefixed(const char* name, int prefix) {
-    const char letter = PREFIX_LETTERS[Code_Index(prefix, PREFIX_COUNT, PREFIX_NONE)];
+    const char letter = PREFIXES[Code_Index(prefix, Count_Of(PREFIXES), PREFIX_NONE)].letter;
     std::string text;
     if (letter != ' ') text.push_back(letter);
     text += name;
@@ -40,20 +40,20 @@ void Micro_Sign_For_Leading_U(std::string& text) {
 
 int Select_Prefix(double v, int setting) {
     switch (setting) {
-        case 1:
-            if (v > 10000.0) return 4;
-            if (v > 100.0) return 3;
-            if (v < 0.0001) return 0;
-            if (v < 0.01) return 1;
-            return 2;
-        case 2: return 0;
-        case 3: return 1;
-        case 4: return 2;
-        case 5: return 3;
-        case 6: return 4;
-        case 7: return 3;
-        case 8: return 2;
-        case 9: return 1;
+        case PREFIX_SETTING_AUTO:
+            if (v > 10000.0) return PREFIX_MEGA;
+            if (v > 100.0) return PREFIX_KILO;
+            if (v < 0.0001) return PREFIX_MICRO;
+            if (v < 0.01) return PREFIX_MILLI;
+            return PREFIX_NONE;
+        case PREFIX_SETTING_MICRO: return PREFIX_MICRO;
+        case PREFIX_SETTING_MILLI: return PREFIX_MILLI;
+        case PREFIX_SETTING_UNITS: return PREFIX_NONE;
+        case PREFIX_SETTING_KILO: return PREFIX_KILO;
+        case PREFIX_SETTING_MEGA: return PREFIX_MEGA;
+        case PREFIX_SETTING_PPB: return PREFIX_KILO;
+        case PREFIX_SETTING_PPM: return PREFIX_NONE;
+        case PREFIX_SETTING_PPK: return PREFIX_MILLI;
         default: return PREFIX_NONE;
     }
 }
@@ -91,7 +91,7 @@ std::string Format_Unit_Long(int unit, int prefix) {
 Reading_Text Format_Value(double value, int prefixSetting, int unit, int width, int minDecimals, Unit_Style style) {
     const int p = Select_Prefix(value, prefixSetting);
     Reading_Text r;
-    r.number = Format_Reading(value / PREFIX_DIVISORS[p], width, minDecimals);
+    r.number = Format_Reading(value / PREFIXES[p].divisor, width, minDecimals);
     r.unit = style == Unit_Style::Short ? Format_Unit_Short(unit, p) : Format_Unit_Long(unit, p);
     return r;
 }

@@ -3,21 +3,30 @@
 // sign, 0xB5 the micro sign).
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "setup/unit_setup.h"
+#include "setup/units.h"
 #include "sim/sim_state.h"
 
 namespace m47 {
 
-inline constexpr int PREFIX_COUNT = 5;
+// The prefixes a reading is shown with, by prefix index (Select_Prefix turns a measPrefix
+// setting, setup/units.h, into one of them).
 inline constexpr int PREFIX_MICRO = 0;
+inline constexpr int PREFIX_MILLI = 1;
 inline constexpr int PREFIX_NONE = 2;
-inline constexpr char PREFIX_LETTERS[PREFIX_COUNT] = {'u', 'm', ' ', 'K', 'M'};
-inline constexpr double PREFIX_DIVISORS[PREFIX_COUNT] = {1e-6, 1e-3, 1.0, 1e3, 1e6};
+inline constexpr int PREFIX_KILO = 3;
+inline constexpr int PREFIX_MEGA = 4;
 
-// The measPrefix setting that picks the prefix from the value.
-inline constexpr int PREFIX_SETTING_AUTO = 1;
+// A prefix: the letter before the unit name and what a value is divided by to be shown with it.
+struct Reading_Prefix {
+    char letter;
+    double divisor;
+};
+inline constexpr Reading_Prefix PREFIXES[] = {{'u', 1e-6}, {'m', 1e-3}, {' ', 1.0}, {'K', 1e3}, {'M', 1e6}};
+static_assert(std::size(PREFIXES) == PREFIX_MEGA + 1);
 
 inline constexpr char DEGREE_SIGN = '\xB0';
 inline constexpr char MICRO_SIGN = '\xB5';

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "panel/display.h"
+#include "setup/units.h"
 #include "sim/format.h"
-#include "sim/units.h"
 
 namespace m47 {
 

@@ -65,7 +65,7 @@ double Simulate_Measurement(Host& host, const UnitSetupRecord& u, int i, int uni
 }
 
 double Simulate_Cal_Reading(Host& host, const UnitSetupRecord& u, const Calibration_Target& cal, int item) {
-    constexpr int FIXED_AVERAGING = 3;
+    constexpr int FIXED_AVERAGING = AVERAGING_HIGH;
 
     if (cal.CalMeterMode == 1) {
         // The meter is calibrated against fixed resistors, in ohms, without noise.

@@ -6,8 +6,8 @@
 
 #include "boundary/host.h"
 #include "setup/unit_setup.h"
+#include "setup/units.h"
 #include "sim/sim_state.h"
-#include "sim/units.h"
 
 namespace m47 {
 

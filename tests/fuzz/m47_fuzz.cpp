@@ -214,10 +214,10 @@ void Check_Save_Load_Save(Instrument& in, Memory_Files& files) {
     const auto live = Record_Bytes(in.setup.UnitSetup);
     const std::vector<std::uint8_t> before(live.begin(), live.end());
     const std::string path = Module_File_Path(in.shell, SETUP_FILE_NAME);
-    FUZZ_CHECK(Save_Unit_Setup(in, files) == 0);
+    FUZZ_CHECK(Save_Unit_Setup(in, files));
     const std::vector<std::uint8_t> first = files.files[path];
-    FUZZ_CHECK(Load_Unit_Setup(in, files) == 0);
-    FUZZ_CHECK(Save_Unit_Setup(in, files) == 0);
+    FUZZ_CHECK(Load_Unit_Setup(in, files));
+    FUZZ_CHECK(Save_Unit_Setup(in, files));
     FUZZ_CHECK(first.size() == UNIT_SETUP_SIZE && first == before, "save");
     FUZZ_CHECK(files.files[path] == first, "save, load, save");
     in = kept;

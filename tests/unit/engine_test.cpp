@@ -140,6 +140,55 @@ TEST_F(EngineTest, LockoutNeedsTheMasterFlagAndTheKeysFlag) {
     EXPECT_EQ(in().menus.PendingScreen, SCREEN_MAIN_MENU);
 }
 
+// Every function key, with the master flag set and one other flag set at a time: its own
+// flag sends it to the password screen, which then opens its first screen; any other flag
+// lets it through to that screen at once.
+TEST_F(EngineTest, EachFunctionKeyIsStoppedByItsOwnLockoutFlagOnly) {
+    struct Route {
+        int key;
+        int screen;
+        int flag;
+    };
+    const Route routes[] = {
+        {KEY_MEASURE, SCREEN_MEAS_UNITS, 1},      {KEY_SETPOINT, SCREEN_SETPOINT_SIGNAL, 2},
+        {KEY_RELAYS, SCREEN_RELAY_DELAY, 3},      {KEY_OUTPUTS, SCREEN_OUTPUTS_MENU, 4},
+        {KEY_CALIBRATE, SCREEN_CALIBRATE_MENU, 5}, {KEY_MENUS, SCREEN_MAIN_MENU, 6},
+    };
+    for (const Route& r : routes) {
+        for (int flag = 1; flag <= 7; ++flag) {
+            test::Start_Fresh_Instrument(host);
+            setup().lockout[0] = 1;
+            setup().lockout[flag] = 1;
+            Press(host, {r.key});
+            EXPECT_EQ(in().menus.InMenus, 1) << r.key << " flag " << flag;
+            if (flag != r.flag) {
+                EXPECT_EQ(in().menus.CurrentScreen, r.screen) << r.key << " flag " << flag;
+                continue;
+            }
+            EXPECT_EQ(in().menus.CurrentScreen, SCREEN_PASSWORD) << r.key;
+            EXPECT_EQ(in().menus.PendingScreen, r.screen) << r.key;
+            Press(host, {KEY_OK});  // the configured password of the defaults, "00000"
+            EXPECT_EQ(in().menus.CurrentScreen, r.screen) << r.key;
+        }
+    }
+}
+
+// The router takes its key as a route code, the first screen of a function key. Inside the
+// menus it is the current screen for every key after a code that routes nowhere, and a key
+// code is not a route code.
+TEST_F(EngineTest, TheRouterKnowsRouteCodesOnly) {
+    Dispatch_Screen(host, host.in, SCREEN_KEY_ROUTER, -1);
+    EXPECT_EQ(in().menus.InMenus, 1);
+    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_KEY_ROUTER);
+    Press(host, {KEY_SETPOINT, KEY_OK});
+    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_KEY_ROUTER);
+    setup().lockout[0] = 1;
+    setup().lockout[2] = 1;
+    Press(host, {SCREEN_SETPOINT_SIGNAL});
+    EXPECT_EQ(in().menus.CurrentScreen, SCREEN_PASSWORD) << "a route code is locked as its key is";
+    EXPECT_EQ(in().menus.PendingScreen, SCREEN_SETPOINT_SIGNAL);
+}
+
 TEST_F(EngineTest, PasswordScreenAcceptsTheConfiguredAndTheServicePassword) {
     for (const char* typed : {"12345", "73906"}) {
         test::Start_Fresh_Instrument(host);

@@ -77,19 +77,19 @@ TEST_F(FileFaultsTest, LoadTakesTheBytesReadOverTheDefaults) {
         bool unreadable;
         long readLimit;  // a read error after this many bytes; -1 = none
         long overReport; // a File_System that reports more than it read
-        int result;
+        bool loaded;     // what Load_Unit_Setup returns
         std::size_t fromFile;  // leading bytes of the record that come from the file
     };
     const Case cases[] = {
-        {"no file", -1, false, -1, 0, -1, 0},
-        {"a file that cannot be opened", 100, true, -1, 0, -1, 0},
-        {"0 bytes", 0, false, -1, 0, 0, 0},
-        {"100 bytes", 100, false, -1, 0, 0, 100},
-        {"567 bytes", 567, false, -1, 0, 0, 567},
-        {"568 bytes", 568, false, -1, 0, 0, 568},
-        {"1000 bytes", 1000, false, -1, 0, 0, 568},
-        {"a read that fails after 300 bytes", 568, false, 300, 0, 0, 300},
-        {"a count beyond the buffer", 568, false, -1, 4096, 0, 568},
+        {"no file", -1, false, -1, 0, false, 0},
+        {"a file that cannot be opened", 100, true, -1, 0, false, 0},
+        {"0 bytes", 0, false, -1, 0, true, 0},
+        {"100 bytes", 100, false, -1, 0, true, 100},
+        {"567 bytes", 567, false, -1, 0, true, 567},
+        {"568 bytes", 568, false, -1, 0, true, 568},
+        {"1000 bytes", 1000, false, -1, 0, true, 568},
+        {"a read that fails after 300 bytes", 568, false, 300, 0, true, 300},
+        {"a count beyond the buffer", 568, false, -1, 4096, true, 568},
     };
     for (const Case& c : cases) {
         Start();
@@ -99,7 +99,7 @@ TEST_F(FileFaultsTest, LoadTakesTheBytesReadOverTheDefaults) {
         if (c.unreadable) files.unreadable.insert(setupPath);
         files.readLimit = c.readLimit;
         files.overReport = c.overReport;
-        EXPECT_EQ(Load_Unit_Setup(host.in, files), c.result) << c.what;
+        EXPECT_EQ(Load_Unit_Setup(host.in, files), c.loaded) << c.what;
         std::vector<std::uint8_t> expected = defaults;
         std::copy_n(content.begin(), c.fromFile, expected.begin());
         EXPECT_EQ(Live_Record_Bytes(host), expected) << c.what;
@@ -316,7 +316,7 @@ protected:
         files = Memory_File_System{};
         const auto bytes = Record_Bytes(odd);
         files.files[setupPath] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-        ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
+        ASSERT_TRUE(Load_Unit_Setup(host.in, files));
         Show_Display_Text(host, host.in, START_LINE_2, 0, 0, true);
         // Nothing is corrected on loading: the record is the file, byte for byte.
         ASSERT_EQ(Live_Record_Bytes(host), files.files[setupPath]) << what;
@@ -401,7 +401,7 @@ TEST_F(OddRecordTest, RandomRecordsOfEveryLength) {
             Start();
             files = Memory_File_System{};
             files.files[setupPath] = std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length));
-            ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
+            ASSERT_TRUE(Load_Unit_Setup(host.in, files));
             ASSERT_NO_FATAL_FAILURE(
                 Exercise_Every_Screen(host, "seed " + std::to_string(seed) + ", " + std::to_string(length) + " bytes"));
         }

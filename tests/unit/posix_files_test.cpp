@@ -269,20 +269,20 @@ TEST(PosixFiles, EachFailingStepOfASaveLeavesTheOldFileWhole) {
         const char* step;
         Fault fault;
         int error;
-        int result;     // of Save_Unit_Setup
+        bool saved;     // what Save_Unit_Setup returns
         bool newFile;   // M47SETUP.SET holds the new record (else the old one)
     };
     const Case cases[] = {
-        {"mkstemp", Fault::Fail, ENOSPC, -1, false},
-        {"fchmod", Fault::Fail, EPERM, 0, true},
-        {"write", Fault::Fail, ENOSPC, -1, false},
-        {"write", Fault::Short_Then_Fail, ENOSPC, -1, false},
-        {"write", Fault::No_Progress, 0, -1, false},
-        {"write", Fault::Interrupt_Once, EINTR, 0, true},
-        {"fsync", Fault::Fail, EIO, -1, false},
-        {"close", Fault::Fail, EIO, -1, false},
-        {"rename", Fault::Fail, EXDEV, -1, false},
-        {"fsync-dir", Fault::Fail, EIO, 0, true},
+        {"mkstemp", Fault::Fail, ENOSPC, false, false},
+        {"fchmod", Fault::Fail, EPERM, true, true},
+        {"write", Fault::Fail, ENOSPC, false, false},
+        {"write", Fault::Short_Then_Fail, ENOSPC, false, false},
+        {"write", Fault::No_Progress, 0, false, false},
+        {"write", Fault::Interrupt_Once, EINTR, true, true},
+        {"fsync", Fault::Fail, EIO, false, false},
+        {"close", Fault::Fail, EIO, false, false},
+        {"rename", Fault::Fail, EXDEV, false, false},
+        {"fsync-dir", Fault::Fail, EIO, true, true},
     };
     test::Fake_Host host;
     for (const Case& c : cases) {
@@ -300,7 +300,7 @@ TEST(PosixFiles, EachFailingStepOfASaveLeavesTheOldFileWhole) {
             const int status = Run_In_Child([&] {
                 ::alarm(5);
                 Posix_File_System files(FAULTY);
-                return Save_Unit_Setup(host.in, files) == c.result ? 0 : 1;
+                return Save_Unit_Setup(host.in, files) == c.saved ? 0 : 1;
             });
             EXPECT_EQ(status, 0) << what << (status == 128 + SIGALRM ? ": the save did not return" : "");
             const std::optional<Bytes> now = Read_File(dir.File(SETUP_FILE_NAME));
@@ -343,7 +343,7 @@ TEST(PosixFiles, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFileWhole) {
         Plan(c.step, c.fault);
         const int status = Run_In_Child([&] {
             Posix_File_System files(FAULTY);
-            Save_Unit_Setup(host.in, files);
+            (void)Save_Unit_Setup(host.in, files);  // the child is killed inside the save: no result
             return 0;
         });
         ASSERT_EQ(status, 128 + SIGKILL) << what << ": the step was not reached";
@@ -428,11 +428,11 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
         test::Start_Fresh_Instrument(host);
         Set_Module_Directory(host.in.shell, dir.File("m47qv"));
         Posix_File_System files;
-        Child_Check(Load_Unit_Setup(host.in, files) == 0, "the configuration is read");
+        Child_Check(Load_Unit_Setup(host.in, files), "the configuration is read");
         const auto live = Record_Bytes(host.in.setup.UnitSetup);
         Child_Check(std::equal(live.begin(), live.end(), old.begin()), "it is the file's");
         host.in.setup.UnitSetup.displayPage ^= 1;
-        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails");
+        Child_Check(!Save_Unit_Setup(host.in, files), "the save fails");
 
         // The exit: the probe in a writable current directory succeeds, so the system file
         // is tried and its failure shown, once; then with an unwritable current directory
@@ -442,7 +442,7 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
         Child_Check(host.messageBoxes == std::vector<std::string>{"Unable To Save System Setup"}, "one message box");
         Child_Check(::chdir(dir.path.c_str()) == 0, "chdir");
         host.messageBoxes.clear();
-        Child_Check(Write_System_File(host, host.in, files) == 0, "no system file");
+        Child_Check(!Write_System_File(host, host.in, files), "no system file");
         Child_Check(host.messageBoxes.empty(), "no message box without the probe");
         return g_childFailures == 0 ? 0 : 1;
     });
@@ -481,9 +481,9 @@ TEST(PosixFiles, AFullOrReadOnlyDiskKeepsTheOldFiles) {
         Child_Check(errno == ENOSPC, "the disk is full");
         ::close(filler);
 
-        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails on a full disk");
+        Child_Check(!Save_Unit_Setup(host.in, files), "the save fails on a full disk");
         Child_Check(Read_File(dir.File(SETUP_FILE_NAME)) == old, "the old file is whole");
-        Child_Check(Write_System_File(host, host.in, files) == 0, "no system file on a full disk");
+        Child_Check(!Write_System_File(host, host.in, files), "no system file on a full disk");
         Child_Check(host.messageBoxes.size() == 1, "its failure is shown");
         Child_Check(Others(dir.path, {SETUP_FILE_NAME, "filler"}).empty(), "no temporary file stays");
 
@@ -491,10 +491,10 @@ TEST(PosixFiles, AFullOrReadOnlyDiskKeepsTheOldFiles) {
         ::unlink(dir.File("filler").c_str());
         Child_Check(::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0, "remount");
         host.messageBoxes.clear();
-        Child_Check(Save_Unit_Setup(host.in, files) == -1, "the save fails on a read-only disk");
+        Child_Check(!Save_Unit_Setup(host.in, files), "the save fails on a read-only disk");
         Child_Check(Read_File(dir.File(SETUP_FILE_NAME)) == old, "the old file is whole");
-        Child_Check(Write_System_File(host, host.in, files) == 0 && host.messageBoxes.empty(), "the probe fails silently");
-        Child_Check(Load_Unit_Setup(host.in, files) == 0, "the configuration is still read");
+        Child_Check(!Write_System_File(host, host.in, files) && host.messageBoxes.empty(), "the probe fails silently");
+        Child_Check(Load_Unit_Setup(host.in, files), "the configuration is still read");
         return g_childFailures == 0 ? 0 : 1;
     });
     if (status == 77) GTEST_SKIP() << "no mount namespace or tmpfs here (unshare -m not permitted)";

@@ -133,20 +133,20 @@ TEST_F(SystemFileTest, ContentsThatLeaveTheDefaultInForce) {
         const char* what;
         bool present;
         std::vector<std::uint8_t> content;
-        int result;
+        bool opened;  // what Read_System_File returns
     };
     const Case cases[] = {
-        {"no file", false, {}, 0},
-        {"an empty file (as earlier builds wrote it)", true, {}, 1},
-        {"one byte short of the record", true, std::vector<std::uint8_t>(good.begin(), good.end() - 1), 1},
-        {"a damaged record", true, damaged, 1},
-        {"random bytes", true, std::vector<std::uint8_t>(200, 0x5A), 1},
+        {"no file", false, {}, false},
+        {"an empty file (as earlier builds wrote it)", true, {}, true},
+        {"one byte short of the record", true, std::vector<std::uint8_t>(good.begin(), good.end() - 1), true},
+        {"a damaged record", true, damaged, true},
+        {"random bytes", true, std::vector<std::uint8_t>(200, 0x5A), true},
     };
     for (const Case& c : cases) {
         files.files.clear();
         if (c.present) files.files[path] = c.content;
         menus().ServicePassword = Hash_Service_Password("11111", SALT, 10);
-        EXPECT_EQ(Read_System_File(host.in, files), c.result) << c.what;
+        EXPECT_EQ(Read_System_File(host.in, files), c.opened) << c.what;
         EXPECT_EQ(menus().ServicePassword.key, SERVICE_PASSWORD_DEFAULT.key) << c.what;
         EXPECT_EQ(menus().ServicePassword.salt, SERVICE_PASSWORD_DEFAULT.salt) << c.what;
     }
@@ -155,14 +155,14 @@ TEST_F(SystemFileTest, ContentsThatLeaveTheDefaultInForce) {
 TEST_F(SystemFileTest, AValidRecordReplacesTheDefault) {
     for (std::size_t trailing : {0u, 1u, 100u}) {
         files.files[path] = Record_File("24680", trailing);
-        ASSERT_EQ(Read_System_File(host.in, files), 1);
+        ASSERT_TRUE(Read_System_File(host.in, files));
         EXPECT_TRUE(Check_Service_Password(menus().ServicePassword, "24680")) << trailing;
         EXPECT_FALSE(Check_Service_Password(menus().ServicePassword, "73906")) << trailing;
     }
 }
 
 TEST_F(SystemFileTest, TheExitWritesTheRecordInForceAndNoDigits) {
-    ASSERT_EQ(Write_System_File(host, host.in, files), 1);
+    ASSERT_TRUE(Write_System_File(host, host.in, files));
     ASSERT_EQ(files.files[path].size(), SERVICE_PASSWORD_RECORD_SIZE);
     EXPECT_FALSE(Contains(files.files[path], "73906"));
     Service_Password_Hash back;
@@ -172,8 +172,8 @@ TEST_F(SystemFileTest, TheExitWritesTheRecordInForceAndNoDigits) {
     // A configured record survives a run: read at start, written back at exit unchanged.
     files.files[path] = Record_File("24680");
     const std::vector<std::uint8_t> before = files.files[path];
-    ASSERT_EQ(Read_System_File(host.in, files), 1);
-    ASSERT_EQ(Write_System_File(host, host.in, files), 1);
+    ASSERT_TRUE(Read_System_File(host.in, files));
+    ASSERT_TRUE(Write_System_File(host, host.in, files));
     EXPECT_EQ(files.files[path], before);
     EXPECT_TRUE(host.messageBoxes.empty());
 }
@@ -187,7 +187,7 @@ TEST_F(SystemFileTest, ThePasswordScreenTakesTheServicePasswordFromTheFile) {
 
     Set_Module_Directory(host.in.shell, host.Executable_Path());
     files.files[path] = Record_File("24680");
-    ASSERT_EQ(Read_System_File(host.in, files), 1);
+    ASSERT_TRUE(Read_System_File(host.in, files));
     const Service_Password_Hash fromFile = menus().ServicePassword;
     EXPECT_TRUE(Opens_Locked_Key("24680", fromFile));
     EXPECT_FALSE(Opens_Locked_Key("73906", fromFile));

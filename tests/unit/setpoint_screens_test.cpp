@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "menus/engine.h"
@@ -346,6 +347,47 @@ TEST(MeasUnitsScreen, Lines) {
         {"OK on b asks to save", {OK, OK, OK, OK}, SAVE_CHANGES},
         {"a function key asks to save", {KEY_SETPOINT}, SAVE_CHANGES},
     });
+}
+
+// The prefix rule of every unit code, from a file's "(micro)": the prefix shown at counter 0
+// (as entered) and at 1, 2 and 3 (RIGHT to the prefix, then UP three times).
+TEST(MeasUnitsScreen, EachUnitsPrefixRule) {
+    struct Case {
+        int unit;
+        const char* name;
+        const char* prefixes[4];
+    };
+    constexpr const char* AUTO = "(Auto )";
+    constexpr const char* NONE = "(     )";
+    constexpr const char* MICRO = "(micro)";
+    const Case cases[] = {
+        {0, "o-cm", {AUTO, "(Units)", "(Kilo )", "(Mega )"}},
+        {1, "S/cm", {AUTO, "(Units)", "(milli)", MICRO}},
+        {2, "DegC", {NONE, NONE, NONE, NONE}},
+        {3, "DegF", {NONE, NONE, NONE, NONE}},
+        {4, "TDS", {AUTO, "(PPK  )", "(PPM  )", "(PPB  )"}},
+        {5, "%Rej", {NONE, NONE, NONE, NONE}},
+        {6, "A/B", {MICRO, MICRO, MICRO, MICRO}},
+        {7, "A-B", {MICRO, MICRO, MICRO, MICRO}},
+        {8, "S/m", {AUTO, "(Units)", "(milli)", MICRO}},
+        {9, "%HCl", {NONE, NONE, NONE, NONE}},
+        {10, "%NaOH", {NONE, NONE, NONE, NONE}},
+        {11, "%H2SO4", {NONE, NONE, NONE, NONE}},
+        {12, "s/cm U", {AUTO, "(Units)", "(milli)", MICRO}},
+        {13, "None", {NONE, NONE, NONE, NONE}},
+    };
+    for (const Case& c : cases) {
+        Fake_Host host;
+        Start_With(host, nullptr, {});
+        Unit_Of_A(Record(host), c.unit, 2);
+        Press_All(host, {KEY_MEASURE, RT});
+        for (int counter = 0; counter <= 3; ++counter) {
+            if (counter > 0) Press_All(host, {UP});
+            char line[32];
+            std::snprintf(line, sizeof line, "A=%-6s %s", c.name, c.prefixes[counter]);
+            EXPECT_EQ(std::string(Display_Text(host.in.display)), line) << c.name << " counter " << counter;
+        }
+    }
 }
 
 TEST(MeasUnitsScreen, UnitsFromAFileAreWrappedAndStored) {

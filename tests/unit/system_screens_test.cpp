@@ -103,7 +103,7 @@ TEST(SystemResetScreen, TheSavedRecordHoldsTheDefaultCalibration) {
     }
     const auto calibratedBytes = Record_Bytes(calibrated);
     files.files[path].assign(calibratedBytes.begin(), calibratedBytes.end());
-    ASSERT_EQ(Load_Unit_Setup(host.in, files), 0);
+    ASSERT_TRUE(Load_Unit_Setup(host.in, files));
 
     Press_All(host, Then(TO_RESET, {OK}));
     ASSERT_EQ(host.in.menus.InMenus, 0);
