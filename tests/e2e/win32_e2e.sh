@@ -533,6 +533,38 @@ case_about() {
   expect_exit 20 "the program"
 }
 
+# key NAME [TEXT]: a key of the keyboard, to the Wine desktop that holds the window; with
+# TEXT, the display must show it afterwards.
+key() {
+  local mark
+  mark=$(display_count)
+  xdotool windowfocus "$(desktop_window)" 2>/dev/null || true
+  xdotool key --clearmodifiers "$1"
+  [ $# -ge 2 ] && expect_display "$mark" "$2"
+  sleep 0.3
+}
+
+case_keyboard() {
+  start_to_page "$work/app"
+  # The keyboard's map: F6 opens the menus, the arrows step, Enter is OK.
+  key F6 "Menus use arrows"
+  key Down "End of Menus    "
+  key Up "Menus use arrows"
+  key Return " Exiting Menus  "
+  # With the focus in a key window (a click on it), the keys still reach the panel.
+  press MENUS "Menus use arrows"
+  key Up "Edit Sensor Cal "
+  # Ctrl+C copies the display line as text.
+  key ctrl+c
+  wait_trace 'copied \|Edit Sensor Cal \|' 5
+  local copied
+  copied=$(probe clipboard)
+  [ "$copied" = "|Edit Sensor Cal |" ] || fail "the clipboard holds $copied"
+  key F1 " Exiting Menus  "
+  close_window
+  expect_exit 20 "the program"
+}
+
 case_shipped_build() {
   # The build users get: the same program, silent.
   start_program "$work/app" "$shipped_exe"
