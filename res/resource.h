@@ -1,7 +1,23 @@
 // Identifiers shared by M47QV.rc and the Win32 shell.
 #pragma once
 
-#define IDM_ABOUT 999      // the menu bar's one command, "&ABOUT"
+#define IDM_ABOUT 999      // the menu bar's command "&ABOUT"
+#define IDM_KEYS 998       // the menu bar's command "&KEYS": the keyboard's map of the panel
+
+// The keyboard's commands (the accelerator table "MAIN_KEYS"): the six function keys, the
+// four arrows, OK, and copying the display line.
+#define IDK_MEASURE 2001
+#define IDK_SETPOINT 2002
+#define IDK_RELAYS 2003
+#define IDK_OUTPUTS 2004
+#define IDK_CALIBRATE 2005
+#define IDK_MENUS 2006
+#define IDK_UP 2007
+#define IDK_RIGHT 2008
+#define IDK_DOWN 2009
+#define IDK_LEFT 2010
+#define IDK_OK 2011
+#define IDK_COPY 2012
 #define IDC_CREDITS 51     // the About box's "&Credits" button
 #define IDC_VERSION 855    // the About box's version field
 

@@ -78,13 +78,69 @@ void On_Draw_Item(const DRAWITEMSTRUCT& d) {
     Instrument_Draw_Key(The_Host(), The_Instrument(), canvas, item);
 }
 
+// The keyboard's commands and the panel keys they press.
+struct Keyboard_Command {
+    WORD command;
+    int key;
+};
+constexpr Keyboard_Command KEYBOARD[] = {
+    {IDK_MEASURE, KEY_MEASURE}, {IDK_SETPOINT, KEY_SETPOINT}, {IDK_RELAYS, KEY_RELAYS},
+    {IDK_OUTPUTS, KEY_OUTPUTS}, {IDK_CALIBRATE, KEY_CALIBRATE}, {IDK_MENUS, KEY_MENUS},
+    {IDK_UP, KEY_UP},           {IDK_RIGHT, KEY_RIGHT},       {IDK_DOWN, KEY_DOWN},
+    {IDK_LEFT, KEY_LEFT},       {IDK_OK, KEY_OK},
+};
+
+constexpr char KEY_MAP_TEXT[] =
+    "F1  Measure Mode\nF2  Setpoint\nF3  Relays\nF4  Outputs\nF5  Calibrate\nF6  Menus\n"
+    "Arrow keys  the arrow cluster\nEnter  OK/NEXT\n\nCtrl+C  copies the display line";
+
+// The display line, as text, to the clipboard.
+void Copy_Display_Line(HWND window) {
+    const std::string_view line = Instrument_Display_Text(The_Instrument());
+    if (OpenClipboard(window) == 0) return;
+    EmptyClipboard();
+    if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, line.size() + 1)) {
+        if (char* text = static_cast<char*>(GlobalLock(memory))) {
+            line.copy(text, line.size());
+            text[line.size()] = 0;
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_TEXT, memory) == nullptr) GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    M47_TRACE_LINE("copied |%.*s|", static_cast<int>(line.size()), line.data());
+}
+
+// A key of the keyboard's map: the panel key it stands for, as a click on it would give it
+// (an arrow arrives as that arrow, with no hit test to choose it).
+bool On_Keyboard(HWND window, WORD command) {
+    if (command == IDK_COPY) {
+        Copy_Display_Line(window);
+        return true;
+    }
+    for (const Keyboard_Command& k : KEYBOARD) {
+        if (k.command != command) continue;
+        M47_TRACE_LINE("keyboard key %d", k.key);
+        Instrument_Panel_Key(The_Host(), The_Instrument(), k.key);
+        return true;
+    }
+    return false;
+}
+
 // The whole wParam is compared: only menu commands and plain clicks (notification 0) act,
-// so the second click of a double click does nothing.
+// so the second click of a double click does nothing. The keyboard's commands arrive with
+// notification 1, from the accelerator table.
 bool On_Command(HWND window, WPARAM command) {
     M47_TRACE_LINE("command %llu", static_cast<unsigned long long>(command));
+    if (HIWORD(command) == 1) return On_Keyboard(window, LOWORD(command));
     switch (command) {
         case IDM_ABOUT:
             DialogBoxParamA(Handles().instance, "About", window, About_Dialog_Proc, 0);
+            return true;
+        case IDM_KEYS:
+            MessageBoxA(window, KEY_MAP_TEXT, "Keys", MB_OK | MB_ICONINFORMATION);
             return true;
         case KEY_MEASURE:
         case KEY_SETPOINT:

@@ -4,7 +4,6 @@
 
 #include "frame_window.h"
 #include "shell/lifecycle.h"
-#include "menus/engine.h"
 #include "shell/files.h"
 #include "trace.h"
 #include "win32_host.h"
@@ -87,8 +86,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
 
+    // The keyboard's map goes to the main window even when a key window has the focus.
+    const HACCEL keys = LoadAcceleratorsA(instance, "MAIN_KEYS");
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (keys != nullptr && TranslateAcceleratorA(window, keys, &msg) != 0) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

@@ -25,7 +25,10 @@ void Draw_Terminal(Host& window, Panel_State& panel, const UnitSetupRecord& u, c
         panel.TerminalFullRedraw = 0;
     }
 
-    // The terminal keeps the device context's own font: white on an opaque black background.
+    // White on an opaque black background, in the small font whose line height steps the
+    // lines down: four of them fit the text area whole (the device context's own font is
+    // twice as high, and each line would cover the lower half of the one above).
+    const Font oldFont = dc->Select_Font(Font::Small);
     const Color oldBk = dc->Set_Bk_Color(COLOR_BLACK);
     const Color oldText = dc->Set_Text_Color(COLOR_WHITE);
     Rect rect = panel.layout.TerminalTextRect;
@@ -37,6 +40,7 @@ void Draw_Terminal(Host& window, Panel_State& panel, const UnitSetupRecord& u, c
     }
     dc->Set_Text_Color(oldText);
     dc->Set_Bk_Color(oldBk);
+    dc->Select_Font(oldFont);
 }
 
 }  // namespace m47

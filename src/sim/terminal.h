@@ -17,7 +17,8 @@ std::string Terminal_Line(const UnitSetupRecord& u, const Sim_State& sim, int in
 
 // Draws the monitor picture at (x, y) when TerminalFullRedraw is set (and clears it), then
 // the text area, in the panel's terminal text rectangle: cleared and written again at every
-// call, with the four lines while serial output is on.
+// call, with the four lines (in the small font, one small line height apart) while serial
+// output is on.
 void Draw_Terminal(Host& window, Panel_State& panel, const UnitSetupRecord& u, const Sim_State& sim, int x, int y,
                    const Picture& picture, const Picture& mask);
 

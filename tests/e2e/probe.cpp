@@ -6,7 +6,8 @@
 //     child <class>|<id>|<text>|rect=<l> <t> <r> <b>
 //
 // "m47probe minimize" minimises the program's main window first, as a user would before
-// starting a second copy.
+// starting a second copy. "m47probe clipboard" prints the clipboard's text instead, between
+// bars: |<text>|.
 #include <windows.h>
 
 #include <cstdio>
@@ -47,6 +48,16 @@ BOOL CALLBACK Print_Window(HWND w, LPARAM) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "clipboard") == 0) {
+        if (OpenClipboard(nullptr) == 0) return 1;
+        const HANDLE data = GetClipboardData(CF_TEXT);
+        const char* text = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+        std::printf("|%s|\n", text != nullptr ? text : "");
+        if (text != nullptr) GlobalUnlock(data);
+        CloseClipboard();
+        std::fflush(stdout);
+        return text != nullptr ? 0 : 1;
+    }
     if (argc > 1 && std::strcmp(argv[1], "minimize") == 0) {
         const HWND main = FindWindowA("Velmoran M47QV", nullptr);
         if (main == nullptr) return 1;

@@ -7,8 +7,8 @@
 #
 #   win32_e2e.sh CASE TRACE_EXE SHIPPED_EXE PROBE_EXE PREFIX_TEMPLATE ARTIFACT_DIR PICTURE_DIR...
 #
-# CASE: first_start, second_start, edits_saved, arrows, system_file_failure, about,
-# shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
+# CASE: first_start, second_start, edits_saved, arrows, keyboard, serial_and_relay,
+# system_file_failure, about, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
 set -euo pipefail
 
 case_name=$1
@@ -529,6 +529,76 @@ case_about() {
   wait_trace 'about box closed by 1' 5
   sleep 0.3
   probe | grep -q '^window #32770' && fail "the About box is still open"
+  close_window
+  expect_exit 20 "the program"
+}
+
+# key NAME [TEXT]: a key of the keyboard, to the Wine desktop that holds the window; with
+# TEXT, the display must show it afterwards.
+key() {
+  local mark
+  mark=$(display_count)
+  xdotool windowfocus "$(desktop_window)" 2>/dev/null || true
+  xdotool key --clearmodifiers "$1"
+  [ $# -ge 2 ] && expect_display "$mark" "$2"
+  sleep 0.3
+}
+
+case_keyboard() {
+  start_to_page "$work/app"
+  # The keyboard's map: F6 opens the menus, the arrows step, Enter is OK.
+  key F6 "Menus use arrows"
+  key Down "End of Menus    "
+  key Up "Menus use arrows"
+  key Return " Exiting Menus  "
+  # With the focus in a key window (a click on it), the keys still reach the panel.
+  press MENUS "Menus use arrows"
+  key Up "Edit Sensor Cal "
+  # Ctrl+C copies the display line as text.
+  key ctrl+c
+  wait_trace 'copied \|Edit Sensor Cal \|' 5
+  local copied
+  copied=$(probe clipboard)
+  [ "$copied" = "|Edit Sensor Cal |" ] || fail "the clipboard holds $copied"
+  key F1 " Exiting Menus  "
+  close_window
+  expect_exit 20 "the program"
+}
+
+case_serial_and_relay() {
+  # A configuration with serial output on and setpoint 1 "High" on A at 0 driving relay 1:
+  # at the first cycle relay 1 lights and the terminal shows four lines, A's with its mark.
+  mkdir -p "$work/app"
+  python3 - "$work/app/M47SETUP.SET" "$(dirname "$0")/../support" <<'PY'
+import struct, sys
+sys.path.insert(0, sys.argv[2])
+from setup_record import defaults_record
+r = bytearray(defaults_record())
+for offset in (44, 64, 84, 544):  # spSignal[1] = A, spType[1] = High, spRelay[1] = 1, serialOutput
+    struct.pack_into("<i", r, offset, 1)
+open(sys.argv[1], "wb").write(r)
+PY
+  start_to_page "$work/app"
+  wait_trace 'drawtext S [0-9]+ [0-9]+ \|A>' 5
+  local tx=$((terminal_x + 15)) ty=$((terminal_y + 15)) k
+  for k in 0 1 2 3; do
+    trace_lines | grep -qE "drawtext S $tx $((ty + k * small_h)) \|[AaBb][ >][ 0-9.-]" ||
+      fail "terminal line $((k + 1)) is not drawn in the small font at $tx $((ty + k * small_h))"
+  done
+  sleep 1.2
+  screenshot serial_and_relay
+  local shot=$artifacts/serial_and_relay.png
+  masked_on_gray RELAY_ON RELAY_MASK "$work/on.png"
+  masked_on_gray RELAY_OFF RELAY_MASK "$work/off.png"
+  local r lx ly want n
+  for r in 1 2 3 4; do
+    lx=$((origin_x + relay_x + char_w))
+    ly=$((origin_y + relay_y + (r - 1) * relay_step + line_h))
+    want=$work/off.png
+    [ "$r" -eq 1 ] && want=$work/on.png
+    n=$(differing_pixels "$shot" "$lx" "$ly" "$lamp_w" "$lamp_h" "$want")
+    [ "$n" = 0 ] || fail "lamp $r is not the $( [ "$r" -eq 1 ] && echo lit || echo unlit) picture ($n pixels differ)"
+  done
   close_window
   expect_exit 20 "the program"
 }

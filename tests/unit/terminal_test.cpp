@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_host.h"
 #include "shell/instrument.h"
 #include "sim/terminal.h"
+
+#if M47_HAVE_RASTER
+#include "raster/software_canvas.h"
+#include "raster_fixtures.h"
+#endif
 
 namespace m47 {
 namespace {
@@ -33,7 +41,7 @@ protected:
         return host.canvas.calls;
     }
     static Calls Text_Area(const char* l1, const char* l2, const char* l3, const char* l4) {
-        const std::string style = " default fg#ffffff bk#000000 opaque";
+        const std::string style = " small fg#ffffff bk#000000 opaque";
         return {
             "fill 544 422 642 485 #000000",
             std::string("drawtext 544 422 642 485 '") + l1 + "'" + style,
@@ -58,6 +66,7 @@ TEST_F(Terminal, ThePictureOnlyWhenAskedForAndTheTextAreaEveryTime) {
     EXPECT_EQ(Draw(), blank);
     EXPECT_EQ(host.canvas.text, COLOR_BLACK);
     EXPECT_EQ(host.canvas.bk, COLOR_WHITE);
+    EXPECT_EQ(host.canvas.font, Font::Default);
 }
 
 TEST_F(Terminal, SerialLinesWithTheAlarmMark) {
@@ -76,6 +85,80 @@ TEST_F(Terminal, WithoutADeviceContextThePictureIsStillOwed) {
     EXPECT_EQ(Draw(), Calls{});
     EXPECT_EQ(host.in.panel.TerminalFullRedraw, 1);
 }
+
+#if M47_HAVE_RASTER
+
+// The terminal drawn by the software canvas, as both programs show it.
+class Pixel_Host final : public Host {
+public:
+    Framebuffer frame{1024, 700, 0x808080};
+    void Sleep_Ms(int) override {}
+    std::int64_t Calendar_Seconds() override { return 0; }
+    void Send_Panel_Tick() override {}
+    void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override {}
+    std::string Executable_Path() override { return {}; }
+    void Create_Key_Window(const Key_Window_Spec&) override {}
+    void Update_Key_Window(int) override {}
+    Canvas* Acquire_Canvas() override { return pool_.Acquire(); }
+    void Release_Canvas(Canvas* canvas) override { pool_.Release(canvas); }
+    Point Pointer_Screen_Position() override { return {}; }
+    int Caption_Height() override { return 0; }
+    int Menu_Bar_Height() override { return 0; }
+    int Border_Height() override { return 1; }
+
+private:
+    Software_Canvas_Pool pool_{frame, Embedded_Pictures()};
+};
+
+std::set<std::pair<int, int>> Lit(const Framebuffer& frame) { return test::Pixels_Not(frame, 0x000000); }
+
+// Each line of the terminal, drawn alone where the terminal draws it and in its font, is
+// whole in the terminal's picture: inside the text area, and not covered by another line.
+TEST_F(Terminal, FourWholeLinesThatDoNotOverlap) {
+    host.in.setup.UnitSetup.serialOutput = 1;
+    host.in.sim.MeasAlarm[2] = 1;  // the '>' mark too
+    host.in.panel.TerminalFullRedraw = 0;
+    const Calls calls = Draw();  // where and in which font each line is drawn
+    Pixel_Host pixels;
+    Draw_Terminal(pixels, host.in.panel, host.in.setup.UnitSetup, host.in.sim, 529, 407, PIC_TERMINAL,
+                  PIC_TERMINAL_MASK);
+    const Rect area = host.in.panel.layout.TerminalTextRect;
+    ASSERT_EQ(area.Width(), 98);
+    ASSERT_EQ(area.Height(), 63);
+
+    std::set<std::pair<int, int>> seen;
+    int lines = 0;
+    for (const std::string& call : calls) {
+        if (call.rfind("drawtext ", 0) != 0) continue;
+        Rect r;
+        ASSERT_EQ(std::sscanf(call.c_str(), "drawtext %d %d %d %d", &r.left, &r.top, &r.right, &r.bottom), 4);
+        const std::size_t open = call.find('\'');
+        const std::string text = call.substr(open + 1, call.rfind('\'') - open - 1);
+        const Font font = call.find(" small ") != std::string::npos   ? Font::Small
+                          : call.find(" large ") != std::string::npos ? Font::Large
+                                                                      : Font::Default;
+        // The line alone on black, unclipped.
+        Framebuffer alone(1024, 700, 0x000000);
+        Software_Canvas dc(alone, Embedded_Pictures());
+        dc.Select_Font(font);
+        dc.Set_Text_Color(COLOR_WHITE);
+        dc.Set_Bk_Mode(Bk_Mode::Transparent);
+        dc.Text_Out(r.left, r.top, text);
+        const auto lit = Lit(alone);
+        ASSERT_FALSE(lit.empty()) << text;
+        for (const auto& [x, y] : lit) {
+            ASSERT_TRUE(x >= area.left && x < area.right && y >= area.top && y < area.bottom)
+                << "line " << lines + 1 << " '" << text << "' reaches " << x << "," << y << " outside the text area";
+            ASSERT_EQ(pixels.frame.At(x, y), 0xFFFFFFu)
+                << "line " << lines + 1 << " '" << text << "' is covered at " << x << "," << y;
+            ASSERT_TRUE(seen.insert({x, y}).second) << "two lines share the pixel " << x << "," << y;
+        }
+        ++lines;
+    }
+    EXPECT_EQ(lines, 4);
+}
+
+#endif
 
 }  // namespace
 }  // namespace m47
