@@ -15,9 +15,7 @@
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 
-#if M47_HAVE_RASTER
-#include "raster/software_canvas.h"
-#endif
+#include "frame_test_host.h"
 
 namespace m47 {
 namespace {
@@ -100,37 +98,16 @@ TEST(Scheduler, AtRestTheNextVisibleTickIsTheNextCycleWithReadings) {
     EXPECT_LE(due, TIMER_SECOND_MS);
 }
 
-#if M47_HAVE_RASTER
+#ifdef M47_HAVE_FRAMEBUFFER_HOST
 
-// A window drawn by the software canvas, on a virtual clock: the timers' time plus the
-// pauses, as the runner keeps it.
-class Frame_Host final : public Host {
-public:
+// An instrument and its window, 800 x 600.
+struct Frame_Host {
     static constexpr int WIDTH = 800;
     static constexpr int HEIGHT = 600;
-
     Instrument in;
-    Framebuffer frame{WIDTH, HEIGHT, 0x808080};
-
-    void Sleep_Ms(int ms) override { pausedMs_ += ms; }
-    std::int64_t Calendar_Seconds() override { return 1'700'000'000 + (pausedMs_ + Instrument_Timer_Ms(in)) / 1000; }
-    void Send_Panel_Tick() override { Instrument_Panel_Tick(*this, in); }
-    void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override {}
-    std::string Executable_Path() override { return "/nonexistent/m47qv"; }
-    void Create_Key_Window(const Key_Window_Spec&) override {}
-    void Update_Key_Window(int) override {}
-    Canvas* Acquire_Canvas() override { return pool_.Acquire(); }
-    void Release_Canvas(Canvas* canvas) override { pool_.Release(canvas); }
-    Point Pointer_Screen_Position() override { return {}; }
-    int Caption_Height() override { return 0; }
-    int Menu_Bar_Height() override { return 0; }
-    int Border_Height() override { return 1; }
-
-    Rect Take_Touched() { return pool_.Take_Touched(); }
-
-private:
-    Software_Canvas_Pool pool_{frame, Embedded_Pictures()};
-    std::int64_t pausedMs_ = 0;
+    test::Frame_Test_Host window{in, WIDTH, HEIGHT};
+    Framebuffer& frame = window.Frame();
+    Rect Take_Touched() { return window.Take_Dirty(); }
 };
 
 // The rectangle clipped to the frame, row by row: the first pixel of each row and the count.
@@ -172,7 +149,7 @@ struct Event {
 
 std::function<void(Frame_Host&)> Keys(std::vector<int> keys) {
     return [keys](Frame_Host& h) {
-        for (int k : keys) Instrument_Panel_Key(h, h.in, k);
+        for (int k : keys) Instrument_Panel_Key(h.window, h.in, k);
     };
 }
 
@@ -207,8 +184,8 @@ TEST(Scheduler, ASleepingShellSeesADayExactlyAsOneThatTicksEveryPeriod) {
     Frame_Host ticked, sleeping;
     test::Memory_File_System files;
     for (Frame_Host* h : {&ticked, &sleeping}) {
-        Instrument_Create(*h, h->in, files);
-        Instrument_Paint(*h, h->in, Frame_Host::WIDTH, Frame_Host::HEIGHT);
+        Instrument_Create(h->window, h->in, files);
+        Instrument_Paint(h->window, h->in, Frame_Host::WIDTH, Frame_Host::HEIGHT);
         h->Take_Touched();
     }
     ASSERT_EQ(ticked.frame.pixels, sleeping.frame.pixels);
@@ -224,7 +201,7 @@ TEST(Scheduler, ASleepingShellSeesADayExactlyAsOneThatTicksEveryPeriod) {
         // The ticked window, period by period up to the wake: no pixel may change before it.
         while (ticked.in.timers.nowMs < wake) {
             const std::int64_t step = std::min<std::int64_t>(TIMER_BLINK_MS, wake - ticked.in.timers.nowMs);
-            Instrument_Advance(ticked, ticked.in, step);
+            Instrument_Advance(ticked.window, ticked.in, step);
             const Rect touched = ticked.Take_Touched();
             touchedTicked = Union(touchedTicked, touched);
             if (ticked.in.timers.nowMs < wake) {
@@ -232,7 +209,7 @@ TEST(Scheduler, ASleepingShellSeesADayExactlyAsOneThatTicksEveryPeriod) {
                     << "a pixel changed at " << ticked.in.timers.nowMs << " ms while the shell slept until " << wake;
             }
         }
-        Instrument_Advance(sleeping, sleeping.in, wake - now);
+        Instrument_Advance(sleeping.window, sleeping.in, wake - now);
         touchedSleeping = Union(touchedSleeping, sleeping.Take_Touched());
         now = wake;
         ++wakes;

@@ -10,8 +10,8 @@
 #include "shell/instrument.h"
 #include "sim/terminal.h"
 
-#if M47_HAVE_RASTER
-#include "raster/software_canvas.h"
+#ifdef M47_HAVE_FRAMEBUFFER_HOST
+#include "frame_test_host.h"
 #include "raster_fixtures.h"
 #endif
 
@@ -86,29 +86,7 @@ TEST_F(Terminal, WithoutADeviceContextThePictureIsStillOwed) {
     EXPECT_EQ(host.in.panel.TerminalFullRedraw, 1);
 }
 
-#if M47_HAVE_RASTER
-
-// The terminal drawn by the software canvas, as both programs show it.
-class Pixel_Host final : public Host {
-public:
-    Framebuffer frame{1024, 700, 0x808080};
-    void Sleep_Ms(int) override {}
-    std::int64_t Calendar_Seconds() override { return 0; }
-    void Send_Panel_Tick() override {}
-    void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override {}
-    std::string Executable_Path() override { return {}; }
-    void Create_Key_Window(const Key_Window_Spec&) override {}
-    void Update_Key_Window(int) override {}
-    Canvas* Acquire_Canvas() override { return pool_.Acquire(); }
-    void Release_Canvas(Canvas* canvas) override { pool_.Release(canvas); }
-    Point Pointer_Screen_Position() override { return {}; }
-    int Caption_Height() override { return 0; }
-    int Menu_Bar_Height() override { return 0; }
-    int Border_Height() override { return 1; }
-
-private:
-    Software_Canvas_Pool pool_{frame, Embedded_Pictures()};
-};
+#ifdef M47_HAVE_FRAMEBUFFER_HOST
 
 std::set<std::pair<int, int>> Lit(const Framebuffer& frame) { return test::Pixels_Not(frame, 0x000000); }
 
@@ -119,7 +97,8 @@ TEST_F(Terminal, FourWholeLinesThatDoNotOverlap) {
     host.in.sim.MeasAlarm[2] = 1;  // the '>' mark too
     host.in.panel.TerminalFullRedraw = 0;
     const Calls calls = Draw();  // where and in which font each line is drawn
-    Pixel_Host pixels;
+    Instrument drawn;
+    test::Frame_Test_Host pixels(drawn, 1024, 700);
     Draw_Terminal(pixels, host.in.panel, host.in.setup.UnitSetup, host.in.sim, 529, 407, PIC_TERMINAL,
                   PIC_TERMINAL_MASK);
     const Rect area = host.in.panel.layout.TerminalTextRect;
@@ -149,7 +128,7 @@ TEST_F(Terminal, FourWholeLinesThatDoNotOverlap) {
         for (const auto& [x, y] : lit) {
             ASSERT_TRUE(x >= area.left && x < area.right && y >= area.top && y < area.bottom)
                 << "line " << lines + 1 << " '" << text << "' reaches " << x << "," << y << " outside the text area";
-            ASSERT_EQ(pixels.frame.At(x, y), 0xFFFFFFu)
+            ASSERT_EQ(pixels.Frame().At(x, y), 0xFFFFFFu)
                 << "line " << lines + 1 << " '" << text << "' is covered at " << x << "," << y;
             ASSERT_TRUE(seen.insert({x, y}).second) << "two lines share the pixel " << x << "," << y;
         }
