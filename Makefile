@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo package bench fuzz clean
+.PHONY: all deps build run test windows asan demo docs package bench fuzz clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -37,6 +37,10 @@ run: build
 	else \
 	  $(BUILD_DIR)/shell/desktop/m47qv; \
 	fi
+
+# The user guide's menu map, written again from the running screens (docs/menu_map.py).
+docs: build
+	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
 
 demo: build
 	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 #include <span>
 
 #include "boundary/host.h"
@@ -110,6 +111,9 @@ using Screen_Handler = void (*)(Host& window, Firmware& fw, int key);
 // The handler of a screen number, or nullptr for a number without a screen (or one whose
 // screen is not built).
 Screen_Handler Find_Screen_Handler(int screen);
+
+// The numbers of every screen the table holds, in its order.
+std::vector<int> Screen_Numbers();
 
 // A list screen: constant (next screen, title) entries; the title is the whole line.
 struct Menu_Entry {

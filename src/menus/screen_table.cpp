@@ -86,4 +86,10 @@ Screen_Handler Find_Screen_Handler(int screen) {
     return it == std::end(SCREENS) ? nullptr : it->handler;
 }
 
+std::vector<int> Screen_Numbers() {
+    std::vector<int> numbers;
+    for (const Screen_Entry& e : SCREENS) numbers.push_back(e.screen);
+    return numbers;
+}
+
 }  // namespace m47
