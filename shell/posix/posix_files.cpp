@@ -1,8 +1,10 @@
 #include "posix_files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace m47 {
@@ -34,6 +36,20 @@ std::string Directory_Of(const std::string& path) {
     if (cut == std::string::npos) return ".";
     if (cut == 0) return "/";
     return path.substr(0, cut);
+}
+
+// The file a save writes: the path itself, or, when the path is a symbolic link, the file
+// the link leads to (through every link of a chain), so that the link stays a link and its
+// target gets the new content. Empty when the link leads nowhere: it dangles, or the links
+// form a loop.
+std::string Save_Target(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::string();
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
 }
 
 // Makes a rename in the directory durable.
@@ -71,7 +87,9 @@ long Posix_File_System::Read(const std::string& path, std::span<std::uint8_t> ou
     return static_cast<long>(done);
 }
 
-bool Posix_File_System::Replace(const std::string& path, std::span<const std::uint8_t> bytes) {
+bool Posix_File_System::Replace(const std::string& linkOrPath, std::span<const std::uint8_t> bytes) {
+    const std::string path = Save_Target(linkOrPath);
+    if (path.empty()) return false;
     struct stat old;
     const mode_t mode = (os_.stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ? (old.st_mode & 07777) : 0644;
     std::string temporary = path + ".XXXXXX";

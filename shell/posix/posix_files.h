@@ -36,7 +36,10 @@ public:
     // Reads only regular files (a FIFO or a device of that name gives -1 at once instead of
     // blocking the start-up).
     long Read(const std::string& path, std::span<std::uint8_t> out) override;
-    // The new file gets the old file's permission bits, or 0644 when there is none.
+    // The new file gets the old file's permission bits, or 0644 when there is none. The
+    // temporary file is PATH.XXXXXX (six letters or digits). When path is a symbolic link
+    // the file it leads to is replaced, in that file's directory, and the link stays; a
+    // dangling link or a loop of links gives false and nothing is written.
     bool Replace(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool Create_And_Delete(const std::string& path) override;
 

@@ -2,8 +2,9 @@
 """The programs with every file they may find beside them and every fault the disk may
 give: m47qv-script started over configuration files of every length, random bytes, every
 coded field out of range, a directory or a FIFO in the file's place, a damaged system file;
-run as another user in a directory it cannot write; on a full tmpfs; killed at random
-moments of its exit; and with a service password set by m47qv-passwd.
+the files as symbolic links (to elsewhere, in a chain, dangling, in a loop); run as
+another user in a directory it cannot write; on a full tmpfs; killed at random moments of
+its exit; and with a service password set by m47qv-passwd.
 
 Each run must end with status 0, show 16-character lines, and leave M47SETUP.SET either
 as it was or as the record the run held, whole, with no temporary file beside it.
@@ -151,6 +152,54 @@ def test_odd_entries():
         check(ok.returncode == 0, "damaged system file: the default is written back")
 
 
+def test_linked_files():
+    # A file that is a symbolic link: the save writes the file the link leads to, in its own
+    # directory, and the link stays as it was. A link that leads nowhere is left alone and
+    # nothing is written for it.
+    old = bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:]
+    script = "press UP\ntick 2\nquit\n"
+    with tempfile.TemporaryDirectory() as d:
+        open(os.path.join(d, SETUP), "wb").write(old)
+        run_runner(d, script)
+        expected = {SETUP: open(os.path.join(d, SETUP), "rb").read(), SYSTEM: open(os.path.join(d, SYSTEM), "rb").read()}
+    check(expected[SETUP] != old, "linked files: the script changes nothing to save")
+
+    # (what, the linked file, the links as (name in the run's directory or in store/, text),
+    #  the file the save must reach, or None)
+    cases = [
+        ("relative link to another directory", SETUP, [(SETUP, "../store/setup.rec")], "store/setup.rec"),
+        ("absolute link", SETUP, [(SETUP, "{store}/setup.rec")], "store/setup.rec"),
+        ("chain of two links", SETUP, [(SETUP, "../store/next"), ("store/next", "setup.rec")], "store/setup.rec"),
+        ("the system file linked", SYSTEM, [(SYSTEM, "../store/system.rec")], "store/system.rec"),
+        ("dangling link", SETUP, [(SETUP, "../store/missing.rec")], None),
+        ("loop of links", SETUP, [(SETUP, "loop"), ("run/loop", SETUP)], None),
+    ]
+    def tree(top):
+        return {f"{sub}/{n}" for sub in ("run", "store") for n in os.listdir(os.path.join(top, sub))}
+
+    for what, name, links, reached in cases:
+        with tempfile.TemporaryDirectory() as top:
+            run_dir, store = os.path.join(top, "run"), os.path.join(top, "store")
+            os.mkdir(run_dir)
+            os.mkdir(store)
+            if reached:
+                open(os.path.join(top, reached), "wb").write(old if name == SETUP else b"")
+            paths = [(os.path.join(top, link if "/" in link else "run/" + link), text.format(store=store))
+                     for link, text in links]
+            for path, text in paths:
+                os.symlink(text, path)
+            before = tree(top)
+            r = run_runner(run_dir, script)
+            check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr.strip()}")
+            for path, text in paths:
+                check(os.path.islink(path) and os.readlink(path) == text, f"{what}: {path} is no longer the link")
+            if reached:
+                content = open(os.path.join(top, reached), "rb").read()
+                check(content == expected[name], f"{what}: {reached} does not hold the saved record")
+            made = sorted(tree(top) - before - {f"run/{n}" for n in (SETUP, SYSTEM, PLACEMENT)})
+            check(made == [], f"{what}: files made: {made}")
+
+
 def type_digits(digits):
     lines = []
     for d in digits:
@@ -256,8 +305,8 @@ def test_killed_at_exit():
         skipped.append(f"killed at exit: every kill fell on the same side of the save ({seen})")
 
 
-for test in (test_records, test_odd_entries, test_service_password, test_other_user, test_full_disk,
-             test_killed_at_exit):
+for test in (test_records, test_odd_entries, test_linked_files, test_service_password,
+             test_other_user, test_full_disk, test_killed_at_exit):
     test()
 for s in skipped:
     print("skipped:", s)
