@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -50,6 +51,24 @@ std::string Save_Target(const std::string& path) {
     std::string target(resolved);
     std::free(resolved);
     return target;
+}
+
+// Whether name is base followed by a dot and the six letters or digits mkstemp puts in
+// place of "XXXXXX": the name of a temporary file Replace makes for base.
+bool Is_Temporary_Name(std::string_view name, std::string_view base) {
+    constexpr std::size_t SUFFIX = 6;
+    if (name.size() != base.size() + 1 + SUFFIX || name.substr(0, base.size()) != base || name[base.size()] != '.') {
+        return false;
+    }
+    for (const char c : name.substr(base.size() + 1)) {
+        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Makes a rename in the directory durable.
@@ -106,6 +125,30 @@ bool Posix_File_System::Replace(const std::string& linkOrPath, std::span<const s
     }
     Sync_Directory(os_, Directory_Of(path));
     return true;
+}
+
+int Posix_File_System::Remove_Stale_Temporaries(const std::string& directory, std::span<const char* const> names,
+                                                const struct timespec& startTime) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return 0;
+    const int fd = ::dirfd(listing);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        bool ours = false;
+        for (const char* base : names) ours = ours || Is_Temporary_Name(name, base);
+        if (!ours) continue;
+        // Only a regular file of this user, last written before the program started: a
+        // save running now in another program has not been interrupted.
+        struct stat status;
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid() || !Before(status.st_mtim, startTime)) {
+            continue;
+        }
+        if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 bool Posix_File_System::Create_And_Delete(const std::string& path) {

@@ -28,6 +28,7 @@
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_host.h"
+#include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/text.h"
@@ -244,12 +245,18 @@ Line_Read Read_Line(std::FILE* input, std::string& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct timespec started {};
+    ::clock_gettime(CLOCK_REALTIME, &started);
     const Options options = Parse_Options(argc, argv);
     std::FILE* input = stdin;
     if (!options.script.empty()) {
         input = std::fopen(options.script.c_str(), "re");
         if (input == nullptr) Usage_Error("cannot open script " + options.script);
     }
+
+    // Temporaries of a save that was killed, from an earlier run in this directory.
+    static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
+    Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
     Runner runner(options);
     std::string line;
