@@ -338,6 +338,39 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Starts SDL's video on a driver that shows a window: the one the user chose with
+// SDL_VIDEODRIVER, or else x11 when DISPLAY is set and wayland when WAYLAND_DISPLAY is set.
+// SDL on its own would fall back to a driver without a screen (offscreen), and the app
+// would run where nobody sees it. Says why and returns false when there is none.
+bool Start_Video() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        std::fprintf(stderr, "m47qv: no display to open a window on (%s); run the headless simulator m47qv-script instead\n",
+                     SDL_GetError());
+        return false;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasDisplay = display != nullptr && *display != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    for (const char* driver : {hasDisplay ? "x11" : nullptr, hasWayland ? "wayland" : nullptr}) {
+        if (driver == nullptr) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    }
+    std::fprintf(stderr,
+                 "m47qv: no display could be opened (DISPLAY %s%s%s, WAYLAND_DISPLAY %s%s%s); run the headless "
+                 "simulator m47qv-script instead\n",
+                 hasDisplay ? "'" : "", hasDisplay ? display : "unset", hasDisplay ? "'" : "", hasWayland ? "'" : "",
+                 hasWayland ? wayland : "unset", hasWayland ? "'" : "");
+    return false;
+}
+
+}  // namespace
+
 int main(int, char**) {
     Single_Instance instance;
     if (!instance.Claim(Instance_Name())) return 0;
@@ -347,11 +380,7 @@ int main(int, char**) {
     // 3D renderer: the app sends a few small rectangles a second, and a 3D driver (a software
     // one under Xvfb) would cost far more memory and time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "m47qv: no display to open a window on (%s); run the headless simulator m47qv-script instead\n",
-                     SDL_GetError());
-        return 1;
-    }
+    if (!Start_Video()) return 1;
     SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                           700 + MENU_BAR_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED);
     if (window == nullptr) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
-"""The desktop app's start where it can go wrong: a settings file that is a FIFO, a device
-or far too large.
+"""The desktop app's start where it can go wrong: no display to show the window on, a
+settings file that is a FIFO, a device or far too large.
+
+Every start must end in a window that shows, or in a clear message and a status: exit 1
+with one line when there is no display.
 
 usage: desktop_start.py M47QV
 """
@@ -108,6 +111,34 @@ class Run:
         return status
 
 
+def free_display():
+    for n in range(1900, 2000):
+        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
+            return f":{n}"
+    raise RuntimeError("no free display number")
+
+
+def test_no_display():
+    # Without a display the start says so in one line and exits 1, rather than running on
+    # SDL's offscreen driver where nobody sees it (and a later start would find it).
+    cases = [
+        ("DISPLAY and WAYLAND_DISPLAY unset", {}),
+        ("DISPLAY names no server", {"DISPLAY": free_display()}),
+        ("WAYLAND_DISPLAY names no compositor", {"WAYLAND_DISPLAY": "wayland-m47-none"}),
+        ("both name nothing", {"DISPLAY": free_display(), "WAYLAND_DISPLAY": "wayland-m47-none"}),
+    ]
+    for what, extra in cases:
+        with tempfile.TemporaryDirectory() as root:
+            work = Work(root)
+            run = Run(work, work.env(**extra), "start")
+            status = run.exit_status(20)
+            if status is None:
+                run.stop()
+            lines = run.stderr().splitlines()
+            check(status == 1, f"no display, {what}: exit {status}")
+            check(len(lines) == 1 and "no display could be opened" in lines[0], f"no display, {what}: said {lines}")
+
+
 def test_settings_file():
     # desktop.cfg that is no small regular file: the start neither waits on it nor reads it
     # whole. SDL's dummy driver, chosen on purpose, needs no display.
@@ -133,7 +164,7 @@ def test_settings_file():
             check(not started or status == 0, f"settings file {what}: exit {status}")
 
 
-for test in (test_settings_file,):
+for test in (test_no_display, test_settings_file):
     test()
 for s in skipped:
     print("skipped:", s)
