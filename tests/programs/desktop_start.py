@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The desktop app's start where it can go wrong: no display to show the window on, a
-settings file that is a FIFO, a device or far too large.
+settings file that is a FIFO, a device or far too large, one display written several ways,
+a second copy on another display over the same files, another user holding the names of
+the one-copy check, and temporaries a killed save left beside the program.
 
 Every start must end in a window that shows, or in a clear message and a status: exit 1
-with one line when there is no display.
+with one line when there is no display, exit 0 after raising the copy already on the
+display, exit 1 when a copy on another display writes the same files.
 
 usage: desktop_start.py M47QV
 """
@@ -111,6 +114,29 @@ class Run:
         return status
 
 
+class Xvfb:
+    def __init__(self, tcp=False):
+        r, w = os.pipe()
+        args = ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-listen" if tcp else "-nolisten", "tcp"]
+        self.p = subprocess.Popen(args, pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.number = int(f.readline().strip())
+        self.display = f":{self.number}"
+
+    def windows(self):
+        r = subprocess.run(["xdotool", "search", "--name", TITLE], env=dict(os.environ, DISPLAY=self.display),
+                           capture_output=True, text=True)
+        return len(r.stdout.split())
+
+    def reaches(self, display):
+        return subprocess.run(["xdpyinfo", "-display", display], capture_output=True).returncode == 0
+
+    def close(self):
+        self.p.terminate()
+        self.p.wait()
+
+
 def free_display():
     for n in range(1900, 2000):
         if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
@@ -164,7 +190,142 @@ def test_settings_file():
             check(not started or status == 0, f"settings file {what}: exit {status}")
 
 
-for test in (test_no_display, test_settings_file):
+def test_stale_temporaries():
+    # Temporaries of a killed save beside the program go at the start; files that only look
+    # like them stay.
+    with tempfile.TemporaryDirectory() as root:
+        work = Work(root)
+        stale = ["M47SETUP.SET.Zq81Kx", "M47SYS.SET.a0B1c2", "M47FPOS.POS.XXXXXX"]
+        kept = ["M47SETUP.SET.Zq81K", "M47SETUP.SET.bak", "notes.Zq81Kx"]
+        for name in stale + kept:
+            path = os.path.join(work.dir, name)
+            open(path, "wb").write(b"partial")
+            os.utime(path, (time.time() - 60, time.time() - 60))
+        run = Run(work, work.env(SDL_VIDEODRIVER="dummy"), "start")
+        check(run.wait_for(r"^client ", 30), "stale temporaries: no window")
+        left = set(os.listdir(work.dir))
+        check(not left & set(stale), f"stale temporaries: left {sorted(left & set(stale))}")
+        check(set(kept) <= left, f"stale temporaries: removed {sorted(set(kept) - left)}")
+        run.stop()
+
+
+def x_tools():
+    return all(shutil.which(t) for t in ("Xvfb", "xdotool", "xdpyinfo"))
+
+
+def test_one_display_many_names():
+    # The second start on the display the first runs on, however DISPLAY spells it, brings
+    # the first to the front and exits 0: one window. A second start on another display
+    # over the same files is refused with exit 1.
+    if not x_tools():
+        skipped.append("one display, many names (needs Xvfb, xdotool, xdpyinfo)")
+        return
+    x = Xvfb(tcp=True)
+    other = Xvfb()
+    n = x.number
+    try:
+        cases = [(":%d" % n, ":%d.0" % n), (":%d.0" % n, "unix:%d" % n), (":%d" % n, "localhost:%d.0" % n)]
+        for first, second in cases:
+            if not x.reaches(second):
+                skipped.append(f"one display as {second} (not reachable here)")
+                continue
+            with tempfile.TemporaryDirectory() as root:
+                work = Work(root)
+                a = Run(work, work.env(DISPLAY=first), "first")
+                if not check(a.wait_for(r"^client ", 30), f"{first}: no window ({a.stderr().strip()})"):
+                    a.stop()
+                    continue
+                b = Run(work, work.env(DISPLAY=second), "second")
+                status = b.exit_status(20)
+                windows = x.windows()
+                if status is None:
+                    b.stop()
+                check(status == 0, f"{first} then {second}: the second start exited {status}")
+                check(windows == 1, f"{first} then {second}: {windows} windows")
+                check(a.stop() == 0, f"{first} then {second}: the first copy's exit")
+
+        # The same files from another display, and (allowed) other files on the same one.
+        with tempfile.TemporaryDirectory() as root:
+            work = Work(root)
+            a = Run(work, work.env(DISPLAY=x.display), "first")
+            if check(a.wait_for(r"^client ", 30), f"{x.display}: no window"):
+                b = Run(work, work.env(DISPLAY=other.display), "second")
+                status = b.exit_status(20)
+                windows = other.windows()
+                if status is None:
+                    b.stop()
+                said = b.stderr()
+                check(status == 1, f"same files on another display: exit {status}")
+                check(os.path.realpath(work.dir) in said and said.count("\n") == 1,
+                      f"same files on another display: said {said!r}")
+                check(windows == 0, f"same files on another display: {windows} windows")
+            a.stop()
+    finally:
+        x.close()
+        other.close()
+
+
+FOREIGN_LISTENER = """
+import socket, sys, time
+held = []
+for name in sys.argv[1:]:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.bind(b"\\0" + name.encode())
+    s.listen(64)
+    held.append(s)
+print("ready", flush=True)
+time.sleep(600)
+"""
+
+
+def abstract_names():
+    with open("/proc/net/unix") as f:
+        return {line.split()[-1][1:] for line in f.readlines()[1:] if line.split()[-1].startswith("@")}
+
+
+def test_foreign_listener():
+    # Another user binds the names the app listens on before the user starts it: the start
+    # still opens its window, and a later start of the user still finds that copy.
+    python = "/usr/bin/python3"
+    if os.geteuid() != 0 or not shutil.which("setpriv") or not os.path.exists(python) or not x_tools():
+        skipped.append("another user's listener (needs root, setpriv, /usr/bin/python3 and Xvfb)")
+        return
+    x = Xvfb()
+    try:
+        with tempfile.TemporaryDirectory() as root:
+            work = Work(root)
+            before = abstract_names()
+            a = Run(work, work.env(DISPLAY=x.display), "own")
+            if not check(a.wait_for(r"^client ", 30), "foreign listener: no window at the first start"):
+                a.stop()
+                return
+            names = sorted(n for n in abstract_names() - before if "m47qv" in n)
+            a.stop()
+            if not check(names != [], "foreign listener: the app holds no abstract socket name"):
+                return
+            foreign = subprocess.Popen(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", python, "-c",
+                                        FOREIGN_LISTENER, *names], stdout=subprocess.PIPE, text=True,
+                                       stderr=subprocess.DEVNULL)
+            try:
+                check(foreign.stdout.readline().strip() == "ready", "foreign listener: could not bind the names")
+                b = Run(work, work.env(DISPLAY=x.display), "victim")
+                check(b.wait_for(r"^client ", 30), f"foreign listener: the start ended with {b.p.poll()} and no window")
+                c = Run(work, work.env(DISPLAY=x.display), "again")
+                status = c.exit_status(20)
+                windows = x.windows()
+                if status is None:
+                    c.stop()
+                check(status == 0 and windows == 1, f"foreign listener: a later start exited {status}, {windows} windows")
+                b.stop()
+            finally:
+                foreign.kill()
+                foreign.wait()
+    finally:
+        x.close()
+
+
+for test in (test_no_display, test_settings_file, test_stale_temporaries, test_one_display_many_names,
+             test_foreign_listener):
     test()
 for s in skipped:
     print("skipped:", s)
