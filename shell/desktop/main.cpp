@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "about_box.h"
@@ -21,6 +22,7 @@
 #include "posix_files.h"
 #include "presenter.h"
 #include "raster/software_canvas.h"
+#include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/text.h"
 #include "single_instance.h"
@@ -338,20 +340,79 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Starts SDL's video on a driver that shows a window: the one the user chose with
+// SDL_VIDEODRIVER, or else x11 when DISPLAY is set and wayland when WAYLAND_DISPLAY is set.
+// SDL on its own would fall back to a driver without a screen (offscreen), and the app
+// would run where nobody sees it. Says why and returns false when there is none.
+bool Start_Video() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+        std::fprintf(stderr, "m47qv: no display to open a window on (%s); run the headless simulator m47qv-script instead\n",
+                     SDL_GetError());
+        return false;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasDisplay = display != nullptr && *display != '\0';
+    const bool hasWayland = wayland != nullptr && *wayland != '\0';
+    for (const char* driver : {hasDisplay ? "x11" : nullptr, hasWayland ? "wayland" : nullptr}) {
+        if (driver == nullptr) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    }
+    std::fprintf(stderr,
+                 "m47qv: no display could be opened (DISPLAY %s%s%s, WAYLAND_DISPLAY %s%s%s); run the headless "
+                 "simulator m47qv-script instead\n",
+                 hasDisplay ? "'" : "", hasDisplay ? display : "unset", hasDisplay ? "'" : "", hasWayland ? "'" : "",
+                 hasWayland ? wayland : "unset", hasWayland ? "'" : "");
+    return false;
+}
+
+// The directory of the instrument's files, as one name for every way of writing it.
+std::string Files_Directory() {
+    const std::string exe = Instrument_Executable_Path();
+    const std::string directory = exe.substr(0, exe.rfind('/'));
+    char* real = ::realpath(directory.c_str(), nullptr);
+    if (real == nullptr) return directory;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+}  // namespace
+
 int main(int, char**) {
-    Single_Instance instance;
-    if (!instance.Claim(Instance_Name())) return 0;
+    struct timespec started {};
+    ::clock_gettime(CLOCK_REALTIME, &started);
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface as the window system's own shared-memory image, not a texture of a
     // 3D renderer: the app sends a few small rectangles a second, and a 3D driver (a software
     // one under Xvfb) would cost far more memory and time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "m47qv: no display to open a window on (%s); run the headless simulator m47qv-script instead\n",
-                     SDL_GetError());
-        return 1;
+    if (!Start_Video()) return 1;
+
+    // One copy per display and per directory of files: a second start on this display
+    // brings the first to the front; one on another display with the same files is refused.
+    const std::string files = Files_Directory();
+    Single_Instance instance;
+    switch (instance.Claim(Display_Key(SDL_GetCurrentVideoDriver()), files)) {
+        case Single_Instance::Claim_Result::Claimed: break;
+        case Single_Instance::Claim_Result::Raised: SDL_Quit(); return 0;
+        case Single_Instance::Claim_Result::Files_In_Use:
+            std::fprintf(stderr, "m47qv: a copy on another display keeps its files in %s; close it first\n",
+                         files.c_str());
+            SDL_Quit();
+            return 1;
     }
+    // Temporaries of a save that was killed, left by an earlier run; this copy alone writes
+    // these files now.
+    static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
+    Posix_File_System().Remove_Stale_Temporaries(files, FILE_NAMES, started);
+
     SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                           700 + MENU_BAR_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED);
     if (window == nullptr) {

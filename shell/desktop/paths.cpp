@@ -1,8 +1,11 @@
 #include "paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +51,33 @@ std::string Instrument_Executable_Path() {
     return data + "/m47qv/m47qv";
 }
 
+std::optional<std::string> Read_Settings_File(const std::string& path, std::size_t limit) {
+    // O_NONBLOCK: opening a FIFO would wait for a writer. Links are followed (a settings
+    // file kept elsewhere and linked in is common); what they lead to is checked below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return std::nullopt;
+    struct stat status;
+    std::optional<std::string> text;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) <= limit) {
+        // Reads one byte past the limit, should the file have grown since.
+        std::string bytes(limit + 1, '\0');
+        std::size_t done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) failed = true;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (!failed && done <= limit) text = bytes.substr(0, done);
+    }
+    ::close(fd);
+    return text;
+}
+
 int Load_Zoom() {
-    std::ifstream f(Settings_Path());
+    std::istringstream f(Read_Settings_File(Settings_Path()).value_or(std::string()));
     std::string line;
     while (std::getline(f, line)) {
         if (line.rfind("zoom=", 0) == 0) return std::clamp(std::atoi(line.c_str() + 5), 1, MAX_ZOOM);

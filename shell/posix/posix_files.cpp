@@ -1,8 +1,11 @@
 #include "posix_files.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace m47 {
@@ -34,6 +37,38 @@ std::string Directory_Of(const std::string& path) {
     if (cut == std::string::npos) return ".";
     if (cut == 0) return "/";
     return path.substr(0, cut);
+}
+
+// The file a save writes: the path itself, or, when the path is a symbolic link, the file
+// the link leads to (through every link of a chain), so that the link stays a link and its
+// target gets the new content. Empty when the link leads nowhere: it dangles, or the links
+// form a loop.
+std::string Save_Target(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::string();
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
+// Whether name is base followed by a dot and the six letters or digits mkstemp puts in
+// place of "XXXXXX": the name of a temporary file Replace makes for base.
+bool Is_Temporary_Name(std::string_view name, std::string_view base) {
+    constexpr std::size_t SUFFIX = 6;
+    if (name.size() != base.size() + 1 + SUFFIX || name.substr(0, base.size()) != base || name[base.size()] != '.') {
+        return false;
+    }
+    for (const char c : name.substr(base.size() + 1)) {
+        const bool alphanumeric = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+bool Before(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
 // Makes a rename in the directory durable.
@@ -71,7 +106,9 @@ long Posix_File_System::Read(const std::string& path, std::span<std::uint8_t> ou
     return static_cast<long>(done);
 }
 
-bool Posix_File_System::Replace(const std::string& path, std::span<const std::uint8_t> bytes) {
+bool Posix_File_System::Replace(const std::string& linkOrPath, std::span<const std::uint8_t> bytes) {
+    const std::string path = Save_Target(linkOrPath);
+    if (path.empty()) return false;
     struct stat old;
     const mode_t mode = (os_.stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ? (old.st_mode & 07777) : 0644;
     std::string temporary = path + ".XXXXXX";
@@ -88,6 +125,30 @@ bool Posix_File_System::Replace(const std::string& path, std::span<const std::ui
     }
     Sync_Directory(os_, Directory_Of(path));
     return true;
+}
+
+int Posix_File_System::Remove_Stale_Temporaries(const std::string& directory, std::span<const char* const> names,
+                                                const struct timespec& startTime) {
+    DIR* listing = ::opendir(directory.c_str());
+    if (listing == nullptr) return 0;
+    const int fd = ::dirfd(listing);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        bool ours = false;
+        for (const char* base : names) ours = ours || Is_Temporary_Name(name, base);
+        if (!ours) continue;
+        // Only a regular file of this user, last written before the program started: a
+        // save running now in another program has not been interrupted.
+        struct stat status;
+        if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid() || !Before(status.st_mtim, startTime)) {
+            continue;
+        }
+        if (::unlinkat(fd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 bool Posix_File_System::Create_And_Delete(const std::string& path) {

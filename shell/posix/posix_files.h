@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <ctime>
+#include <span>
+
 #include "boundary/files.h"
 
 namespace m47 {
@@ -36,9 +39,21 @@ public:
     // Reads only regular files (a FIFO or a device of that name gives -1 at once instead of
     // blocking the start-up).
     long Read(const std::string& path, std::span<std::uint8_t> out) override;
-    // The new file gets the old file's permission bits, or 0644 when there is none.
+    // The new file gets the old file's permission bits, or 0644 when there is none. The
+    // temporary file is PATH.XXXXXX (six letters or digits). When path is a symbolic link
+    // the file it leads to is replaced, in that file's directory, and the link stays; a
+    // dangling link or a loop of links gives false and nothing is written.
     bool Replace(const std::string& path, std::span<const std::uint8_t> bytes) override;
     bool Create_And_Delete(const std::string& path) override;
+
+    // Removes from directory the temporary files that a Replace of one of the names left
+    // when its program was killed during the save: regular files of this user named
+    // NAME.XXXXXX as Replace makes them, last modified before startTime (the program's
+    // start, so a save under way in another program is left alone). Nothing else is
+    // touched; a temporary beside the target of a link is not looked for. Returns the
+    // count removed. The POSIX shells call it at start, for the files beside the program.
+    int Remove_Stale_Temporaries(const std::string& directory, std::span<const char* const> names,
+                                 const struct timespec& startTime);
 
 private:
     Posix_File_Operations os_;

@@ -6,13 +6,17 @@
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
 // input: press KEY, tick [N], blink [N], show, state, png FILE, quit. A bad command or
 // argument stops the run with its line number on standard error and exit status 2.
+//
+// The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
+// without reading the rest), tick takes at most ten years of seconds and blink the same
+// span in periods, --epoch lies between 0 and the end of the year 9999, and a message
+// quotes at most the first QUOTE_LIMIT bytes of a bad word.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -24,12 +28,29 @@
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_host.h"
+#include "shell/files.h"
 #include "shell/lifecycle.h"
+#include "shell/scheduler.h"
 #include "shell/text.h"
 
 namespace {
 
 using namespace m47;
+
+constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
+constexpr long MAX_TICK_SECONDS = 3650L * 24 * 60 * 60;  // ten years of 365 days
+constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
+constexpr std::size_t QUOTE_LIMIT = 40;
+
+// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
+// as '?', and the length of what was left out.
+std::string Quoted(std::string_view word) {
+    std::string q = "'";
+    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    q += "'";
+    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
+    return q;
+}
 
 struct Options {
     std::string directory = ".";
@@ -41,8 +62,16 @@ struct Options {
 
 [[noreturn]] void Usage_Error(const std::string& message) {
     std::fprintf(stderr, "m47qv-script: %s\n", message.c_str());
-    std::fprintf(stderr, "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]\n");
+    std::fprintf(stderr,
+                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]\n"
+                 "  --epoch: 0..%lld (the end of the year 9999); a line: at most %zu bytes;\n"
+                 "  tick N: N up to %ld (ten years); blink N: N up to %ld\n",
+                 static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
     std::exit(2);
+}
+
+bool Is_Decimal(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 template <typename T>
@@ -72,13 +101,16 @@ Options Parse_Options(int argc, char** argv) {
             const std::size_t x = v.find('x');
             const auto w = x == std::string::npos ? std::nullopt : Parse_Number<int>(std::string_view(v).substr(0, x));
             const auto h = x == std::string::npos ? std::nullopt : Parse_Number<int>(std::string_view(v).substr(x + 1));
-            if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) Usage_Error("bad --size '" + v + "' (WxH)");
+            if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) Usage_Error("bad --size " + Quoted(v) + " (WxH)");
             o.width = *w;
             o.height = *h;
         } else if (a == "--epoch") {
             const std::string v = value();
             const auto e = Parse_Number<std::int64_t>(v);
-            if (!e || *e < 0) Usage_Error("bad --epoch '" + v + "'");
+            if (!Is_Decimal(v) || !e || *e < 0 || *e > MAX_EPOCH_SECONDS) {
+                Usage_Error("bad --epoch " + Quoted(v) + " (seconds since 1970, 0.." +
+                            std::to_string(MAX_EPOCH_SECONDS) + ")");
+            }
             o.epoch = *e;
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             Usage_Error("unknown option " + a);
@@ -130,7 +162,7 @@ public:
         if (command == "press") {
             arguments(1, 1);
             const auto key = Key_Code(words[1]);
-            if (!key) throw Bad("unknown key '" + words[1] + "'");
+            if (!key) throw Bad("unknown key " + Quoted(words[1]));
             if (*key == KEY_ARROWS || Is_Arrow_Key(*key) || Is_Function_Key(*key) || *key == KEY_OK) {
                 host_.Click_Key(*key);
             } else {
@@ -138,10 +170,10 @@ public:
             }
         } else if (command == "tick") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words); i < n; ++i) Instrument_Advance(host_, in_, TIMER_SECOND_MS);
+            for (long i = 0, n = Count(words, MAX_TICK_SECONDS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_SECOND_MS);
         } else if (command == "blink") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words); i < n; ++i) Instrument_Advance(host_, in_, TIMER_BLINK_MS);
+            for (long i = 0, n = Count(words, MAX_BLINK_PERIODS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_BLINK_MS);
         } else if (command == "show") {
             arguments(0, 0);
             std::printf("%s\n", Instrument_Show_Line(in_).c_str());
@@ -150,7 +182,7 @@ public:
             std::printf("%s\n", Instrument_State_Line(in_).c_str());
         } else if (command == "png") {
             arguments(1, 1);
-            if (!Write_Png(host_.Frame(), words[1])) throw Bad("cannot write " + words[1]);
+            if (!Write_Png(host_.Frame(), words[1])) throw Bad("cannot write " + Quoted(words[1]));
         } else if (command == "quit") {
             arguments(0, 0);
             Window_Placement placement;
@@ -158,7 +190,7 @@ public:
             Instrument_Close(host_, in_, files_, placement, true);
             return false;
         } else {
-            throw Bad("unknown command '" + command + "'");
+            throw Bad("unknown command " + Quoted(command));
         }
         std::fflush(stdout);
         return true;
@@ -177,10 +209,13 @@ private:
         return directory == "." ? cwd : cwd + "/" + directory;
     }
 
-    static long Count(const std::vector<std::string>& words) {
+    // The count of a tick or blink: 1 when none is given, at most most.
+    static long Count(const std::vector<std::string>& words, long most) {
         if (words.size() < 2) return 1;
-        const auto n = Parse_Number<long>(words[1]);
-        if (!n || *n < 0) throw Bad("bad count '" + words[1] + "'");
+        const std::string& word = words[1];
+        if (!Is_Decimal(word)) throw Bad("bad count " + Quoted(word));
+        const auto n = Parse_Number<long>(word);
+        if (!n || *n > most) throw Bad(words[0] + " count " + Quoted(word) + " above the limit of " + std::to_string(most));
         return *n;
     }
 
@@ -189,20 +224,53 @@ private:
     Posix_File_System files_;
 };
 
+enum class Line_Read { Line, End, Too_Long, Error };
+
+// Reads one line into line, without its end. A line longer than MAX_LINE_BYTES is not read
+// past the limit: Too_Long.
+Line_Read Read_Line(std::FILE* input, std::string& line) {
+    line.clear();
+    for (;;) {
+        const int c = std::getc(input);
+        if (c == EOF) {
+            if (std::ferror(input)) return Line_Read::Error;
+            return line.empty() ? Line_Read::End : Line_Read::Line;
+        }
+        if (c == '\n') return Line_Read::Line;
+        if (line.size() == MAX_LINE_BYTES) return Line_Read::Too_Long;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    struct timespec started {};
+    ::clock_gettime(CLOCK_REALTIME, &started);
     const Options options = Parse_Options(argc, argv);
-    std::ifstream file;
+    std::FILE* input = stdin;
     if (!options.script.empty()) {
-        file.open(options.script);
-        if (!file) Usage_Error("cannot open script " + options.script);
+        input = std::fopen(options.script.c_str(), "re");
+        if (input == nullptr) Usage_Error("cannot open script " + options.script);
     }
-    std::istream& input = options.script.empty() ? std::cin : file;
+
+    // Temporaries of a save that was killed, from an earlier run in this directory.
+    static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
+    Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
     Runner runner(options);
     std::string line;
-    for (long number = 1; std::getline(input, line); ++number) {
+    for (long number = 1;; ++number) {
+        const Line_Read read = Read_Line(input, line);
+        if (read == Line_Read::End) break;
+        if (read == Line_Read::Too_Long) {
+            std::fprintf(stderr, "m47qv-script: line %ld: longer than %zu bytes\n", number, MAX_LINE_BYTES);
+            return 2;
+        }
+        if (read == Line_Read::Error) {
+            std::fprintf(stderr, "m47qv-script: line %ld: cannot read the script: %s\n", number, std::strerror(errno));
+            return 2;
+        }
         try {
             if (!runner.Run_Line(line)) return 0;
         } catch (const Runner::Bad& bad) {

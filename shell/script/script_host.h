@@ -11,15 +11,20 @@
 
 namespace m47 {
 
+// The range of the calendar time the virtual clock starts at, in seconds since 1970:
+// up to the last second of the year 9999.
+inline constexpr std::int64_t MAX_EPOCH_SECONDS = 253402300799;
+
 class Script_Host final : public Framebuffer_Host {
 public:
+    // epochSeconds: 0..MAX_EPOCH_SECONDS.
     Script_Host(Instrument& instrument, std::string directory, int clientWidth, int clientHeight,
                 std::int64_t epochSeconds);
 
     // A click on a key window: held down, released over it, then the key's command.
     void Click_Key(int controlId);
 
-    void Sleep_Ms(int milliseconds) override { pausedMs_ += milliseconds; }
+    void Sleep_Ms(int milliseconds) override;
     std::int64_t Calendar_Seconds() override;
     void Send_Panel_Tick() override;
     void Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind kind) override;
@@ -29,7 +34,6 @@ private:
     std::string directory_;
     std::int64_t epochSeconds_;
     std::int64_t pausedMs_ = 0;  // the pauses' time, on top of the timers'
-
 };
 
 }  // namespace m47

@@ -5,7 +5,8 @@
 //                                          password in force for DIR (the file's or the default)
 //
 // On a terminal the digits are read with echo turned off (and asked for twice when set);
-// otherwise one line is read from standard input. The digits are never printed, and only
+// otherwise one line is read from standard input (at most 63 characters: a longer one is
+// refused with exit status 2 without reading on). The digits are never printed, and only
 // their salted PBKDF2-HMAC-SHA256 hash is written. Run it while the simulator is closed:
 // the simulator writes the system file it read at start back at exit.
 #include <fcntl.h>
@@ -60,12 +61,18 @@ void On_Signal(int signal) {
     std::fprintf(stderr,
                  "usage: m47qv-passwd [--iterations N] DIR\n"
                  "       m47qv-passwd --check DIR\n"
-                 "The five digits of the service password are read from standard input.\n");
+                 "The five digits of the service password are read from standard input, one line\n"
+                 "of at most 63 characters.\n");
     std::exit(2);
 }
 
+void Wipe_Line(char (&line)[LINE_CAPACITY]) {
+    Wipe(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(line), LINE_CAPACITY));
+}
+
 // Reads one line of at most LINE_CAPACITY - 1 characters into line (without its line end).
-// Returns false at end of input before any character.
+// Returns false at end of input before any character. A longer line fails the run without
+// reading on: an input without line ends (/dev/zero) would never end.
 bool Read_Line(char (&line)[LINE_CAPACITY], std::size_t& length) {
     length = 0;
     bool any = false;
@@ -73,14 +80,17 @@ bool Read_Line(char (&line)[LINE_CAPACITY], std::size_t& length) {
         char c;
         const ssize_t n = ::read(STDIN_FILENO, &c, 1);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return any;
+        if (n <= 0) break;
         any = true;
         if (c == '\n') break;
-        if (length < LINE_CAPACITY - 1) line[length] = c;
-        ++length;  // counts on past the capacity, so an overlong line is refused below
+        if (length == LINE_CAPACITY - 1) {
+            Wipe_Line(line);
+            Fail(2, "the line on standard input is longer than 63 characters; the service password is five digits");
+        }
+        line[length++] = c;
     }
-    if (length > 0 && length < LINE_CAPACITY && line[length - 1] == '\r') --length;
-    return true;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    return any;
 }
 
 // Reads the digits, with echo off when standard input is a terminal.
@@ -110,11 +120,7 @@ void Read_Digits(const char* prompt, char (&line)[LINE_CAPACITY], std::size_t& l
 }
 
 bool Digits_Valid(const char (&line)[LINE_CAPACITY], std::size_t length) {
-    return length < LINE_CAPACITY && Is_Service_Password_Text(std::string_view(line, length));
-}
-
-void Wipe_Line(char (&line)[LINE_CAPACITY]) {
-    Wipe(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(line), LINE_CAPACITY));
+    return Is_Service_Password_Text(std::string_view(line, length));
 }
 
 void Random_Salt(std::array<std::uint8_t, SERVICE_PASSWORD_SALT_SIZE>& salt) {

@@ -90,6 +90,30 @@ with tempfile.TemporaryDirectory() as d:
         check(system_file(d) == before, f"file unchanged after {bad!r}")
         check(bad.strip() == "" or bad.strip() not in r.stderr, f"{bad!r} is not echoed")
 
+    # Input that never ends a line: refused once the line is past its 63 characters,
+    # instead of reading on for ever.
+    def endless(byte):
+        """A process writing the byte without end, as standard input."""
+        return subprocess.Popen([sys.executable, "-c", f"import os\nwhile True: os.write(1, {byte!r} * 65536)"],
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    for what, args, source in [("set, /dev/zero", [d], None), ("--check, /dev/zero", ["--check", d], None),
+                               ("set, digits without a line end", [d], b"1"), ("--check, spaces", ["--check", d], b" ")]:
+        writer = endless(source) if source else None
+        stdin = writer.stdout if writer else open("/dev/zero", "rb")
+        try:
+            r = subprocess.run([TOOL, *args], stdin=stdin, capture_output=True, text=True, timeout=20)
+            check(r.returncode == 2 and "longer than 63 characters" in r.stderr, f"{what}: {r.returncode} {r.stderr[:200]!r}")
+            check(len(r.stderr) < 200 and "11111" not in r.stderr, f"{what}: said {r.stderr[:200]!r}")
+        except subprocess.TimeoutExpired:
+            check(False, f"{what}: still reading after 20 s")
+        finally:
+            stdin.close()
+            if writer:
+                writer.kill()
+                writer.wait()
+        check(system_file(d) == before, f"{what}: file unchanged")
+
     # The iteration count.
     check(run(["--iterations", "20000", d], "11111\n").returncode == 0, "--iterations 20000")
     check(struct.unpack_from("<I", system_file(d), 8)[0] == 20000, "20000 in the record")

@@ -2,8 +2,10 @@
 """The programs with every file they may find beside them and every fault the disk may
 give: m47qv-script started over configuration files of every length, random bytes, every
 coded field out of range, a directory or a FIFO in the file's place, a damaged system file;
-run as another user in a directory it cannot write; on a full tmpfs; killed at random
-moments of its exit; and with a service password set by m47qv-passwd.
+the files as symbolic links (to elsewhere, in a chain, dangling, in a loop); temporaries a
+killed save left beside them; run as another user in a directory it cannot write; on a
+full tmpfs; killed at random moments of its exit; and with a service password set by
+m47qv-passwd.
 
 Each run must end with status 0, show 16-character lines, and leave M47SETUP.SET either
 as it was or as the record the run held, whole, with no temporary file beside it.
@@ -151,6 +153,87 @@ def test_odd_entries():
         check(ok.returncode == 0, "damaged system file: the default is written back")
 
 
+def test_linked_files():
+    # A file that is a symbolic link: the save writes the file the link leads to, in its own
+    # directory, and the link stays as it was. A link that leads nowhere is left alone and
+    # nothing is written for it.
+    old = bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:]
+    script = "press UP\ntick 2\nquit\n"
+    with tempfile.TemporaryDirectory() as d:
+        open(os.path.join(d, SETUP), "wb").write(old)
+        run_runner(d, script)
+        expected = {SETUP: open(os.path.join(d, SETUP), "rb").read(), SYSTEM: open(os.path.join(d, SYSTEM), "rb").read()}
+    check(expected[SETUP] != old, "linked files: the script changes nothing to save")
+
+    # (what, the linked file, the links as (name in the run's directory or in store/, text),
+    #  the file the save must reach, or None)
+    cases = [
+        ("relative link to another directory", SETUP, [(SETUP, "../store/setup.rec")], "store/setup.rec"),
+        ("absolute link", SETUP, [(SETUP, "{store}/setup.rec")], "store/setup.rec"),
+        ("chain of two links", SETUP, [(SETUP, "../store/next"), ("store/next", "setup.rec")], "store/setup.rec"),
+        ("the system file linked", SYSTEM, [(SYSTEM, "../store/system.rec")], "store/system.rec"),
+        ("dangling link", SETUP, [(SETUP, "../store/missing.rec")], None),
+        ("loop of links", SETUP, [(SETUP, "loop"), ("run/loop", SETUP)], None),
+    ]
+    def tree(top):
+        return {f"{sub}/{n}" for sub in ("run", "store") for n in os.listdir(os.path.join(top, sub))}
+
+    for what, name, links, reached in cases:
+        with tempfile.TemporaryDirectory() as top:
+            run_dir, store = os.path.join(top, "run"), os.path.join(top, "store")
+            os.mkdir(run_dir)
+            os.mkdir(store)
+            if reached:
+                open(os.path.join(top, reached), "wb").write(old if name == SETUP else b"")
+            paths = [(os.path.join(top, link if "/" in link else "run/" + link), text.format(store=store))
+                     for link, text in links]
+            for path, text in paths:
+                os.symlink(text, path)
+            before = tree(top)
+            r = run_runner(run_dir, script)
+            check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr.strip()}")
+            for path, text in paths:
+                check(os.path.islink(path) and os.readlink(path) == text, f"{what}: {path} is no longer the link")
+            if reached:
+                content = open(os.path.join(top, reached), "rb").read()
+                check(content == expected[name], f"{what}: {reached} does not hold the saved record")
+            made = sorted(tree(top) - before - {f"run/{n}" for n in (SETUP, SYSTEM, PLACEMENT)})
+            check(made == [], f"{what}: files made: {made}")
+
+
+def test_stale_temporaries():
+    # Temporaries of a save that was killed (NAME.XXXXXX, as the save makes them), older than
+    # the start, go at the start. Nothing else does: other names, other kinds of file, a
+    # temporary of a save under way now, another user's file.
+    stale = ["M47SETUP.SET.Ab12Cd", "M47SYS.SET.000000", "M47FPOS.POS.zzzzzz"]
+    kept_names = ["M47SETUP.SET.Ab12C", "M47SETUP.SET.Ab12Cde", "M47SETUP.SET.Ab-2Cd", "M47SETUP.SET_Ab12Cd",
+                  "OTHER.SET.Ab12Cd", "M47SETUP.SET.Ab12Cd.bak"]
+    long_ago = time.time() - 3600
+    with tempfile.TemporaryDirectory() as d:
+        for name in stale + kept_names:
+            open(os.path.join(d, name), "wb").write(b"partial")
+            os.utime(os.path.join(d, name), (long_ago, long_ago))
+        kept = list(kept_names)
+        os.mkdir(os.path.join(d, "M47SYS.SET.Dir123"))
+        os.symlink("M47SETUP.SET.Ab12C", os.path.join(d, "M47FPOS.POS.Link12"))
+        os.mkfifo(os.path.join(d, "M47SETUP.SET.Fifo12"))
+        now_writing = os.path.join(d, "M47SETUP.SET.Now123")
+        open(now_writing, "wb").write(b"partial")
+        os.utime(now_writing, (time.time() + 3600, time.time() + 3600))
+        kept += ["M47SYS.SET.Dir123", "M47FPOS.POS.Link12", "M47SETUP.SET.Fifo12", "M47SETUP.SET.Now123"]
+        if os.geteuid() == 0:
+            others = os.path.join(d, "M47SYS.SET.Other1")
+            open(others, "wb").write(b"partial")
+            os.utime(others, (long_ago, long_ago))
+            os.chown(others, 65534, 65534)
+            kept.append("M47SYS.SET.Other1")
+        r = run_runner(d)
+        check(r.returncode == 0, f"stale temporaries: exit {r.returncode} {r.stderr.strip()}")
+        left = set(os.listdir(d))
+        check(not left & set(stale), f"stale temporaries: left {sorted(left & set(stale))}")
+        check(set(kept) <= left, f"stale temporaries: removed {sorted(set(kept) - left)}")
+
+
 def type_digits(digits):
     lines = []
     for d in digits:
@@ -256,8 +339,8 @@ def test_killed_at_exit():
         skipped.append(f"killed at exit: every kill fell on the same side of the save ({seen})")
 
 
-for test in (test_records, test_odd_entries, test_service_password, test_other_user, test_full_disk,
-             test_killed_at_exit):
+for test in (test_records, test_odd_entries, test_linked_files, test_stale_temporaries, test_service_password,
+             test_other_user, test_full_disk, test_killed_at_exit):
     test()
 for s in skipped:
     print("skipped:", s)
