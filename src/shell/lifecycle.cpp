@@ -14,19 +14,24 @@ namespace m47 {
 
 namespace {
 
+Layout_Metrics Read_Font_Metrics(Canvas& dc) {
+    Layout_Metrics metrics;
+    const Font old = dc.Select_Font(Font::Large);
+    Font_Metrics m = dc.Get_Text_Metrics();
+    metrics.CharWidth = m.averageCharWidth;
+    metrics.LineHeight = m.height + m.externalLeading;
+    dc.Select_Font(Font::Small);
+    m = dc.Get_Text_Metrics();
+    metrics.SmallCharWidth = m.averageCharWidth;
+    metrics.SmallLineHeight = m.height + m.externalLeading;
+    dc.Select_Font(old);
+    return metrics;
+}
+
 void Take_Font_Metrics(Host& window, Panel_State& panel) {
     panel.BorderHeight = window.Border_Height();
     Window_Canvas dc(window);
-    if (!dc) return;
-    const Font old = dc->Select_Font(Font::Large);
-    Font_Metrics m = dc->Get_Text_Metrics();
-    panel.metrics.CharWidth = m.averageCharWidth;
-    panel.metrics.LineHeight = m.height + m.externalLeading;
-    dc->Select_Font(Font::Small);
-    m = dc->Get_Text_Metrics();
-    panel.metrics.SmallCharWidth = m.averageCharWidth;
-    panel.metrics.SmallLineHeight = m.height + m.externalLeading;
-    dc->Select_Font(old);
+    if (dc) panel.metrics = Read_Font_Metrics(*dc);
 }
 
 void Draw_Panel_Picture(Host& window, const Panel_State& panel) {
@@ -55,6 +60,12 @@ void Instrument_Create(Host& window, Instrument& in, File_System& files) {
     in.sim.AutoScrollTicks = 5;
     Read_System_File(in, files);
     Instrument_Start_Operation(in);
+}
+
+Client_Size Instrument_Natural_Client_Size(Canvas& dc) {
+    Layout_Pictures pictures;
+    Read_Picture_Sizes(dc, pictures);
+    return Natural_Client_Size(Read_Font_Metrics(dc), pictures);
 }
 
 void Instrument_Start_Operation(Instrument& in) {
