@@ -6,9 +6,11 @@
 #include "panel/display.h"
 #include "panel/keys.h"
 #include "panel/layout.h"
+#include "panel/outputs.h"
 #include "panel/pictures.h"
 #include "shell/cycle.h"
 #include "shell/text.h"
+#include "sim/terminal.h"
 
 namespace m47 {
 
@@ -38,6 +40,21 @@ void Draw_Panel_Picture(Host& window, const Panel_State& panel) {
     const Panel_Layout& L = panel.layout;
     Window_Canvas dc(window);
     if (dc) Draw_Masked_Bitmap(*dc, L.PanelLeft, L.PanelTop, PIC_METER, PIC_METER_MASK);
+}
+
+// The lamps, the output boxes and the terminal before the first cycle: every lamp unlit,
+// the boxes with the outputs' currents (none computed yet), the terminal's screen black as
+// before its first line. The first cycle draws them all again, as at every later paint.
+void Draw_Outputs_At_Rest(Host& window, Instrument& in) {
+    constexpr int UNLIT[5] = {};
+    Draw_Relay_Lamps(window, in.panel, UNLIT);
+    Lamps_To_Be_Drawn(in.panel);
+    Draw_Output_Meters(window, in.panel, in.sim.OutputCurrent[1], in.sim.OutputCurrent[2]);
+    UnitSetupRecord noLines = in.setup.UnitSetup;
+    noLines.serialOutput = 0;
+    Draw_Terminal(window, in.panel, noLines, in.sim, in.panel.layout.TerminalLeft, in.panel.layout.TerminalTop,
+                  PIC_TERMINAL, PIC_TERMINAL_MASK);
+    in.panel.TerminalFullRedraw = 1;
 }
 
 // Every key window draws itself now: the function keys, the arrow cluster, the OK key.
@@ -79,7 +96,7 @@ void Instrument_Paint(Host& window, Instrument& in, int clientWidth, int clientH
         Layout_Panel(window, in.panel, clientWidth, clientHeight);
         Draw_Panel_Picture(window, in.panel);
         Update_Key_Windows(window);
-        Lamps_To_Be_Drawn(in.panel);
+        Draw_Outputs_At_Rest(window, in);
         Show_Display_Text(window, in, START_LINE_1, 0, 0, true);
         window.Sleep_Ms(1000);
         Show_Display_Text(window, in, START_LINE_2, 0, 0, true);

@@ -38,8 +38,9 @@ void Instrument_Start_Operation(Instrument& in);
 Client_Size Instrument_Natural_Client_Size(Canvas& dc);
 
 // A paint of the client area (client size at this moment). The first paint lays out the
-// panel, creates and draws the key windows and shows the two start-up lines for a second
-// each; later paints draw the panel picture, the display and the keys again.
+// panel, creates and draws the key windows, the lamps unlit, the output boxes and the
+// terminal, and shows the two start-up lines for a second each; later paints draw the
+// panel picture, the display and the keys again.
 void Instrument_Paint(Host& window, Instrument& in, int clientWidth, int clientHeight);
 
 // A click on a key window completed (WM_COMMAND with the control id): the function keys and
