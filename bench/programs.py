@@ -3,9 +3,13 @@
 
     programs.py [--seconds 60] [--runs 5] [--desktop M47QV] [--exe M47QV.EXE]
                 [--trace-exe M47QV-TRACE.EXE] [--wine-prefix DIR] [--only startup|idle]
+                [--screen WxH] [--window WxH]
 
-Each program runs in an X display of its own (Xvfb, 1280x800), from a scratch directory
-that stands for the one beside the executable, with the menus closed (nothing is clicked).
+Each program runs in an X display of its own (Xvfb, 1280x800 unless --screen says
+otherwise), from a scratch directory that stands for the one beside the executable, with
+the menus closed (nothing is clicked). With --window the desktop app's window is sized to
+WxH (xdotool) before the idle time is measured, as a user drags or maximises it: the panel
+is then shown at the scale that fits that size.
 
 start-up   The time from starting the process to its first paint, before the two start-up
            lines: for the desktop app the trace line "first frame" (M47QV_TRACE=1), for the
@@ -43,12 +47,12 @@ SETTLE_SECONDS = 6  # the two start-up lines, then a few cycles with their blink
 
 
 class Xvfb:
-    """An X display of our own, 1280x800x24."""
+    """An X display of our own, 1280x800x24 unless another size is given."""
 
-    def __init__(self):
+    def __init__(self, screen="1280x800"):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", screen + "x24", "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -218,9 +222,18 @@ def close_desktop(process):
     process.send_signal(signal.SIGTERM)  # SDL turns it into a quit, as closing the window does
 
 
+def size_window(env, size):
+    """Sizes the desktop app's window to WxH, as a user drags its frame."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--name", "Velmoran M47QV"], env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=20, check=True)
+    width, height = size.split("x")
+    for window in found.stdout.split():
+        subprocess.run(["xdotool", "windowsize", window.decode(), width, height], env=env, check=True)
+
+
 def run_desktop(binary, args):
     work = tempfile.mkdtemp(prefix="m47-desktop-")
-    xvfb = Xvfb()
+    xvfb = Xvfb(args.screen)
     try:
         app = os.path.join(work, "m47qv")
         shutil.copy(binary, app)
@@ -237,10 +250,14 @@ def run_desktop(binary, args):
             process = subprocess.Popen([app], env=env, cwd=work, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             time.sleep(SETTLE_SECONDS)
+            if args.window:
+                size_window(env, args.window)
+                time.sleep(SETTLE_SECONDS)
             measured = measure_idle(lambda: [process.pid], args.seconds, xvfb.process.pid)
             memory = memory_kb(process.pid)
             stop(process, close_desktop)
-            report_idle("desktop app", measured, memory)
+            where = f"screen {args.screen}" + (f", window {args.window}" if args.window else "")
+            report_idle(f"desktop app ({where})", measured, memory)
     finally:
         xvfb.close()
         shutil.rmtree(work, ignore_errors=True)
@@ -278,7 +295,7 @@ def run_exe(exe, trace_exe, args):
     work = tempfile.mkdtemp(prefix="m47-wine-")
     prefix = os.path.join(work, "prefix")
     make_prefix(prefix, args.wine_prefix)
-    xvfb = Xvfb()
+    xvfb = Xvfb(args.screen)
     quiet = wine_environment(xvfb.display, prefix, "-all", args.no_winebus)
     try:
         subprocess.run(["wineserver", "-p20"], env=quiet, check=True)
@@ -354,6 +371,8 @@ def main():
     parser.add_argument("--no-winebus", action="store_true",
                         help="run Wine without its HID bus driver (winebus.sys), whose device thread "
                              "polls for input devices while any Windows program with a window runs")
+    parser.add_argument("--screen", default="1280x800", help="the X display's size, WxH")
+    parser.add_argument("--window", help="size the desktop app's window to WxH before the idle time")
     args = parser.parse_args()
 
     desktop = existing(args.desktop)

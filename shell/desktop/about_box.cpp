@@ -26,15 +26,6 @@ void Centred_Line(Canvas& dc, const Rect& box, int y, std::string_view text) {
 
 }  // namespace
 
-int About_Label_Width() { return 8 + 5 * 7 + 8; }
-
-void Draw_Menu_Bar(Framebuffer& frame) {
-    Software_Canvas dc(frame, Embedded_Pictures());
-    dc.Fill_Rect(Rect{0, 0, frame.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
-    dc.Set_Bk_Mode(Bk_Mode::Transparent);
-    dc.Text_Out(8, 2, "ABOUT");
-}
-
 Rect About_Ok_Rect(const Framebuffer& frame) {
     const Rect r = About_Rect(frame);
     return Rect{r.left + 28, r.top + 150, r.left + 103, r.top + 171};

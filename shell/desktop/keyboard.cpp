@@ -1,6 +1,6 @@
 #include "keyboard.h"
 
-#include "about_box.h"
+#include "menu_bar.h"
 #include "panel/keys.h"
 #include "panel/layout.h"
 #include "panel/pictures.h"
@@ -15,6 +15,9 @@ constexpr Keyboard_Key KEYBOARD[] = {
     {SDLK_UP, KEY_UP, "^"},         {SDLK_RIGHT, KEY_RIGHT, ">"},   {SDLK_DOWN, KEY_DOWN, "v"},
     {SDLK_LEFT, KEY_LEFT, "<"},     {SDLK_RETURN, KEY_OK, "Enter"}, {SDLK_KP_ENTER, KEY_OK, "Enter"},
 };
+
+// The keys the app takes besides the panel's, on the menu bar while the hints are shown.
+constexpr char KEY_MAP_LINE[] = "Ctrl+C copy  Ctrl+Q quit  Ctrl+plus/minus size  Ctrl+0 fit  F12/H hide";
 
 }  // namespace
 
@@ -44,7 +47,7 @@ void Draw_Hints(Canvas& dc, const Framebuffer_Host& host) {
         dc.Text_Out(p.x, p.y, kk.hint);
     }
     dc.Set_Bk_Color(MENU_BAR_COLOR);
-    dc.Text_Out(About_Label_Width() + 8, 2, "F1-F6 keys  arrows  Enter=OK  Ctrl+C copy  Ctrl+/- zoom  F12 hints");
+    dc.Text_Out(Menu_Labels_Width() + 8, 2, KEY_MAP_LINE);
 }
 
 }  // namespace m47

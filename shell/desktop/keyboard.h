@@ -1,5 +1,5 @@
-// The computer keyboard's stand-ins for the panel keys, and the hints that show them on
-// the panel (F12 or H).
+// The computer keyboard's stand-ins for the panel keys, and the key map that shows them on
+// the panel (F12, H or HELP > Keys).
 #pragma once
 
 #include <SDL.h>
@@ -18,7 +18,7 @@ struct Keyboard_Key {
 // The panel key a keyboard key presses, or nullptr.
 const Keyboard_Key* Find_Keyboard_Key(SDL_Keycode sym);
 
-// Draws every key's label beside its key window, and the list of keys on the menu bar.
+// Draws every key's label beside its key window, and the app's own keys on the menu bar.
 void Draw_Hints(Canvas& dc, const Framebuffer_Host& host);
 
 }  // namespace m47

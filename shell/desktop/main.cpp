@@ -1,22 +1,27 @@
 // m47qv: the instrument's panel in an SDL2 window; this file is the app and its event loop.
 //
-// The window is drawn by the software canvas; SDL only shows the framebuffer and delivers
-// the mouse and the keyboard. The loop sleeps until the next event or the next timer that
-// falls due, and copies to the window only the part of the picture that was drawn on.
+// The panel is laid out once, at its natural size (the smallest client area in which its
+// parts lie apart), and drawn by the software canvas into a framebuffer of that size with
+// the menu bar above it. SDL only shows the framebuffer, scaled to fit the window, and
+// delivers the mouse and the keyboard. The loop sleeps until the next event or the next
+// timer that falls due, and sends to the window only what changed.
 // Beside it: where the files are (paths), the keyboard's keys and their hints (keyboard),
-// the menu bar and the About box (about_box), putting the picture on the screen
-// (presenter), and the window manager's part (window_manager).
+// the menu bar (menu_bar) and the About box (about_box), the picture fitted to the window
+// (view, damage, presenter), the window's sizes (window_size) and the window manager's
+// part (window_manager).
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "about_box.h"
 #include "desktop_host.h"
 #include "keyboard.h"
+#include "menu_bar.h"
 #include "panel/keys.h"
 #include "paths.h"
 #include "posix_files.h"
@@ -27,26 +32,43 @@
 #include "shell/text.h"
 #include "single_instance.h"
 #include "window_manager.h"
+#include "window_size.h"
 
 namespace {
 
 using namespace m47;
 
 constexpr char TITLE[] = "Velmoran M47QV";
+constexpr Uint64 NOTICE_MS = 1500;  // how long "Copied" stays
+
+// The framebuffer's size: the menu bar over the panel's natural client area.
+Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, natural.height + MENU_BAR_HEIGHT}; }
+
+bool Same_Size(Client_Size a, Client_Size b) { return a.width == b.width && a.height == b.height; }
 
 class App {
 public:
-    App(SDL_Window* window, int clientWidth, int clientHeight)
-        : window_(window), host_(in_, Instrument_Executable_Path(), clientWidth, clientHeight), presenter_(window) {
+    App(SDL_Window* window, Client_Size natural)
+        : window_(window),
+          host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
+          presenter_(window, MENU_BAR_HEIGHT),
+          frameSize_(Frame_Size(natural)) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
-        zoom_ = Load_Zoom();
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
         host_.onPause = [this] { Present_If_Changed(); };
         host_.onMessageBox = [this](std::string_view text, std::string_view caption) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, std::string(caption).c_str(), std::string(text).c_str(),
                                      window_);
         };
-        if (zoom_ > 1) Apply_Zoom();
+    }
+
+    // Once the window manager has framed the window: the remembered size when it still fits
+    // the screen, else the fitted size (the window was opened at a guess without the frame).
+    void Open_At_Start_Size(std::optional<Client_Size> remembered) {
+        const Client_Size largest = Largest_Client_Size(window_);
+        const Client_Size wanted =
+            remembered && Fits_Within(*remembered, largest) ? *remembered : Fitted_Window_Size(frameSize_, largest);
+        if (!Same_Size(wanted, Window_Size())) Resize_To(wanted);
     }
 
     void Start() {
@@ -54,8 +76,8 @@ public:
         host_.Mark_Dirty();
         // Every pause of the instrument shows what it drew first (the start-up lines).
         Instrument_Create(host_, in_, files_);
-        Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
         Trace("client %d %d", host_.Client_Width(), host_.Client_Height());
+        Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
         Present_If_Changed();
         // The timers start now: the first panel tick ends its first second, as a window
         // timer's first message comes one period after it is set.
@@ -67,13 +89,14 @@ public:
         for (;;) {
             Run_Timers();
             if (instance_ && instance_->Raise_Requested()) Raise();
+            End_Notice_When_Due();
             Present_If_Changed();
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, Wait_Ms())) {
                 // The ticks that fell due while the loop slept come first, in their order.
                 Run_Timers();
                 do {
-                    if (!Handle(e)) {
+                    if (!Handle(e) || quit_) {
                         Close();
                         return 0;
                     }
@@ -103,7 +126,8 @@ private:
     // run, in their order, when the loop wakes (for that tick or for an event).
     Uint32 Wait_Ms() const {
         const Uint64 now = SDL_GetTicks64();
-        const Uint64 due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
+        Uint64 due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
+        if (noticeUntil_ != 0) due = std::min(due, noticeUntil_);
         return due > now ? static_cast<Uint32>(due - now) : 0;
     }
 
@@ -118,7 +142,6 @@ private:
                     Instrument_Moved_Or_Sized(host_, in_);
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    host_.Mark_Dirty();
                     presenter_.Mark_Stale();
                 }
                 return true;
@@ -137,15 +160,21 @@ private:
         }
     }
 
-    Point Window_Point(int x, int y) const { return Point{x / zoom_, y / zoom_}; }
+    // The framebuffer point under a window point; in the margin beside the picture, a
+    // point outside the framebuffer, on no key and no menu.
+    Point Window_Point(int x, int y) const { return presenter_.Frame_Point(Point{x, y}).value_or(Point{-1, -1}); }
 
     void Mouse_Down(Point p, int clicks) {
         if (about_) {
             About_Click(p);
             return;
         }
-        if (p.y < MENU_BAR_HEIGHT) {
-            if (p.x < About_Label_Width()) Open_About();
+        if (openMenu_ != MENU_NONE) {
+            Menu_Click(p);
+            return;
+        }
+        if (p.y >= 0 && p.y < MENU_BAR_HEIGHT) {
+            Open_Menu(Menu_At(p), p);
             return;
         }
         const int key = host_.Key_At(p);
@@ -158,6 +187,10 @@ private:
     }
 
     void Mouse_Move(Point p) {
+        if (openMenu_ != MENU_NONE) {
+            Menu_Hover(p);
+            return;
+        }
         if (held_ == 0) return;
         const bool inside = host_.Key_At(p) == held_;
         if (inside != heldInside_) {
@@ -172,35 +205,51 @@ private:
         const bool inside = host_.Key_At(p) == key;
         held_ = 0;
         if (heldInside_) host_.Draw_Key(key, false, p);
-        if (inside && !heldIsDoubleClick_) {
-            Instrument_Key_Command(host_, in_, key);
-            Trace_Display();
-        }
+        if (inside && !heldIsDoubleClick_) Key_Command(key);
+    }
+
+    // A completed press of a key window; traced with the key it gives (for the arrow
+    // cluster the arrow its hit test chose).
+    void Key_Command(int key) {
+        Trace("key %d", key == KEY_ARROWS ? Instrument_Pressed_Arrow(in_) : key);
+        Instrument_Key_Command(host_, in_, key);
+        Trace_Display();
     }
 
     void Key_Down(const SDL_KeyboardEvent& k) {
         const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        const SDL_Keycode sym = k.keysym.sym;
+        if (ctrl && sym == SDLK_q) {
+            quit_ = true;
+            return;
+        }
         if (about_) {
-            if (k.keysym.sym == SDLK_ESCAPE || k.keysym.sym == SDLK_RETURN) Close_About();
+            if (sym == SDLK_ESCAPE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) Close_About();
             return;
         }
-        if (ctrl && k.keysym.sym == SDLK_c) {
+        if (openMenu_ != MENU_NONE) {
+            if (sym == SDLK_ESCAPE) Close_Menu();
+            return;
+        }
+        if (ctrl && sym == SDLK_c) {
             SDL_SetClipboardText(Windows1252_To_Utf8(Instrument_Display_Text(in_)).c_str());
+            Show_Notice("Copied");
             return;
         }
-        if (ctrl && (k.keysym.sym == SDLK_PLUS || k.keysym.sym == SDLK_EQUALS || k.keysym.sym == SDLK_KP_PLUS)) {
-            Set_Zoom(zoom_ + 1);
+        if (ctrl && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS)) {
+            Step_Size(+1);
             return;
         }
-        if (ctrl && (k.keysym.sym == SDLK_MINUS || k.keysym.sym == SDLK_KP_MINUS)) {
-            Set_Zoom(zoom_ - 1);
+        if (ctrl && (sym == SDLK_MINUS || sym == SDLK_KP_MINUS)) {
+            Step_Size(-1);
             return;
         }
-        if (k.keysym.sym == SDLK_F12 || k.keysym.sym == SDLK_h) {
-            if (k.repeat == 0) {
-                hints_ = !hints_;
-                host_.Mark_Dirty();
-            }
+        if (ctrl && (sym == SDLK_0 || sym == SDLK_KP_0)) {
+            Resize_To(Fitted_Window_Size(frameSize_, Largest_Client_Size(window_)));
+            return;
+        }
+        if (sym == SDLK_F12 || sym == SDLK_h) {
+            if (k.repeat == 0) Toggle_Hints();
             return;
         }
         if (k.repeat != 0 || held_ != 0) return;
@@ -217,25 +266,117 @@ private:
         const int window = keyboardHeld_;
         keyboardHeld_ = 0;
         host_.Draw_Key(window, false, Point{});
-        Instrument_Key_Command(host_, in_, window);
-        Trace_Display();
+        Key_Command(window);
     }
 
-    // ---- zoom ---------------------------------------------------------------------------
+    // ---- the window's size ----------------------------------------------------------------
 
-    void Set_Zoom(int zoom) {
-        zoom = std::clamp(zoom, 1, MAX_ZOOM);
-        if (zoom == zoom_) return;
-        zoom_ = zoom;
-        Save_Zoom(zoom_);
-        Apply_Zoom();
+    Client_Size Window_Size() const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return Client_Size{w, h};
     }
 
-    void Apply_Zoom() {
+    // Ctrl+plus, Ctrl+minus: a whole factor up or down, never beyond the usable area.
+    void Step_Size(int step) {
+        const Client_Size now = Window_Size();
+        const Client_Size wanted = Stepped_Window_Size(frameSize_, now, step, Largest_Client_Size(window_));
+        if (!Same_Size(wanted, now) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) Resize_To(wanted);
+    }
+
+    // Sizes the window's client area, keeping the window's middle where it is as far as the
+    // usable area allows. The picture is fitted again when the size change arrives.
+    void Resize_To(Client_Size size) {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
-        SDL_SetWindowSize(window_, host_.Frame().width * zoom_, host_.Frame().height * zoom_);
-        host_.Mark_Dirty();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        const Client_Size old = Window_Size();
+        SDL_Rect usable{0, 0, 0, 0};
+        const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+        if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+        const auto place = [](int at, int oldExtent, int extent, int low, int high) {
+            const int wanted = at + (oldExtent - extent) / 2;
+            return high - extent < low ? low : std::clamp(wanted, low, high - extent);
+        };
+        x = place(x, old.width, size.width, usable.x + left, usable.x + usable.w - right);
+        y = place(y, old.height, size.height, usable.y + top, usable.y + usable.h - bottom);
+        SDL_SetWindowSize(window_, size.width, size.height);
+        SDL_SetWindowPosition(window_, x, y);
         presenter_.Mark_Stale();
+    }
+
+    // What is remembered at exit: the size the window has when it is not the one it opens
+    // at; nothing when it is, so that a later start on another screen fits that one.
+    void Remember_Size() {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+        const Client_Size size = Window_Size();
+        const bool fitted = Same_Size(size, Fitted_Window_Size(frameSize_, Largest_Client_Size(window_)));
+        Save_Window_Size(fitted ? std::nullopt : std::optional<Client_Size>(size));
+    }
+
+    // ---- the menus ------------------------------------------------------------------------
+
+    void Open_Menu(int menu, Point p) {
+        if (menu == MENU_NONE) return;
+        openMenu_ = menu;
+        menuPointer_ = p;
+        host_.Mark_Dirty();
+    }
+
+    void Close_Menu() {
+        openMenu_ = MENU_NONE;
+        host_.Mark_Dirty();
+    }
+
+    // While a menu is open, a click on an item runs it, one on another label opens that
+    // menu, and any other click closes it.
+    void Menu_Click(Point p) {
+        const int open = openMenu_;
+        const Menu_Command command = Menu_Item_At(open, p);
+        const int other = Menu_At(p);
+        Close_Menu();
+        if (other != MENU_NONE && other != open) Open_Menu(other, p);
+        switch (command) {
+            case Menu_Command::Quit: quit_ = true; break;
+            case Menu_Command::Keys: Toggle_Hints(); break;
+            case Menu_Command::About: Open_About(); break;
+            case Menu_Command::None: break;
+        }
+    }
+
+    void Menu_Hover(Point p) {
+        const int over = Menu_At(p);
+        if (over != MENU_NONE && over != openMenu_) {
+            Open_Menu(over, p);
+            return;
+        }
+        if (Menu_Item_At(openMenu_, p) != Menu_Item_At(openMenu_, menuPointer_)) host_.Mark_Dirty();
+        menuPointer_ = p;
+    }
+
+    void Toggle_Hints() {
+        hints_ = !hints_;
+        Trace("hints %s", hints_ ? "on" : "off");
+        host_.Mark_Dirty();
+    }
+
+    // ---- the notice -----------------------------------------------------------------------
+
+    void Show_Notice(const char* text) {
+        notice_ = text;
+        noticeUntil_ = SDL_GetTicks64() + NOTICE_MS;
+        Trace("notice %s", text);
+        host_.Mark_Dirty();
+    }
+
+    void End_Notice_When_Due() {
+        if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
+        noticeUntil_ = 0;
+        notice_ = nullptr;
+        host_.Mark_Dirty();
     }
 
     // ---- the About box -------------------------------------------------------------------
@@ -255,28 +396,35 @@ private:
 
     // ---- presenting ---------------------------------------------------------------------
 
-    // What was drawn since the last time, on the screen now.
+    // What changed since the last time, on the screen now.
     void Present_If_Changed() {
-        const Rect changed = host_.Take_Dirty();
-        if (changed.right > changed.left && changed.bottom > changed.top) Show(changed);
+        const Rect drawn = host_.Take_Dirty();
+        if ((drawn.right > drawn.left && drawn.bottom > drawn.top) || presenter_.Stale()) Show(drawn);
     }
 
-    // Shows a rectangle of the framebuffer, with the About box and the hints over it when
-    // shown.
-    void Show(Rect changed) {
+    // Shows the framebuffer, with the hints, an open menu, the notice and the About box over
+    // it when shown; of it what differs from what the window shows, within `drawn`.
+    void Show(Rect drawn) {
         const Framebuffer* shown = &host_.Frame();
-        if (about_ || hints_) {
+        if (about_ || hints_ || openMenu_ != MENU_NONE || notice_ != nullptr) {
             composed_ = host_.Frame();
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
+            if (notice_ != nullptr) Draw_Notice(dc, composed_, notice_);
+            if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_);
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
-            changed = Rect{0, 0, shown->width, shown->height};
         }
-        if (!presenter_.Show(*shown, changed, zoom_)) return;
+        if (!presenter_.Show(*shown, drawn)) return;
         if (!presented_) {
             presented_ = true;
             Trace("first frame");
+        }
+        const Window_View& view = presenter_.Current_View();
+        if (!(view == tracedView_)) {
+            tracedView_ = view;
+            Trace("view %d %d %d %d in %d %d", view.picture.left, view.picture.top, view.picture.Width(),
+                  view.picture.Height(), view.windowWidth, view.windowHeight);
         }
     }
 
@@ -288,6 +436,7 @@ private:
     // ---- exit ---------------------------------------------------------------------------
 
     void Close() {
+        Remember_Size();
         Window_Placement placement;
         const Uint32 flags = SDL_GetWindowFlags(window_);
         placement.showCommand = (flags & SDL_WINDOW_MINIMIZED) ? 2 : (flags & SDL_WINDOW_MAXIMIZED) ? 3 : 1;
@@ -323,9 +472,15 @@ private:
     Presenter presenter_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
+    const Client_Size frameSize_;
     Framebuffer composed_;
+    Window_View tracedView_;
     Uint64 timerClock_ = 0;  // the real time the instrument's clock has reached
-    int zoom_ = 1;
+    int openMenu_ = MENU_NONE;
+    Point menuPointer_{-1, -1};
+    const char* notice_ = nullptr;
+    Uint64 noticeUntil_ = 0;  // when the notice goes; 0 without one
+    bool quit_ = false;
     int held_ = 0;
     bool heldInside_ = false;
     bool heldIsDoubleClick_ = false;
@@ -413,19 +568,32 @@ int main(int, char**) {
     static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
     Posix_File_System().Remove_Stale_Temporaries(files, FILE_NAMES, started);
 
-    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
-                                          700 + MENU_BAR_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_MAXIMIZED);
+
+    // The panel's natural size, from the software canvas's fonts and pictures.
+    Framebuffer probe(1, 1, 0);
+    Software_Canvas probeCanvas(probe, Embedded_Pictures());
+    const Client_Size natural = Instrument_Natural_Client_Size(probeCanvas);
+    // A first guess at the size without the window's frame, which is known once it is mapped.
+    const std::optional<Client_Size> remembered = Load_Window_Size();
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const Client_Size largest{std::max(usable.w, 1), std::max(usable.h, 1)};
+    const Client_Size guess = remembered && Fits_Within(*remembered, largest)
+                                  ? *remembered
+                                  : Fitted_Window_Size(Frame_Size(natural), largest);
+    SDL_Window* window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, guess.width,
+                                          guess.height, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         std::fprintf(stderr, "m47qv: cannot open a window (%s); run the headless simulator m47qv-script instead\n",
                      SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    int w = 0, h = 0;
-    Settle_Window_Size(window, w, h);
+    Settle_Window(window);
     int status = 0;
     {
-        App app(window, std::max(w, 1), std::max(h - MENU_BAR_HEIGHT, 1));
+        App app(window, natural);
+        app.Open_At_Start_Size(remembered);
         app.Set_Instance(&instance);
         app.Start();
         status = app.Run();

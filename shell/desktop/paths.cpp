@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -26,7 +27,7 @@ void Make_Directories(const std::string& path) {
     }
 }
 
-// The zoom factor is the desktop app's own setting, kept in the user's configuration.
+// The window size is the desktop app's own setting, kept in the user's configuration.
 std::string Settings_Path() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
@@ -76,20 +77,31 @@ std::optional<std::string> Read_Settings_File(const std::string& path, std::size
     return text;
 }
 
-int Load_Zoom() {
+// One line "size=WxH". A zoom factor that earlier versions kept here ("zoom=N") is not
+// read: it scaled a maximised window beyond the screen.
+std::optional<Client_Size> Load_Window_Size() {
     std::istringstream f(Read_Settings_File(Settings_Path()).value_or(std::string()));
     std::string line;
     while (std::getline(f, line)) {
-        if (line.rfind("zoom=", 0) == 0) return std::clamp(std::atoi(line.c_str() + 5), 1, MAX_ZOOM);
+        int w = 0, h = 0;
+        char end = 0;
+        if (std::sscanf(line.c_str(), "size=%dx%d%c", &w, &h, &end) == 2 && w > 0 && h > 0 && w <= 16384 &&
+            h <= 16384) {
+            return Client_Size{w, h};
+        }
     }
-    return 1;
+    return std::nullopt;
 }
 
-void Save_Zoom(int zoom) {
+void Save_Window_Size(std::optional<Client_Size> size) {
     const std::string path = Settings_Path();
     if (path.empty()) return;
+    if (!size) {
+        std::remove(path.c_str());
+        return;
+    }
     Make_Directories(path.substr(0, path.rfind('/')));
-    std::ofstream(path) << "zoom=" << zoom << "\n";
+    std::ofstream(path) << "size=" << size->width << "x" << size->height << "\n";
 }
 
 }  // namespace m47

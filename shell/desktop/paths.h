@@ -1,15 +1,15 @@
 // Where the desktop app keeps its files: the instrument's files (beside the executable, or
-// in the user's data directory when that is not writable) and the app's own zoom setting
-// (in the user's configuration directory).
+// in the user's data directory when that is not writable) and the app's own setting, the
+// window size the user chose (in the user's configuration directory).
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 
-namespace m47 {
+#include "panel/layout.h"
 
-inline constexpr int MAX_ZOOM = 4;
+namespace m47 {
 
 // The largest settings file read; a larger one is taken as none.
 inline constexpr std::size_t SETTINGS_FILE_LIMIT = 64 * 1024;
@@ -22,8 +22,9 @@ std::optional<std::string> Read_Settings_File(const std::string& path, std::size
 // The executable path the instrument derives its directory from.
 std::string Instrument_Executable_Path();
 
-// The saved zoom factor, 1..MAX_ZOOM; 1 when none is saved.
-int Load_Zoom();
-void Save_Zoom(int zoom);
+// The window's client size the user chose, when one is saved.
+std::optional<Client_Size> Load_Window_Size();
+// Saves it; nothing removes the saved one (the window is back at the size it opens at).
+void Save_Window_Size(std::optional<Client_Size> size);
 
 }  // namespace m47

@@ -36,22 +36,30 @@ bool Window_Manager_Runs(SDL_Window* window) {
     return true;
 }
 
-void Settle_Window_Size(SDL_Window* window, int& w, int& h) {
-    if (Window_Manager_Runs(window)) {
-        Uint64 until = SDL_GetTicks64() + 400;
-        SDL_Event e;
-        while (SDL_GetTicks64() < until) {
-            const Uint64 now = SDL_GetTicks64();
-            if (!SDL_WaitEventTimeout(&e, static_cast<int>(until - now))) continue;
-            if (e.type == SDL_QUIT) break;
-            // The manager may move and size the window in several steps: take the last.
-            if (e.type == SDL_WINDOWEVENT &&
-                (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)) {
-                until = std::min(until, SDL_GetTicks64() + 30);
-            }
+void Settle_Window(SDL_Window* window) {
+    if (!Window_Manager_Runs(window)) return;
+    Uint64 until = SDL_GetTicks64() + 400;
+    SDL_Event e;
+    while (SDL_GetTicks64() < until) {
+        const Uint64 now = SDL_GetTicks64();
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(until - now))) continue;
+        if (e.type == SDL_QUIT) break;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            int top = 0, left = 0, bottom = 0, right = 0;
+            const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left > 0;
+            // The manager may place and size the window in several steps: a little longer.
+            until = std::min(until, SDL_GetTicks64() + (framed ? 30 : 100));
         }
     }
-    SDL_GetWindowSize(window, &w, &h);
+}
+
+Client_Size Largest_Client_Size(SDL_Window* window) {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) SDL_GetDisplayBounds(display, &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return Client_Size{std::max(usable.w - left - right, 1), std::max(usable.h - top - bottom, 1)};
 }
 
 }  // namespace m47

@@ -1,8 +1,10 @@
-// The window manager: whether one will arrange the app's window (maximise it) after it is
-// mapped, and the window's size once it has.
+// The window manager: whether one will put a frame around the app's window after it is
+// mapped, and waiting for it to do so.
 #pragma once
 
 #include <SDL.h>
+
+#include "panel/layout.h"
 
 namespace m47 {
 
@@ -10,8 +12,13 @@ namespace m47 {
 // (_NET_SUPPORTING_WM_CHECK). On other window systems one is assumed.
 bool Window_Manager_Runs(SDL_Window* window);
 
-// The size of the window's client area once the window manager has maximised it: the
-// first size change, or what the window has after a while; at once without a manager.
-void Settle_Window_Size(SDL_Window* window, int& w, int& h);
+// Waits until the window manager has mapped the window in its frame, so that the frame's
+// borders are known: the first exposure with borders, or a moment at most; at once without
+// a manager.
+void Settle_Window(SDL_Window* window);
+
+// The largest client area the usable area of the window's display holds with the window's
+// frame around it.
+Client_Size Largest_Client_Size(SDL_Window* window);
 
 }  // namespace m47

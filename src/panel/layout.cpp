@@ -1,6 +1,9 @@
 #include "panel/layout.h"
 
+#include <iterator>
+
 #include "panel/keys.h"
+#include "panel/outputs.h"
 
 namespace m47 {
 
@@ -8,6 +11,40 @@ namespace {
 
 int Trunc_Add(int base, double fraction, int size) {
     return static_cast<int>(static_cast<double>(base) + fraction * static_cast<double>(size));
+}
+
+// The largest client size the natural size is looked for up to.
+constexpr int NATURAL_SEARCH_LIMIT = 4096;
+
+bool Apart(const Rect& a, const Rect& b, int gap) {
+    return a.right + gap <= b.left || b.right + gap <= a.left || a.bottom + gap <= b.top || b.bottom + gap <= a.top;
+}
+
+// Whether the layout of a W x H client area keeps its parts apart and inside the margin.
+bool Parts_Fit(int W, int H, const Layout_Metrics& m, const Layout_Pictures& pic) {
+    Panel_State panel;
+    panel.metrics = m;
+    panel.pictures = pic;
+    panel.layout = Compute_Panel_Layout(W, H, m, pic);
+    const Panel_Layout& L = panel.layout;
+    const Rect parts[] = {
+        Rect{L.PanelLeft, L.PanelTop, L.PanelLeft + L.PanelWidth, L.PanelTop + L.PanelHeight},
+        Relay_Column_Rect(panel),
+        Rect{L.TerminalLeft, L.TerminalTop, L.TerminalLeft + pic.terminalWidth, L.TerminalTop + pic.terminalHeight},
+        Output_Box_Rect(panel, 1),
+        Output_Box_Rect(panel, 2),
+    };
+    for (std::size_t i = 0; i < std::size(parts); ++i) {
+        const Rect& a = parts[i];
+        if (a.left < NATURAL_MARGIN || a.top < NATURAL_MARGIN || a.right > W - NATURAL_MARGIN ||
+            a.bottom > H - NATURAL_MARGIN) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < std::size(parts); ++j) {
+            if (!Apart(a, parts[j], NATURAL_GAP)) return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -53,6 +90,29 @@ Panel_Layout Compute_Panel_Layout(int W, int H, const Layout_Metrics& m, const L
     return L;
 }
 
+Client_Size Natural_Client_Size(const Layout_Metrics& m, const Layout_Pictures& pic) {
+    Client_Size size{NATURAL_SEARCH_LIMIT, NATURAL_SEARCH_LIMIT};
+    for (int h = 1; h <= NATURAL_SEARCH_LIMIT; ++h) {
+        if (Parts_Fit(NATURAL_SEARCH_LIMIT, h, m, pic)) {
+            size.height = h;
+            break;
+        }
+    }
+    for (int w = 1; w <= NATURAL_SEARCH_LIMIT; ++w) {
+        if (Parts_Fit(w, size.height, m, pic)) {
+            size.width = w;
+            break;
+        }
+    }
+    return size;
+}
+
+void Read_Picture_Sizes(Canvas& dc, Layout_Pictures& pic) {
+    dc.Picture_Size(PIC_METER, pic.panelWidth, pic.panelHeight);
+    dc.Picture_Size(PIC_RELAY_ON, pic.lampWidth, pic.lampHeight);
+    dc.Picture_Size(PIC_TERMINAL, pic.terminalWidth, pic.terminalHeight);
+}
+
 Key_Windows Key_Window_Specs(const Panel_Layout& L) {
     static const char* const FUNCTION_TEXTS[7] = {"", "1", "2", "3", "4", "5", "6"};
     Key_Windows w;
@@ -72,11 +132,7 @@ void Layout_Panel(Host& window, Panel_State& panel, int clientWidth, int clientH
     Layout_Pictures pic = panel.pictures;  // a picture that cannot be read keeps its size
     {
         Window_Canvas dc(window);
-        if (dc) {
-            dc->Picture_Size(PIC_METER, pic.panelWidth, pic.panelHeight);
-            dc->Picture_Size(PIC_RELAY_ON, pic.lampWidth, pic.lampHeight);
-            dc->Picture_Size(PIC_TERMINAL, pic.terminalWidth, pic.terminalHeight);
-        }
+        if (dc) Read_Picture_Sizes(*dc, pic);
     }
     panel.pictures = pic;
     panel.layout = Compute_Panel_Layout(clientWidth, clientHeight, panel.metrics, pic);

@@ -62,6 +62,25 @@ struct Layout_Pictures {
 Panel_Layout Compute_Panel_Layout(int clientWidth, int clientHeight, const Layout_Metrics& metrics,
                                   const Layout_Pictures& pictures);
 
+// A client area's size.
+struct Client_Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The natural size of the client area: the smallest W x H whose layout puts the panel
+// picture, the relay column, the terminal picture and the two output boxes at least
+// NATURAL_GAP apart and at least NATURAL_MARGIN inside the client area's edges. The layout's
+// x coordinates depend on W alone and its y coordinates on H alone, so H is the smallest
+// that fits with room across, then W the smallest that fits at that H.
+inline constexpr int NATURAL_MARGIN = 16;
+inline constexpr int NATURAL_GAP = 8;
+Client_Size Natural_Client_Size(const Layout_Metrics& metrics, const Layout_Pictures& pictures);
+
+// Reads the sizes of the pictures the layout places; a picture that cannot be read keeps
+// the size `pictures` holds.
+void Read_Picture_Sizes(Canvas& dc, Layout_Pictures& pictures);
+
 // The key windows in their creation order: the six function keys, the OK key, the arrows.
 struct Key_Windows {
     Key_Window_Spec keys[8];

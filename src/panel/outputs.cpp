@@ -1,6 +1,8 @@
 #include "panel/outputs.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "panel/pictures.h"
 
@@ -11,13 +13,21 @@ namespace {
 constexpr const char* RELAY_CAPTIONS[5] = {"", "Relay #1", "Relay #2", "Relay #3", "Relay #4"};
 constexpr const char* METER_CAPTIONS[3] = {"", "Ouput #1", "Ouput #2"};
 
-void Draw_Output_Meter(Canvas& dc, const Panel_State& panel, int meter, int left, int top, double current) {
+// The top of relay r's caption; its lamp lies one line of the large font below it.
+// The offsets use the large font's metrics although the captions are in the small one.
+int Relay_Caption_Top(const Panel_State& panel, int r) {
+    const Panel_Layout& L = panel.layout;
+    const int lampStep = static_cast<int>(1.4 * static_cast<double>(L.RelayLampHeight));
+    return L.RelayColumnTop + (r - 1) * (panel.metrics.LineHeight + lampStep);
+}
+
+void Draw_Output_Meter(Canvas& dc, const Panel_State& panel, int meter, double current) {
     const Layout_Metrics& m = panel.metrics;
-    const Rect box{left, top, left + 10 * m.SmallCharWidth, top + 3 * m.SmallLineHeight};
+    const Rect box = Output_Box_Rect(panel, meter);
     dc.Box(box, COLOR_BLACK, COLOR_YELLOW, panel.BorderHeight);
 
-    const int x = left + m.SmallCharWidth / 2;
-    const int y = top + m.SmallLineHeight / 2;
+    const int x = box.left + m.SmallCharWidth / 2;
+    const int y = box.top + m.SmallLineHeight / 2;
     dc.Set_Text_Color(COLOR_WHITE);
     dc.Text_Out(x, y, METER_CAPTIONS[meter]);
 
@@ -44,19 +54,15 @@ void Draw_Relay_Lamps(Host& window, Panel_State& panel, const int (&relayState)[
     const Color oldText = dc->Set_Text_Color(COLOR_BLUE);
     const Font oldFont = dc->Select_Font(Font::Small);
 
-    // The offsets use the large font's metrics although the captions are in the small one.
-    const int lampStep = static_cast<int>(1.4 * static_cast<double>(L.RelayLampHeight));
     const int x = L.RelayColumnLeft;
-    int y = L.RelayColumnTop;
     for (int r = 1; r <= 4; ++r) {
         const int state = relayState[r];
         if (state != panel.RelayLastDrawn[r]) {
+            const int y = Relay_Caption_Top(panel, r);
             dc->Text_Out(x, y, RELAY_CAPTIONS[r]);
             Draw_Relay_Lamp(*dc, panel, x + m.CharWidth, y + m.LineHeight, state != 0);
             panel.RelayLastDrawn[r] = state;
         }
-        y += m.LineHeight;
-        if (r <= 3) y += lampStep;
     }
 
     dc->Select_Font(oldFont);
@@ -65,7 +71,6 @@ void Draw_Relay_Lamps(Host& window, Panel_State& panel, const int (&relayState)[
 }
 
 void Draw_Output_Meters(Host& window, const Panel_State& panel, double current1, double current2) {
-    const Panel_Layout& L = panel.layout;
     Window_Canvas dc(window);
     if (!dc) return;
     const Font oldFont = dc->Select_Font(Font::Small);
@@ -73,13 +78,34 @@ void Draw_Output_Meters(Host& window, const Panel_State& panel, double current1,
     const Bk_Mode oldMode = dc->Set_Bk_Mode(Bk_Mode::Opaque);
     const Color oldText = dc->Set_Text_Color(COLOR_WHITE);
 
-    Draw_Output_Meter(*dc, panel, 1, L.Meter1Left, L.Meter1Top, current1);
-    Draw_Output_Meter(*dc, panel, 2, L.Meter2Left, L.Meter2Top, current2);
+    Draw_Output_Meter(*dc, panel, 1, current1);
+    Draw_Output_Meter(*dc, panel, 2, current2);
 
     dc->Set_Text_Color(oldText);
     dc->Set_Bk_Mode(oldMode);
     dc->Set_Bk_Color(oldBk);
     dc->Select_Font(oldFont);
+}
+
+Rect Relay_Column_Rect(const Panel_State& panel) {
+    const Panel_Layout& L = panel.layout;
+    const Layout_Metrics& m = panel.metrics;
+    int captionWidth = 0;
+    for (int r = 1; r <= 4; ++r) {
+        captionWidth = std::max(captionWidth, static_cast<int>(std::strlen(RELAY_CAPTIONS[r])) * m.SmallCharWidth);
+    }
+    const int lastTop = Relay_Caption_Top(panel, 4);
+    const int right = std::max(L.RelayColumnLeft + captionWidth, L.RelayColumnLeft + m.CharWidth + L.RelayLampWidth);
+    const int bottom = std::max(lastTop + m.SmallLineHeight, lastTop + m.LineHeight + L.RelayLampHeight);
+    return Rect{L.RelayColumnLeft, L.RelayColumnTop, right, bottom};
+}
+
+Rect Output_Box_Rect(const Panel_State& panel, int meter) {
+    const Panel_Layout& L = panel.layout;
+    const Layout_Metrics& m = panel.metrics;
+    const int left = meter == 2 ? L.Meter2Left : L.Meter1Left;
+    const int top = meter == 2 ? L.Meter2Top : L.Meter1Top;
+    return Rect{left, top, left + 10 * m.SmallCharWidth, top + 3 * m.SmallLineHeight};
 }
 
 }  // namespace m47

@@ -17,4 +17,9 @@ void Draw_Relay_Lamp(Canvas& dc, const Panel_State& panel, int x, int y, bool li
 // Draws both output boxes with their currents in mA.
 void Draw_Output_Meters(Host& window, const Panel_State& panel, double current1, double current2);
 
+// Where the drawing above goes, in client coordinates: the column of the four captions and
+// lamps, and output box 1 or 2.
+Rect Relay_Column_Rect(const Panel_State& panel);
+Rect Output_Box_Rect(const Panel_State& panel, int meter);
+
 }  // namespace m47

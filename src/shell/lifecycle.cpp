@@ -6,33 +6,55 @@
 #include "panel/display.h"
 #include "panel/keys.h"
 #include "panel/layout.h"
+#include "panel/outputs.h"
 #include "panel/pictures.h"
 #include "shell/cycle.h"
 #include "shell/text.h"
+#include "sim/terminal.h"
 
 namespace m47 {
 
 namespace {
 
+Layout_Metrics Read_Font_Metrics(Canvas& dc) {
+    Layout_Metrics metrics;
+    const Font old = dc.Select_Font(Font::Large);
+    Font_Metrics m = dc.Get_Text_Metrics();
+    metrics.CharWidth = m.averageCharWidth;
+    metrics.LineHeight = m.height + m.externalLeading;
+    dc.Select_Font(Font::Small);
+    m = dc.Get_Text_Metrics();
+    metrics.SmallCharWidth = m.averageCharWidth;
+    metrics.SmallLineHeight = m.height + m.externalLeading;
+    dc.Select_Font(old);
+    return metrics;
+}
+
 void Take_Font_Metrics(Host& window, Panel_State& panel) {
     panel.BorderHeight = window.Border_Height();
     Window_Canvas dc(window);
-    if (!dc) return;
-    const Font old = dc->Select_Font(Font::Large);
-    Font_Metrics m = dc->Get_Text_Metrics();
-    panel.metrics.CharWidth = m.averageCharWidth;
-    panel.metrics.LineHeight = m.height + m.externalLeading;
-    dc->Select_Font(Font::Small);
-    m = dc->Get_Text_Metrics();
-    panel.metrics.SmallCharWidth = m.averageCharWidth;
-    panel.metrics.SmallLineHeight = m.height + m.externalLeading;
-    dc->Select_Font(old);
+    if (dc) panel.metrics = Read_Font_Metrics(*dc);
 }
 
 void Draw_Panel_Picture(Host& window, const Panel_State& panel) {
     const Panel_Layout& L = panel.layout;
     Window_Canvas dc(window);
     if (dc) Draw_Masked_Bitmap(*dc, L.PanelLeft, L.PanelTop, PIC_METER, PIC_METER_MASK);
+}
+
+// The lamps, the output boxes and the terminal before the first cycle: every lamp unlit,
+// the boxes with the outputs' currents (none computed yet), the terminal's screen black as
+// before its first line. The first cycle draws them all again, as at every later paint.
+void Draw_Outputs_At_Rest(Host& window, Instrument& in) {
+    constexpr int UNLIT[5] = {};
+    Draw_Relay_Lamps(window, in.panel, UNLIT);
+    Lamps_To_Be_Drawn(in.panel);
+    Draw_Output_Meters(window, in.panel, in.sim.OutputCurrent[1], in.sim.OutputCurrent[2]);
+    UnitSetupRecord noLines = in.setup.UnitSetup;
+    noLines.serialOutput = 0;
+    Draw_Terminal(window, in.panel, noLines, in.sim, in.panel.layout.TerminalLeft, in.panel.layout.TerminalTop,
+                  PIC_TERMINAL, PIC_TERMINAL_MASK);
+    in.panel.TerminalFullRedraw = 1;
 }
 
 // Every key window draws itself now: the function keys, the arrow cluster, the OK key.
@@ -57,6 +79,12 @@ void Instrument_Create(Host& window, Instrument& in, File_System& files) {
     Instrument_Start_Operation(in);
 }
 
+Client_Size Instrument_Natural_Client_Size(Canvas& dc) {
+    Layout_Pictures pictures;
+    Read_Picture_Sizes(dc, pictures);
+    return Natural_Client_Size(Read_Font_Metrics(dc), pictures);
+}
+
 void Instrument_Start_Operation(Instrument& in) {
     in.sim.CycleCountdown = -1;
     in.shell.PanelDrawn = 0;
@@ -68,7 +96,7 @@ void Instrument_Paint(Host& window, Instrument& in, int clientWidth, int clientH
         Layout_Panel(window, in.panel, clientWidth, clientHeight);
         Draw_Panel_Picture(window, in.panel);
         Update_Key_Windows(window);
-        Lamps_To_Be_Drawn(in.panel);
+        Draw_Outputs_At_Rest(window, in);
         Show_Display_Text(window, in, START_LINE_1, 0, 0, true);
         window.Sleep_Ms(1000);
         Show_Display_Text(window, in, START_LINE_2, 0, 0, true);

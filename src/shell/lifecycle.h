@@ -31,9 +31,16 @@ void Instrument_Create(Host& window, Instrument& in, File_System& files);
 // when the WM_PANEL_START that its window sends itself at the end of creation arrives.
 void Instrument_Start_Operation(Instrument& in);
 
+// The natural client size (panel/layout.h Natural_Client_Size) with the fonts and the
+// pictures of a canvas: the smallest client area in which the panel and everything beside
+// it lie apart. A shell that shows its client area scaled to its window lays the panel out
+// at this size.
+Client_Size Instrument_Natural_Client_Size(Canvas& dc);
+
 // A paint of the client area (client size at this moment). The first paint lays out the
-// panel, creates and draws the key windows and shows the two start-up lines for a second
-// each; later paints draw the panel picture, the display and the keys again.
+// panel, creates and draws the key windows, the lamps unlit, the output boxes and the
+// terminal, and shows the two start-up lines for a second each; later paints draw the
+// panel picture, the display and the keys again.
 void Instrument_Paint(Host& window, Instrument& in, int clientWidth, int clientHeight);
 
 // A click on a key window completed (WM_COMMAND with the control id): the function keys and

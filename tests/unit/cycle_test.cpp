@@ -257,5 +257,52 @@ TEST(CycleAfterStart, TheFirstAutoScrollAdvanceComesInTheSixthTick) {
     }
 }
 
+// The first paint draws the lamps unlit, the output boxes and the terminal with the panel,
+// before the start-up lines, the terminal without lines although serial output is on; the
+// first cycle then draws them all again with its readings.
+TEST(FirstPaint, DrawsTheLampsBoxesAndTerminalAtRestThenTheFirstCycleDrawsThemAgain) {
+    test::Fake_Host host;
+    test::Memory_File_System files;
+    Set_Unit_Defaults(host.in);
+    host.in.setup.UnitSetup.serialOutput = 1;
+    const auto record = Record_Bytes(host.in.setup.UnitSetup);
+    Set_Module_Directory(host.in.shell, host.Executable_Path());
+    files.files[Module_File_Path(host.in.shell, SETUP_FILE_NAME)].assign(record.begin(), record.end());
+    host.in = Instrument{};
+    Instrument_Create(host, host.in, files);
+    Instrument_Paint(host, host.in, 1024, 700);
+
+    const auto count = [](const std::vector<std::string>& calls, const std::string& prefix) {
+        return std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    };
+    const std::vector<std::string>& calls = host.canvas.calls;
+    const auto startLine = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
+        return c.find(START_LINE_1) != std::string::npos;
+    });
+    ASSERT_NE(startLine, calls.end());
+    const std::vector<std::string> beforeStartLine(calls.begin(), startLine);
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(count(beforeStartLine, "text 713 " + std::to_string(77 + (r - 1) * 90) + " 'Relay #"), 1) << r;
+    }
+    EXPECT_EQ(count(beforeStartLine, "blit RELAY_OFF"), 8);  // picture, mask, picture for each lamp
+    EXPECT_EQ(count(beforeStartLine, "blit RELAY_ON"), 0);
+    EXPECT_EQ(count(beforeStartLine, "box "), 2);
+    EXPECT_EQ(count(beforeStartLine, "blit TERMINAL "), 2);
+    const auto emptyLines = [](const std::vector<std::string>& c) {
+        return std::count_if(c.begin(), c.end(), [](const std::string& x) { return x.rfind("drawtext ", 0) == 0 && x.ends_with(" ''"); });
+    };
+    EXPECT_EQ(count(beforeStartLine, "drawtext "), 4);
+    EXPECT_EQ(emptyLines(beforeStartLine), 4) << "the terminal shows lines before the first cycle";
+
+    host.canvas.calls.clear();
+    host.clockMs += 1000;
+    host.Send_Panel_Tick();
+    EXPECT_EQ(count(calls, "text 713 "), 4);
+    EXPECT_EQ(count(calls, "blit TERMINAL "), 2);
+    EXPECT_EQ(count(calls, "box "), 2);
+    EXPECT_EQ(count(calls, "drawtext "), 4);
+    EXPECT_EQ(emptyLines(calls), 0) << "the first cycle writes no terminal lines";
+}
+
 }  // namespace
 }  // namespace m47

@@ -1,0 +1,39 @@
+// The desktop app's menu bar, drawn by hand on the software canvas over the framebuffer's
+// top MENU_BAR_HEIGHT rows: FILE (Quit) and HELP (the key map, About), each opening a menu
+// below its label; and the short notice the app shows under the bar ("Copied").
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "boundary/canvas.h"
+#include "raster/software_canvas.h"
+
+namespace m47 {
+
+inline constexpr Color MENU_BAR_COLOR = 0xD4D0C8;
+
+enum class Menu_Command { None, Quit, Keys, About };
+
+inline constexpr int MENU_NONE = -1;
+inline constexpr int MENU_FILE = 0;
+inline constexpr int MENU_HELP = 1;
+
+// The right end of the last label: the bar's own hint text starts beyond it.
+int Menu_Labels_Width();
+
+// Draws the bar with its labels into the framebuffer.
+void Draw_Menu_Bar(Framebuffer& frame);
+
+// The menu whose label lies under a framebuffer point, or MENU_NONE.
+int Menu_At(Point p);
+// The command of the open menu's item under a framebuffer point, or None.
+Menu_Command Menu_Item_At(int menu, Point p);
+// Draws an open menu over the picture: its label held down and its items below it, the
+// item under the pointer highlighted.
+void Draw_Open_Menu(Canvas& dc, int menu, Point pointer);
+
+// A short notice centred just below the menu bar.
+void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text);
+
+}  // namespace m47
