@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo package bench fuzz clean
+.PHONY: all deps build run test windows asan demo docs package bench fuzz clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -40,6 +40,10 @@ run: build
 
 demo: build
 	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47
+
+# The README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox.
+docs: build
+	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
 
 # The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows
 # installer when the Windows program is built.
