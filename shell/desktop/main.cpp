@@ -279,7 +279,7 @@ private:
     void Step_Size(int step) {
         const Client_Size now = Window_Size();
         const Client_Size wanted = Stepped_Window_Size(frameSize_, now, step, Largest_Client_Size(window_));
-        if (!Same_Size(wanted, now) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) Resize_To(wanted);
+        if (!Same_Size(wanted, now)) Resize_To(wanted);
     }
 
     // Sizes the window's client area, keeping the window's middle where it is as far as the
