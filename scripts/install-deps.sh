@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev
   xfonts-base fonts-liberation fonts-wine
   g++-mingw-w64-x86-64-posix
-  wine64 wine xvfb xdotool x11-utils xclip imagemagick
+  wine64 wine xvfb xdotool x11-utils xclip imagemagick openbox
   clang-14 libclang-rt-14-dev
   nsis
 )

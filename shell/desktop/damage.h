@@ -20,10 +20,11 @@ inline constexpr int DAMAGE_TILE = 16;
 // More rectangles than this are sent as their bounding box.
 inline constexpr int DAMAGE_MAX_RECTS = 32;
 
-// The rectangles of `within` where `now` differs from `shown` (covering every changed pixel
-// and as little else as the squares allow), after copying them into `shown`, so that it
-// holds what is shown once they are. When the sizes differ, `shown` becomes a copy of `now`
-// and the whole framebuffer is the one rectangle.
-std::vector<Rect> Take_Changed_Rects(const Framebuffer& now, Framebuffer& shown, Rect within);
+// The rectangles, within the areas drawn on (which do not overlap), where `now` differs
+// from `shown` (covering every changed pixel and as little else as the squares allow),
+// after copying them into `shown`, so that it holds what is shown once they are. When the
+// sizes differ, `shown` becomes a copy of `now` and the whole framebuffer is the one
+// rectangle.
+std::vector<Rect> Take_Changed_Rects(const Framebuffer& now, Framebuffer& shown, const std::vector<Rect>& drawn);
 
 }  // namespace m47

@@ -281,7 +281,7 @@ private:
     void Step_Size(int step) {
         const Client_Size now = Window_Size();
         const Client_Size wanted = Stepped_Window_Size(frameSize_, now, step, Largest_Client_Size(window_));
-        if (!Same_Size(wanted, now) || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) Resize_To(wanted);
+        if (!Same_Size(wanted, now)) Resize_To(wanted);
     }
 
     // Sizes the window's client area, keeping the window's middle where it is as far as the
@@ -398,13 +398,14 @@ private:
 
     // What changed since the last time, on the screen now.
     void Present_If_Changed() {
-        const Rect drawn = host_.Take_Dirty();
-        if ((drawn.right > drawn.left && drawn.bottom > drawn.top) || presenter_.Stale()) Show(drawn);
+        const std::vector<Rect> drawn = host_.Take_Dirty_Rects();
+        if (!drawn.empty() || presenter_.Stale()) Show(drawn);
     }
 
     // Shows the framebuffer, with the hints, an open menu, the notice and the About box over
-    // it when shown; of it what differs from what the window shows, within `drawn`.
-    void Show(Rect drawn) {
+    // it when shown; of it what differs from what the window shows, within the parts drawn
+    // on.
+    void Show(const std::vector<Rect>& drawn) {
         const Framebuffer* shown = &host_.Frame();
         if (about_ || hints_ || openMenu_ != MENU_NONE || notice_ != nullptr) {
             composed_ = host_.Frame();
@@ -419,6 +420,14 @@ private:
         if (!presented_) {
             presented_ = true;
             Trace("first frame");
+        }
+        if (trace_ && !presenter_.Sent().empty()) {
+            long pixels = 0;
+            for (const SDL_Rect& r : presenter_.Sent()) pixels += static_cast<long>(r.w) * r.h;
+            long looked = 0;
+            for (const Rect& r : drawn) looked += static_cast<long>(r.Width()) * r.Height();
+            Trace("sent %d rectangles %ld pixels, of %ld drawn on", static_cast<int>(presenter_.Sent().size()), pixels,
+                  looked);
         }
         const Window_View& view = presenter_.Current_View();
         if (!(view == tracedView_)) {

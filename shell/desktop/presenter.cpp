@@ -46,7 +46,7 @@ void Presenter::Draw_Bar_Margins(const Framebuffer& frame, std::uint32_t* pixels
     }
 }
 
-bool Presenter::Show(const Framebuffer& frame, Rect drawn) {
+bool Presenter::Show(const Framebuffer& frame, const std::vector<Rect>& drawn) {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return false;
     const Window_View view = Fit_View(frame.width, frame.height, target->w, target->h);

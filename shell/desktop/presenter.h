@@ -26,8 +26,11 @@ public:
     bool Stale() const { return stale_; }
 
     // Shows what differs in `frame` from what the window shows, looking within `drawn` (the
-    // part drawn on since the last call); false when the window has no surface to show it on.
-    bool Show(const Framebuffer& frame, Rect drawn);
+    // parts drawn on since the last call); false when the window has no surface to show it on.
+    bool Show(const Framebuffer& frame, const std::vector<Rect>& drawn);
+
+    // The window rectangles the last Show sent to the screen.
+    const std::vector<SDL_Rect>& Sent() const { return rects_; }
 
     // Where the picture lies in the window, as of the last Show.
     const Window_View& Current_View() const { return view_; }

@@ -53,7 +53,33 @@ Point Framebuffer_Host::Press_Point(int key) const {
 void Framebuffer_Host::Paint_Key(const Key_Window_Spec& key, const Draw_Item& item) {
     Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top + clientTop_});
     Instrument_Draw_Key(*this, in_, dc, item);
-    Add_Touched(dirty_, dc.Take_Touched());
+    Add_Dirty(dc.Take_Touched());
+}
+
+void Framebuffer_Host::Release_Canvas(Canvas* canvas) {
+    if (auto* dc = dynamic_cast<Software_Canvas*>(canvas)) Add_Dirty(dc->Take_Touched());
+    canvases_.Release(canvas);
+}
+
+void Framebuffer_Host::Add_Dirty(Rect r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    // Joined with every rectangle it overlaps or touches, until it meets none.
+    for (std::size_t i = 0; i < dirty_.size();) {
+        const Rect& d = dirty_[i];
+        if (d.left <= r.right && r.left <= d.right && d.top <= r.bottom && r.top <= d.bottom) {
+            Add_Touched(r, d);
+            dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    dirty_.push_back(r);
+    if (dirty_.size() > MAX_DIRTY_RECTS) {
+        Rect all;
+        for (const Rect& d : dirty_) Add_Touched(all, d);
+        dirty_.assign(1, all);
+    }
 }
 
 void Framebuffer_Host::Draw_Key(int controlId, bool selected, Point pointer) {
@@ -67,9 +93,16 @@ void Framebuffer_Host::Update_Key_Window(int controlId) {
     if (const Key_Window_Spec* key = Find(controlId)) Paint_Key(*key, Key_Window_Item(*key, false, true));
 }
 
+std::vector<Rect> Framebuffer_Host::Take_Dirty_Rects() {
+    // Canvases still held have not been released into the list yet.
+    Add_Dirty(canvases_.Take_Touched());
+    return std::exchange(dirty_, {});
+}
+
 Rect Framebuffer_Host::Take_Dirty() {
-    Add_Touched(dirty_, canvases_.Take_Touched());
-    return std::exchange(dirty_, Rect{});
+    Rect all;
+    for (const Rect& r : Take_Dirty_Rects()) Add_Touched(all, r);
+    return all;
 }
 
 }  // namespace m47

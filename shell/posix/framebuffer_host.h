@@ -56,13 +56,18 @@ public:
     // The framebuffer rectangle holding everything drawn since the last call (empty when
     // nothing was), so that only that part is shown again.
     Rect Take_Dirty();
+    // The same as the rectangles drawn on: each key's and each canvas's drawing, those that
+    // overlap or touch joined (and all of them joined beyond MAX_DIRTY_RECTS), so that a
+    // shell looks at only what was drawn, not at everything between.
+    std::vector<Rect> Take_Dirty_Rects();
     // The whole framebuffer is to be shown again.
-    void Mark_Dirty() { dirty_ = Rect{0, 0, frame_.width, frame_.height}; }
+    void Mark_Dirty() { dirty_.assign(1, Rect{0, 0, frame_.width, frame_.height}); }
+    static constexpr std::size_t MAX_DIRTY_RECTS = 16;
 
     void Create_Key_Window(const Key_Window_Spec& key) override { keys_.push_back(key); }
     void Update_Key_Window(int controlId) override;
     Canvas* Acquire_Canvas() override { return canvases_.Acquire(); }
-    void Release_Canvas(Canvas* canvas) override { canvases_.Release(canvas); }
+    void Release_Canvas(Canvas* canvas) override;
     Point Pointer_Screen_Position() override { return pointer_; }
     int Caption_Height() override { return 0; }
     int Menu_Bar_Height() override { return clientTop_; }
@@ -74,10 +79,11 @@ protected:
 private:
     const Key_Window_Spec* Find(int controlId) const;
     void Paint_Key(const Key_Window_Spec& key, const Draw_Item& item);
+    void Add_Dirty(Rect r);
 
     int clientTop_;
     Framebuffer frame_;
-    Rect dirty_{0, 0, frame_.width, frame_.height};
+    std::vector<Rect> dirty_{Rect{0, 0, frame_.width, frame_.height}};
     std::vector<Key_Window_Spec> keys_;
     Software_Canvas_Pool canvases_;
     Point pointer_;

@@ -18,7 +18,12 @@ work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # The app is gone before the display goes, so that no copy of it is left listening.
+  if [ -n "$app_pid" ]; then
+    kill "$app_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$app_pid" 2>/dev/null || true
+  fi
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -202,6 +207,15 @@ import -window root "$work/start.png"
 green=$(pixel "$work/start.png" "$(client_sx $((panel_left + 60)))" "$(client_sy $((panel_top + 100)))")
 is_colour "$green" "177,228,183" "#B1E4B7" || fail "the display box is not at its place (pixel $green)"
 
+# A cycle at rest sends the few rectangles that changed, not the box around all it drew.
+deadline=$((SECONDS + 10))
+while [ "$(grep -c '^display ' "$work/trace.log")" -lt 2 ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+sleep 0.3
+sent=$(awk '/^display / { n++ } n >= 2 && /^sent / { print; exit }' "$work/trace.log")
+read -r _ rects _ pixels _ < <(echo "$sent")
+[ -n "$sent" ] && [ "$rects" -ge 1 ] && [ "$pixels" -lt $((4 * 514 * 310 / 20)) ] ||
+  fail "a cycle at rest sent '$sent' (at 2x the box around its drawing is $((4 * 514 * 310)) pixels)"
+
 # The same scenario, clicked and scripted, gives the same display lines.
 : >"$work/expected.m47"
 scenario() { echo "$1" >>"$work/expected.m47"; echo show >>"$work/expected.m47"; }
@@ -267,7 +281,7 @@ wait_view "0 0 $((2 * frame_w)) $((2 * frame_h)) in *"
 sleep 3
 xdotool key F6
 sleep 0.5
-grep -q '^display "Menus use arrows"' <(tail -1 "$work/trace.log") || fail "F6 did not open the Menus list"
+grep '^display ' "$work/trace.log" | tail -1 | grep -q '^display "Menus use arrows"' || fail "F6 did not open the Menus list"
 xdotool key ctrl+c
 sleep 0.3
 copied=$(xclip -selection clipboard -o 2>/dev/null || true)

@@ -228,9 +228,10 @@ TEST(ChangedRects, ChangesFarApartAreSeparateRectanglesThatCoverEveryChangedPixe
     Framebuffer now = before;
     const std::vector<Point> changed = {{130, 180}, {131, 181}, {140, 190}, {600, 100}, {300, 470}, {301, 470}};
     for (const Point& p : changed) now.At(p.x, p.y) ^= 0xFFFFFFu;
-    now.At(790, 540) ^= 0xFFFFFFu;  // outside the part drawn on: not looked at
+    now.At(790, 540) ^= 0xFFFFFFu;  // outside the parts drawn on: not looked at
+    now.At(520, 200) ^= 0xFFFFFFu;  // between them: not looked at either
     Framebuffer shown = before;
-    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, Rect{100, 80, 700, 500});
+    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, {Rect{100, 80, 500, 500}, Rect{550, 80, 700, 500}});
     EXPECT_EQ(rects.size(), 3u);
     long area = 0;
     for (const Rect& r : rects) area += static_cast<long>(r.Width()) * r.Height();
@@ -242,9 +243,10 @@ TEST(ChangedRects, ChangesFarApartAreSeparateRectanglesThatCoverEveryChangedPixe
         EXPECT_EQ(shown.At(p.x, p.y), now.At(p.x, p.y));
     }
     EXPECT_EQ(shown.At(790, 540), before.At(790, 540));
-    // Looked at as a whole, only the pixel left out before differs; then nothing does.
-    EXPECT_EQ(Take_Changed_Rects(now, shown, Rect{0, 0, FRAME_W, FRAME_H}).size(), 1u);
-    EXPECT_TRUE(Take_Changed_Rects(now, shown, Rect{0, 0, FRAME_W, FRAME_H}).empty());
+    EXPECT_EQ(shown.At(520, 200), before.At(520, 200));
+    // Looked at as a whole, only the pixels left out before differ; then nothing does.
+    EXPECT_EQ(Take_Changed_Rects(now, shown, {Rect{0, 0, FRAME_W, FRAME_H}}).size(), 2u);
+    EXPECT_TRUE(Take_Changed_Rects(now, shown, {Rect{0, 0, FRAME_W, FRAME_H}}).empty());
 }
 
 TEST(ChangedRects, AChangeAcrossSquaresIsOneRectangle) {
@@ -254,7 +256,7 @@ TEST(ChangedRects, AChangeAcrossSquaresIsOneRectangle) {
         for (int x = 10; x < 90; ++x) now.At(x, y) = 0xFFu;  // across 6 x 4 squares
     }
     Framebuffer shown = before;
-    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, Rect{0, 0, FRAME_W, FRAME_H});
+    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, {Rect{0, 0, FRAME_W, FRAME_H}});
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(Edges(rects[0]), Edges(Rect{10, 30, 90, 75}));
 }
@@ -264,13 +266,13 @@ TEST(ChangedRects, ManyScatteredChangesAreTheirBoundingBoxAndANewSizeIsTheWholeF
     Framebuffer now = before;
     for (int i = 0; i < 40; ++i) now.At(20 + 40 * (i % 10), 20 + 40 * (i / 10)) = 1;
     Framebuffer shown = before;
-    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, Rect{0, 0, FRAME_W, FRAME_H});
+    const std::vector<Rect> rects = Take_Changed_Rects(now, shown, {Rect{0, 0, FRAME_W, FRAME_H}});
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(Edges(rects[0]), Edges(Rect{20, 20, 381, 141}));
     EXPECT_EQ(shown.pixels, now.pixels);
 
     Framebuffer empty;
-    const std::vector<Rect> all = Take_Changed_Rects(now, empty, Rect{5, 5, 6, 6});
+    const std::vector<Rect> all = Take_Changed_Rects(now, empty, {Rect{5, 5, 6, 6}});
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(Edges(all[0]), Edges(Rect{0, 0, FRAME_W, FRAME_H}));
     EXPECT_EQ(empty.pixels, now.pixels);

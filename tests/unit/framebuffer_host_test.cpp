@@ -5,7 +5,9 @@
 
 #ifdef M47_HAVE_FRAMEBUFFER_HOST
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "framebuffer_host.h"
 #include "shell/instrument.h"
@@ -79,6 +81,38 @@ TEST_P(FramebufferHost, KeysAndCanvasesDrawBelowTheTop) {
     EXPECT_TRUE(host.Frame().pixels == expected.pixels);
     EXPECT_EQ(Edges(host.Take_Dirty()), Edges(Rect{10, Top(), 203, 102 + Top()}));
     EXPECT_EQ(Edges(host.Take_Dirty()), Edges(Rect{}));
+}
+
+// Each canvas's drawing is a rectangle of its own; those that overlap or touch are joined,
+// and Take_Dirty gives the box around them all.
+TEST_P(FramebufferHost, TheRectanglesDrawnOnAreKeptApart) {
+    host.Take_Dirty();
+    const auto draw = [&](const Rect& r) {
+        Window_Canvas dc(host);
+        ASSERT_TRUE(dc);
+        dc->Fill_Rect(r, COLOR_RED);
+    };
+    draw(Rect{10, 10, 20, 20});
+    draw(Rect{200, 150, 210, 160});
+    draw(Rect{20, 15, 30, 25});  // touches the first
+    host.Update_Key_Window(KEY_OK);
+    std::vector<Rect> rects = host.Take_Dirty_Rects();
+    std::vector<std::tuple<int, int, int, int>> edges;
+    for (const Rect& r : rects) edges.push_back(Edges(r));
+    std::sort(edges.begin(), edges.end());
+    const int t = Top();
+    EXPECT_EQ(edges, (std::vector<std::tuple<int, int, int, int>>{
+                         {10, 10 + t, 30, 25 + t}, {OK_RECT.left, OK_RECT.top + t, OK_RECT.right, OK_RECT.bottom + t},
+                         {200, 150 + t, 210, 160 + t}}));
+    EXPECT_TRUE(host.Take_Dirty_Rects().empty());
+
+    draw(Rect{10, 10, 20, 20});
+    draw(Rect{200, 150, 210, 160});
+    EXPECT_EQ(Edges(host.Take_Dirty()), Edges(Rect{10, 10 + t, 210, 160 + t}));
+    host.Mark_Dirty();
+    rects = host.Take_Dirty_Rects();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(Edges(rects[0]), Edges(Rect{0, 0, 300, 200 + t}));
 }
 
 TEST_P(FramebufferHost, APressOfAnArrowChoosesThatArrow) {

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The README's screenshots of the Linux app, taken as a user sees it: under Xvfb with the
+# openbox window manager, the app started from a configuration with serial output on and
+# a setpoint that energises relay 1, after a few measurement cycles.
+#
+#   docs_screenshots.sh M47QV_BINARY OUT_DIR
+#
+# OUT_DIR/m47qv-linux-1280x800.png    a 1280x800 screen, the window as it opens
+# OUT_DIR/m47qv-linux-1920x1080.png   a 1920x1080 screen, the window maximised: the panel
+#                                     filling it
+set -euo pipefail
+
+app=$(readlink -f "$1")
+out=$(readlink -f "$2")
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for tool in Xvfb openbox xdotool xprop xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "docs_screenshots: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+done
+
+# The defaults, with serial output on and setpoint 1 (High, 0 on A) driving relay 1.
+PYTHONPATH=$root/tests/support python3 - "$work/M47SETUP.SET" <<'EOF'
+import struct, sys
+from setup_record import defaults_record
+r = bytearray(defaults_record())
+struct.pack_into("<i", r, 40 + 4, 1)    # spSignal[1]: A
+struct.pack_into("<i", r, 60 + 4, 1)    # spType[1]: High
+struct.pack_into("<i", r, 80 + 4, 1)    # spRelay[1]: relay 1
+struct.pack_into("<d", r, 104 + 8, 0.0) # spValue[1]: above 0
+struct.pack_into("<i", r, 544, 1)       # serialOutput
+open(sys.argv[1], "wb").write(r)
+EOF
+
+shoot() {  # shoot SCREEN OUT_FILE [maximise]
+  local n display wid
+  for n in $(seq 121 160); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
+  done
+  Xvfb "$display" -screen 0 "$1x24" -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display SDL_VIDEODRIVER=x11 XDG_CONFIG_HOME=$work/config
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+  mkdir -p "$work/app"
+  cp "$app" "$work/app/m47qv"
+  cp "$work/M47SETUP.SET" "$work/app/"
+  "$work/app/m47qv" >/dev/null 2>&1 &
+  app_pid=$!
+  wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
+  if [ "${3:-}" = maximise ]; then
+    # A double click on the title bar, in the middle of the frame's top border.
+    local top x y
+    top=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed 's/.*= //' | cut -d, -f3 | tr -d ' ')
+    x=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print $4 }')
+    y=$(xwininfo -id "$wid" | awk '/Absolute upper-left Y/ { print $4 }')
+    xdotool mousemove $((x + 100)) $((y - top / 2)) click --repeat 2 --delay 100 1
+  fi
+  xdotool mousemove 0 0
+  sleep 8   # the start-up lines and two measurement cycles
+  import -window root "$2"
+  kill "$app_pid"; wait "$app_pid" || true; app_pid=""
+  kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+  rm -rf "$work/app" "$work/config"
+}
+
+mkdir -p "$out"
+shoot 1280x800 "$out/m47qv-linux-1280x800.png"
+shoot 1920x1080 "$out/m47qv-linux-1920x1080.png" maximise
+echo "docs_screenshots: $out/m47qv-linux-1280x800.png $out/m47qv-linux-1920x1080.png"
