@@ -38,12 +38,11 @@ run: build
 	  $(BUILD_DIR)/shell/desktop/m47qv; \
 	fi
 
-# The user guide's menu map, written again from the running screens (docs/menu_map.py).
-
 demo: build
 	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47
 
-# The README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox.
+# The user guide's menu map, written again from the running screens (docs/menu_map.py), and
+# the README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox.
 docs: build
 	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
 	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
