@@ -14,32 +14,10 @@ set -euo pipefail
 
 app=$1
 runner=$2
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  # The app is gone before the display goes, so that no copy of it is left listening.
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$app_pid" 2>/dev/null || true
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; [ -f "$work/trace.log" ] && sed 's/^/  trace: /' "$work/trace.log" >&2; exit 1; }
+. "$(dirname "$0")/desktop_display.sh"
 
 # A display of our own, large enough for the panel at twice its natural size.
-screen_w=1920
-screen_h=1200
-for n in $(seq 91 120); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_display 1920 1200
 export SDL_VIDEODRIVER=x11
 export XDG_CONFIG_HOME=$work/config
 settings=$work/config/m47qv/desktop.cfg
