@@ -181,8 +181,10 @@ public:
             arguments(0, 0);
             std::printf("%s\n", Instrument_State_Line(in_).c_str());
         } else if (command == "png") {
-            arguments(1, 1);
-            if (!Write_Png(host_.Frame(), words[1])) throw Bad("cannot write " + Quoted(words[1]));
+            arguments(1, 2);
+            if (words.size() == 3 && words[2] != "display") throw Bad("unknown part " + Quoted(words[2]));
+            const Framebuffer picture = words.size() == 3 ? Crop(host_.Frame(), Display_Area()) : host_.Frame();
+            if (!Write_Png(picture, words[1])) throw Bad("cannot write " + Quoted(words[1]));
         } else if (command == "quit") {
             arguments(0, 0);
             Window_Placement placement;
@@ -194,6 +196,15 @@ public:
         }
         std::fflush(stdout);
         return true;
+    }
+
+    // The display with its frame: the rectangle the panel draws the 16 characters in, and a
+    // margin of DISPLAY_MARGIN pixels round it.
+    Rect Display_Area() const {
+        static constexpr int DISPLAY_MARGIN = 4;
+        const Panel_Layout& l = in_.panel.layout;
+        return Rect{l.DisplayLeft - DISPLAY_MARGIN, l.DisplayTop - DISPLAY_MARGIN,
+                    l.DisplayLeft + l.DisplayWidth + DISPLAY_MARGIN, l.DisplayTop + l.DisplayHeight + DISPLAY_MARGIN};
     }
 
     struct Bad {
