@@ -4,8 +4,9 @@
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
-// input: press KEY, tick [N], blink [N], show, state, png FILE, quit. A bad command or
-// argument stops the run with its line number on standard error and exit status 2.
+// input (the language of script_language.h: press KEY, tick [N], blink [N], show, state,
+// png FILE [display], say "TEXT", quit). A bad command or argument stops the run with its
+// line number on standard error and exit status 2.
 //
 // The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
 // without reading the rest), tick takes at most ten years of seconds and blink the same
@@ -24,33 +25,15 @@
 #include <unistd.h>
 #include <vector>
 
-#include "panel/keys.h"
 #include "posix_files.h"
-#include "raster/software_canvas.h"
-#include "script_host.h"
+#include "script_session.h"
 #include "shell/files.h"
-#include "shell/lifecycle.h"
-#include "shell/scheduler.h"
-#include "shell/text.h"
 
 namespace {
 
 using namespace m47;
 
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
-constexpr long MAX_TICK_SECONDS = 3650L * 24 * 60 * 60;  // ten years of 365 days
-constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
-constexpr std::size_t QUOTE_LIMIT = 40;
-
-// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
-// as '?', and the length of what was left out.
-std::string Quoted(std::string_view word) {
-    std::string q = "'";
-    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    q += "'";
-    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
-    return q;
-}
 
 struct Options {
     std::string directory = ".";
@@ -68,18 +51,6 @@ struct Options {
                  "  tick N: N up to %ld (ten years); blink N: N up to %ld\n",
                  static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
     std::exit(2);
-}
-
-bool Is_Decimal(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-template <typename T>
-std::optional<T> Parse_Number(std::string_view s) {
-    T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
 }
 
 Options Parse_Options(int argc, char** argv) {
@@ -123,117 +94,14 @@ Options Parse_Options(int argc, char** argv) {
     return o;
 }
 
-std::optional<int> Key_Code(const std::string& name) {
-    struct Named {
-        const char* name;
-        int code;
-    };
-    static constexpr Named KEYS[] = {
-        {"MEASURE", KEY_MEASURE}, {"SETPOINT", KEY_SETPOINT}, {"RELAYS", KEY_RELAYS}, {"OUTPUTS", KEY_OUTPUTS},
-        {"CALIBRATE", KEY_CALIBRATE}, {"MENUS", KEY_MENUS}, {"UP", KEY_UP}, {"RIGHT", KEY_RIGHT},
-        {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT}, {"OK", KEY_OK},
-    };
-    for (const Named& k : KEYS) {
-        if (name == k.name) return k.code;
-    }
-    const auto code = Parse_Number<int>(name);
-    if (code && *code >= 0 && *code <= 65535) return code;
-    return std::nullopt;
+// The directory as an absolute path: the instrument's files are found through it.
+std::string Absolute(const std::string& directory) {
+    if (!directory.empty() && directory[0] == '/') return directory;
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr) return directory;
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    return directory == "." ? cwd : cwd + "/" + directory;
 }
-
-class Runner {
-public:
-    explicit Runner(const Options& o) : host_(in_, Absolute(o.directory), o.width, o.height, o.epoch) {
-        Instrument_Create(host_, in_, files_);
-        Instrument_Paint(host_, in_, o.width, o.height);
-    }
-
-    // Runs one line; returns false at quit. Throws a message for a bad line.
-    bool Run_Line(const std::string& raw) {
-        const std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        if (words.empty()) return true;
-        const std::string& command = words[0];
-        const auto arguments = [&](std::size_t lo, std::size_t hi) {
-            if (words.size() - 1 < lo || words.size() - 1 > hi) throw Bad("wrong number of arguments to " + command);
-        };
-        if (command == "press") {
-            arguments(1, 1);
-            const auto key = Key_Code(words[1]);
-            if (!key) throw Bad("unknown key " + Quoted(words[1]));
-            if (*key == KEY_ARROWS || Is_Arrow_Key(*key) || Is_Function_Key(*key) || *key == KEY_OK) {
-                host_.Click_Key(*key);
-            } else {
-                Instrument_Panel_Key(host_, in_, *key);
-            }
-        } else if (command == "tick") {
-            arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_TICK_SECONDS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_SECOND_MS);
-        } else if (command == "blink") {
-            arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_BLINK_PERIODS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_BLINK_MS);
-        } else if (command == "show") {
-            arguments(0, 0);
-            std::printf("%s\n", Instrument_Show_Line(in_).c_str());
-        } else if (command == "state") {
-            arguments(0, 0);
-            std::printf("%s\n", Instrument_State_Line(in_).c_str());
-        } else if (command == "png") {
-            arguments(1, 2);
-            if (words.size() == 3 && words[2] != "display") throw Bad("unknown part " + Quoted(words[2]));
-            const Framebuffer picture = words.size() == 3 ? Crop(host_.Frame(), Display_Area()) : host_.Frame();
-            if (!Write_Png(picture, words[1])) throw Bad("cannot write " + Quoted(words[1]));
-        } else if (command == "quit") {
-            arguments(0, 0);
-            Window_Placement placement;
-            placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
-            Instrument_Close(host_, in_, files_, placement, true);
-            return false;
-        } else {
-            throw Bad("unknown command " + Quoted(command));
-        }
-        std::fflush(stdout);
-        return true;
-    }
-
-    // The display with its frame: the rectangle the panel draws the 16 characters in, and a
-    // margin of DISPLAY_MARGIN pixels round it.
-    Rect Display_Area() const {
-        static constexpr int DISPLAY_MARGIN = 4;
-        const Panel_Layout& l = in_.panel.layout;
-        return Rect{l.DisplayLeft - DISPLAY_MARGIN, l.DisplayTop - DISPLAY_MARGIN,
-                    l.DisplayLeft + l.DisplayWidth + DISPLAY_MARGIN, l.DisplayTop + l.DisplayHeight + DISPLAY_MARGIN};
-    }
-
-    struct Bad {
-        std::string message;
-    };
-
-private:
-    static std::string Absolute(const std::string& directory) {
-        if (!directory.empty() && directory[0] == '/') return directory;
-        std::string cwd(4096, '\0');
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return directory;
-        cwd.resize(std::char_traits<char>::length(cwd.c_str()));
-        return directory == "." ? cwd : cwd + "/" + directory;
-    }
-
-    // The count of a tick or blink: 1 when none is given, at most most.
-    static long Count(const std::vector<std::string>& words, long most) {
-        if (words.size() < 2) return 1;
-        const std::string& word = words[1];
-        if (!Is_Decimal(word)) throw Bad("bad count " + Quoted(word));
-        const auto n = Parse_Number<long>(word);
-        if (!n || *n > most) throw Bad(words[0] + " count " + Quoted(word) + " above the limit of " + std::to_string(most));
-        return *n;
-    }
-
-    Instrument in_;
-    Script_Host host_;
-    Posix_File_System files_;
-};
 
 enum class Line_Read { Line, End, Too_Long, Error };
 
@@ -269,7 +137,7 @@ int main(int argc, char** argv) {
     static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
     Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
-    Runner runner(options);
+    Script_Session session(Absolute(options.directory), options.width, options.height, options.epoch);
     std::string line;
     for (long number = 1;; ++number) {
         const Line_Read read = Read_Line(input, line);
@@ -283,8 +151,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            if (!runner.Run_Line(line)) return 0;
-        } catch (const Runner::Bad& bad) {
+            const auto command = Parse_Script_Line(line);
+            if (command && !session.Run(*command, stdout)) return 0;
+        } catch (const Script_Error& bad) {
             std::fflush(stdout);
             std::fprintf(stderr, "m47qv-script: line %ld: %s\n", number, bad.message.c_str());
             return 2;
