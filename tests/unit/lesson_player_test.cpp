@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lesson_player.h"
+#include "lesson_recorder.h"
 #include "panel/keys.h"
 #include "script_language.h"
 #include "script_session.h"
@@ -196,6 +197,41 @@ TEST(LessonPlayer, SleepsUntilTheInstrumentShowsAChange) {
     ASSERT_TRUE(due.has_value());
     EXPECT_GT(*due, 0);
     EXPECT_LE(*due, 3000) << "the next reading is due within a cycle";
+}
+
+TEST(LessonRecorder, ASessionRecordedAtAnyMomentsReplaysToTheSameLinesAndState) {
+    // A live session: keys at moments that are not whole seconds, the clock advanced in
+    // uneven steps as a shell's real clock does.
+    Temp_Dir liveDir;
+    Output live;
+    Script_Session session(liveDir.Path(), 1024, 700, EPOCH);
+    Lesson_Recorder recorder(session.In().timers.periodsRun, {"a test session", ""});
+    const struct {
+        std::int64_t afterMs;
+        int key;
+    } presses[] = {{2345, KEY_SETPOINT}, {130, KEY_UP}, {4070, KEY_OK}, {999, KEY_RIGHT}, {1, KEY_UP},
+                   {61000, KEY_MENUS}, {250, KEY_DOWN}, {17, KEY_OK}};
+    for (const auto& p : presses) {
+        for (std::int64_t left = p.afterMs; left > 0; left -= 33) session.Advance_Ms(std::min<std::int64_t>(left, 33));
+        session.Host().Click_Key(p.key);
+        recorder.Press(p.key, session.In().timers.periodsRun);
+        std::fprintf(live.File(), "%s\n", Instrument_Show_Line(session.In()).c_str());
+    }
+    session.Advance_Ms(5500);
+    const std::string lesson = recorder.Text(session.In().timers.periodsRun);
+    EXPECT_EQ(lesson.substr(0, 19), "# a test session\n#\n");
+    EXPECT_NE(lesson.find("tick 61\n"), std::string::npos) << lesson;
+    EXPECT_EQ(recorder.Presses(), 8);
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < lesson.size(); at = end + 1) {
+        end = lesson.find('\n', at);
+        lines.push_back(lesson.substr(at, end - at));
+    }
+    const Ran replay = Run_In_Runner(lines);
+    EXPECT_EQ(replay.printed, live.Text());
+    EXPECT_EQ(replay.state, Instrument_State_Line(session.In()));
+    EXPECT_EQ(replay.timerMs / TIMER_BLINK_MS, session.In().timers.periodsRun);
 }
 
 TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
