@@ -22,13 +22,18 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[2];
+    Item items[4];
     int count;
 };
 
 constexpr Menu MENUS[] = {
-    {"FILE", {{"Quit", "Ctrl+Q", Menu_Command::Quit}, {}}, 1},
-    {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}}, 2},
+    {"FILE",
+     {{"Play lesson...", "", Menu_Command::Play_Lesson},
+      {"Record lesson", "", Menu_Command::Record_Lesson},
+      {"Stop recording", "", Menu_Command::Stop_Recording},
+      {"Quit", "Ctrl+Q", Menu_Command::Quit}},
+     4},
+    {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}, {}, {}}, 2},
 };
 
 int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_WIDTH; }
