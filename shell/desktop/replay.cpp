@@ -7,20 +7,12 @@
 #include <iterator>
 #include <system_error>
 
-#include "panel/pictures.h"
+#include "caption_bar.h"
 #include "shell/files.h"
-#include "shell/text.h"
 
 namespace m47 {
 
 namespace {
-
-constexpr Color CAPTION_BACK = Rgb(24, 24, 24);
-constexpr Color CAPTION_TEXT = Rgb(255, 255, 160);
-constexpr Color STATUS_TEXT = Rgb(170, 170, 170);
-constexpr int LETTER_WIDTH = 7;  // the default font's cell
-constexpr int LINE_HEIGHT = 15;
-constexpr int PAD = 6;
 
 std::vector<std::string> Read_Lines(const std::string& path) {
     std::error_code ec;
@@ -38,27 +30,6 @@ std::vector<std::string> Read_Lines(const std::string& path) {
 std::string Setup_Beside(const std::string& lessonPath) {
     const std::filesystem::path p(lessonPath);
     return (p.parent_path() / p.stem()).string() + ".SET";
-}
-
-// Words of `text` in lines of at most `columns` characters; a longer word is cut.
-std::vector<std::string> Wrap(const std::string& text, std::size_t columns, std::size_t most) {
-    std::vector<std::string> lines(1);
-    std::size_t at = 0;
-    while (at < text.size() && lines.size() <= most) {
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > columns) lines.emplace_back();
-        while (word.size() > columns) {
-            lines.back() = word.substr(0, columns);
-            word.erase(0, columns);
-            lines.emplace_back();
-        }
-        if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word;
-    }
-    if (lines.size() > most) lines.resize(most);
-    return lines;
 }
 
 }  // namespace
@@ -85,11 +56,7 @@ Replay::~Replay() {
     std::filesystem::remove_all(directory_, ec);
 }
 
-Rect Replay::Caption_Rect() const {
-    const Panel_Layout& l = session_->In().panel.layout;
-    const int top = l.PanelTop + l.PanelHeight + 6;
-    return Rect{l.PanelLeft, top, l.PanelLeft + l.PanelWidth, top + 3 * LINE_HEIGHT + 2 * PAD};
-}
+Rect Replay::Caption_Rect() const { return Caption_Bar_Rect(session_->In().panel.layout); }
 
 std::string Replay::Status_Line() const {
     const Lesson_Player& p = *player_;
@@ -99,21 +66,7 @@ std::string Replay::Status_Line() const {
 }
 
 void Replay::Draw_Caption(Framebuffer& frame, int top) const {
-    Rect r = Caption_Rect();
-    r.top += top;
-    r.bottom += top;
-    Software_Canvas dc(frame, Embedded_Pictures());
-    dc.Box(r, CAPTION_BACK, CAPTION_BACK, 1);
-    dc.Set_Bk_Mode(Bk_Mode::Transparent);
-    const std::size_t columns = static_cast<std::size_t>(std::max(r.Width() - 2 * PAD, LETTER_WIDTH) / LETTER_WIDTH);
-    dc.Set_Text_Color(CAPTION_TEXT);
-    int y = r.top + PAD;
-    for (const std::string& line : Wrap(Utf8_To_Windows1252(player_->Caption()), columns, 2)) {
-        dc.Text_Out(r.left + PAD, y, line);
-        y += LINE_HEIGHT;
-    }
-    dc.Set_Text_Color(STATUS_TEXT);
-    dc.Text_Out(r.left + PAD, r.top + PAD + 2 * LINE_HEIGHT, Utf8_To_Windows1252(Status_Line()).substr(0, columns));
+    Draw_Caption_Bar(frame, session_->In().panel.layout, top, player_->Caption(), Status_Line());
 }
 
 std::vector<Rect> Replay::Draw_Into(Framebuffer& frame, int top) {

@@ -25,9 +25,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "caption_bar.h"
 #include "posix_files.h"
+#include "raster/software_canvas.h"
 #include "script_session.h"
 #include "shell/files.h"
+#include "shell/lifecycle.h"
 
 namespace {
 
@@ -41,12 +44,13 @@ struct Options {
     int height = 700;
     std::int64_t epoch = static_cast<std::int64_t>(std::time(nullptr));
     std::string script;  // empty: standard input
+    std::string frames;  // --frames: where the pictures of a lesson go; empty: none
 };
 
 [[noreturn]] void Usage_Error(const std::string& message) {
     std::fprintf(stderr, "m47qv-script: %s\n", message.c_str());
     std::fprintf(stderr,
-                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]\n"
+                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
                  "  --epoch: 0..%lld (the end of the year 9999); a line: at most %zu bytes;\n"
                  "  tick N: N up to %ld (ten years); blink N: N up to %ld\n",
                  static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
@@ -75,6 +79,12 @@ Options Parse_Options(int argc, char** argv) {
             if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) Usage_Error("bad --size " + Quoted(v) + " (WxH)");
             o.width = *w;
             o.height = *h;
+        } else if (a == "--frames") {
+            o.frames = value();
+            struct stat st {};
+            if (::stat(o.frames.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                Usage_Error("--frames '" + o.frames + "' is not a directory");
+            }
         } else if (a == "--epoch") {
             const std::string v = value();
             const auto e = Parse_Number<std::int64_t>(v);
@@ -102,6 +112,60 @@ std::string Absolute(const std::string& directory) {
     cwd.resize(std::char_traits<char>::length(cwd.c_str()));
     return directory == "." ? cwd : cwd + "/" + directory;
 }
+
+// With --frames DIR: a picture of the window with the lesson's caption bar under the panel
+// after every command that can change what is seen (press, say, tick, blink), as
+// DIR/frame-NNNN.png, and DIR/frames.txt with each picture's name and the instrument's time
+// in milliseconds, so that an animation can show each picture for as long as it lasted.
+class Frame_Writer {
+public:
+    Frame_Writer(std::string directory, std::string lessonName)
+        : directory_(std::move(directory)), name_(std::move(lessonName)) {
+        list_ = std::fopen((directory_ + "/frames.txt").c_str(), "we");
+        if (list_ == nullptr) Usage_Error("cannot write " + directory_ + "/frames.txt");
+    }
+    ~Frame_Writer() { std::fclose(list_); }
+    Frame_Writer(const Frame_Writer&) = delete;
+    Frame_Writer& operator=(const Frame_Writer&) = delete;
+
+    void Start(Script_Session& session) { Write(session); }
+
+    void After(const Script_Command& c, Script_Session& session) {
+        const std::int64_t now = Instrument_Timer_Ms(session.In());
+        if (c.verb == Script_Verb::Say) {
+            caption_ = c.text;
+            captionEndMs_ = c.count > 0 ? now + c.count * 1000 : -1;
+        } else if (captionEndMs_ >= 0 && now >= captionEndMs_) {
+            caption_.clear();
+            captionEndMs_ = -1;
+        }
+        if (c.verb == Script_Verb::Press || c.verb == Script_Verb::Say || c.verb == Script_Verb::Tick ||
+            c.verb == Script_Verb::Blink) {
+            Write(session);
+        }
+    }
+
+private:
+    void Write(Script_Session& session) {
+        const std::int64_t now = Instrument_Timer_Ms(session.In());
+        Framebuffer frame = session.Host().Frame();
+        char status[64];
+        std::snprintf(status, sizeof status, "  t = %lld.%lld s", static_cast<long long>(now / 1000),
+                      static_cast<long long>(now % 1000 / 100));
+        Draw_Caption_Bar(frame, session.In().panel.layout, 0, caption_, name_ + status);
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%04d.png", count_++);
+        if (!Write_Png(frame, directory_ + "/" + file)) throw Script_Error{"cannot write " + directory_ + "/" + file};
+        std::fprintf(list_, "%s %lld\n", file, static_cast<long long>(now));
+    }
+
+    std::string directory_;
+    std::string name_;
+    std::FILE* list_ = nullptr;
+    std::string caption_;
+    std::int64_t captionEndMs_ = -1;
+    int count_ = 0;
+};
 
 enum class Line_Read { Line, End, Too_Long, Error };
 
@@ -138,6 +202,12 @@ int main(int argc, char** argv) {
     Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
     Script_Session session(Absolute(options.directory), options.width, options.height, options.epoch);
+    std::optional<Frame_Writer> frames;
+    if (!options.frames.empty()) {
+        const std::string& script = options.script;
+        frames.emplace(options.frames, script.empty() ? "lesson" : script.substr(script.rfind('/') + 1));
+        frames->Start(session);
+    }
     std::string line;
     for (long number = 1;; ++number) {
         const Line_Read read = Read_Line(input, line);
@@ -152,7 +222,9 @@ int main(int argc, char** argv) {
         }
         try {
             const auto command = Parse_Script_Line(line);
-            if (command && !session.Run(*command, stdout)) return 0;
+            if (!command) continue;
+            if (!session.Run(*command, stdout)) return 0;
+            if (frames) frames->After(*command, session);
         } catch (const Script_Error& bad) {
             std::fflush(stdout);
             std::fprintf(stderr, "m47qv-script: line %ld: %s\n", number, bad.message.c_str());
