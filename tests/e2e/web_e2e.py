@@ -18,7 +18,8 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
 Every case also checks that the page asked for nothing but its own three files, and that
 no request went anywhere but the server on 127.0.0.1.
 
-Exit status 77 (skipped) when Chromium or the web build is missing.
+Exit status 77 (skipped) when Chromium or the web build is missing; under CI (CI set) that
+is a failure instead.
 """
 import base64
 import os
@@ -414,12 +415,14 @@ def main():
         print(__doc__)
         return 2
     case, web = sys.argv[1], sys.argv[2]
+    # Under CI the browser and the build must be there (install-deps.sh, make test).
+    absent = 1 if os.environ.get("CI") else SKIP
     if find_chromium() is None:
-        print("SKIP: no chromium (scripts/install-deps.sh installs it)")
-        return SKIP
+        print("%s: no chromium (scripts/install-deps.sh installs it)" % ("FAIL" if absent == 1 else "SKIP"))
+        return absent
     if not all(os.path.isfile(os.path.join(web, f.lstrip("/"))) for f in PAGE_FILES):
-        print("SKIP: no web build in %s (make web)" % web)
-        return SKIP
+        print("%s: no web build in %s (make web)" % ("FAIL" if absent == 1 else "SKIP", web))
+        return absent
     server = Server(web)
     try:
         CASES[case](server, sys.argv[3:])
