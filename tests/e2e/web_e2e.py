@@ -8,7 +8,8 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
   start           the start-up lines, then page 0; the keyboard; the key map
   same_as_script  scenario scripts clicked in the page on its virtual clock give the lines
                   m47qv-script gives for them
-  files           an edit kept over a reload (pagehide), Download, Load of a short file,
+  files           an edit saved when hidden and kept over a reload (pagehide), Download,
+                  Load of a short file,
                   a save into full storage, Power off / on, Reset to factory settings
   fit             the panel fitted to desktop and phone sizes, portrait and landscape,
                   crisp at whole factors; a tap on a phone
@@ -232,11 +233,23 @@ def case_files(server, args):
     b.wait_for("m47.lines().length >= 3", timeout=10)
     check(page.stored_setup() is None, "a first start saves nothing before its exit")
 
-    # An edit (the page shown is part of the record), kept over a reload: pagehide runs
+    # An edit (the page shown is part of the record), saved when the page is hidden (another
+    # tab in front) with the instrument running on, and kept over a reload: pagehide runs
     # the exit sequence.
     page.press("DOWN")
     edited = page.state()["page"]
     check(edited != "0", "DOWN steps to another page")
+    other = b.send("Target.createTarget", url="about:blank")["targetId"]
+    b.send("Target.activateTarget", targetId=other)
+    b.wait_for("document.visibilityState === 'hidden'")
+    stored = b.wait_for("localStorage.getItem(%r)" % SETUP_ENTRY, timeout=5) and page.stored_setup()
+    check(stored and struct.unpack_from("<i", stored, PAGE_OFFSET)[0] == int(edited),
+          "hidden, the page saved the record with the page %s" % edited)
+    b.send("Target.activateTarget", targetId=b.target)
+    b.wait_for("document.visibilityState === 'visible'")
+    page.press("UP")
+    page.press("DOWN")
+    check(page.state()["page"] == edited, "the instrument runs on after the page was hidden")
     b.page("Page.reload")
     page.ready()
     check(page.state()["page"] == edited, "the page %s is there after a reload, got %r" % (edited, page.state()))
