@@ -175,6 +175,19 @@ def case_start(server, args):
     page.browser.key("ArrowUp", "ArrowUp", 38)
     page.eval("m47.idle()")
     check(page.eval("m47.displayLine()") == "Edit Sensor Cal ", "ArrowUp moves in the menus, got %r" % page.eval("m47.displayLine()"))
+    # The mouse: the second press of a double click gives no key, as on the programs' keys.
+    line = page.eval("m47.displayLine()")
+    x, y = page.key_point("UP")
+    page.browser.click(x, y, click_count=1)
+    page.eval("m47.idle()")
+    once = page.eval("m47.displayLine()")
+    check(once != line, "a click on UP moves in the menus")
+    page.browser.click(x, y, click_count=2)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") == once, "the double click's second press gives nothing")
+    page.browser.click(x, y, click_count=1)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") != once, "a click after it moves again")
     # The key map tells keyboard users every key.
     rows = page.eval("[...document.querySelectorAll('#keymap tr')].map(r => r.innerText.replace(/\\s+/g, ' ').trim())")
     for want in ("F1 MEASURE MODE", "F6 MENUS", "Enter OK/NEXT"):
@@ -296,18 +309,27 @@ def case_files(server, args):
           "the page tells that the system file was not saved")
     page.eval("Storage.prototype.setItem = window.m47RealSetItem")
 
-    # Load of a 100-byte file: it replaces the record's first 100 bytes, the rest are the
-    # defaults (as a program reads a short M47SETUP.SET), so the edited page is gone.
-    short = bytearray(defaults_record()[:100])
+    # Load, as a program reads M47SETUP.SET: a file's first bytes, up to the record's 568,
+    # over the defaults. A 100-byte file replaces the first 100 bytes and the edited page
+    # (further on) is the defaults' again; a longer file gives its first 568; an empty one
+    # the defaults.
+    defaults = defaults_record()
+    short = bytearray(defaults[:100])
     struct.pack_into("<i", short, 4, 3)  # measUnit[1]: another unit
-    short_path = os.path.join(work, "short.set")
-    with open(short_path, "wb") as f:
-        f.write(short)
-    page.load_file(short_path)
-    got = download()
-    check(got[:100] == bytes(short), "Load: the file's 100 bytes lead the record")
-    check(got[100:] == defaults_record()[100:], "Load: the rest of the record is the defaults")
-    check(page.state()["page"] == "0", "Load: the page is the defaults' again")
+    longer = bytearray(defaults) + bytes(range(256)) * 2
+    struct.pack_into("<i", longer, PAGE_OFFSET, 2)
+    for what, content, record in [("a 100-byte file", bytes(short), bytes(short) + defaults[100:]),
+                                  ("a 1080-byte file", bytes(longer), bytes(longer[:RECORD_SIZE])),
+                                  ("an empty file", b"", defaults)]:
+        path = os.path.join(work, "loaded.set")
+        with open(path, "wb") as f:
+            f.write(content)
+        page.load_file(path)
+        got = download()
+        first_difference = next((i for i, (g, r) in enumerate(zip(got, record)) if g != r), min(len(got), len(record)))
+        check(got == record, "Load of %s: the record differs from byte %d" % (what, first_difference))
+        check(page.state()["page"] == str(struct.unpack_from("<i", record, PAGE_OFFSET)[0]),
+              "Load of %s: the page is the record's" % what)
 
     # Power off / on: the exit sequence keeps an edit, then a fresh start.
     page.press("DOWN")
