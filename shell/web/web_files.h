@@ -6,8 +6,11 @@
 // written synchronously, so a save made in `pagehide` is done when the handler returns,
 // while IndexedDB (and Emscripten's IDBFS over it) completes later, after the page may be
 // gone. Crash safety: setItem replaces an entry's value whole, so an interrupted save
-// leaves the old content or the new one, never a mix; a save that fails (storage full or
-// switched off) throws and leaves the old entry as it was.
+// leaves the old content or the new one, never a mix (the browser keeps an entry's value
+// as one record of its own database, which it writes to the disk in transactions, so a
+// browser killed after the call comes back with one of the two); a save that fails
+// (storage full or switched off) throws and leaves the old entry as it was. Each file's
+// entry is replaced on its own, as each file is on a disk.
 #pragma once
 
 #include <cstdint>
