@@ -7,7 +7,7 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
 
   start           the start-up lines, then page 0; the keyboard; the key map
   same_as_script  scenario scripts clicked in the page on its virtual clock give the lines
-                  m47qv-script gives for them
+                  m47qv-script gives for them, and the same M47SETUP.SET at their quit
   files           an edit saved when hidden and kept over a reload (pagehide), Download,
                   Load of a short file,
                   a save into full storage, Power off / on, Reset to factory settings
@@ -196,19 +196,25 @@ def case_start(server, args):
     page.close()
 
 
-def runner_lines(runner, script_lines, epoch, size):
+def run_script(runner, script_lines, epoch, size):
+    """What m47qv-script prints for the script, and the M47SETUP.SET it leaves (or None)."""
     with tempfile.TemporaryDirectory() as d:
         result = subprocess.run([runner, "--dir", d, "--epoch", str(epoch), "--size", "%dx%d" % size, "-"],
                                 input="\n".join(script_lines) + "\n", capture_output=True, text=True, timeout=120)
+        setup = os.path.join(d, "M47SETUP.SET")
+        record = open(setup, "rb").read() if os.path.exists(setup) else None
     if not check(result.returncode == 0, "m47qv-script failed: %s" % result.stderr):
-        return []
-    return result.stdout.splitlines()
+        return [], None
+    return result.stdout.splitlines(), record
 
 
 def case_same_as_script(server, args):
     runner = args[0]
     epoch = 1700000000
-    scenarios = ["startup_and_menus", "clock_blink_and_tick", "diagnostics", "serial_output_saved"]
+    # Among them: menus and arrows, the clock's order, self-tests with their pauses, values
+    # entered and read back (value_entry.cpp's parsing, strtod in the web build).
+    scenarios = ["startup_and_menus", "clock_blink_and_tick", "diagnostics", "serial_output_saved",
+                 "meter_cal_two_point_saved", "config_screens_saved"]
     for name in scenarios:
         path = os.path.join(HERE, "..", "scenarios", name + ".m47")
         with open(path, encoding="utf-8") as f:
@@ -216,7 +222,7 @@ def case_same_as_script(server, args):
         script = [l for l in script if l]
         page = Page(server, "?clock=virtual&epoch=%d" % epoch)
         size = tuple(page.eval("m47.frameSize()"))
-        expected = runner_lines(runner, script, epoch, size)
+        expected, expected_record = run_script(runner, script, epoch, size)
         got = []
         for line in script:
             words = line.split()
@@ -230,7 +236,10 @@ def case_same_as_script(server, args):
             elif command == "state":
                 got.append(page.eval("m47.stateLine()"))
             elif command == "quit":
+                page.eval("m47.quit()")
                 break
+        if expected_record is not None:
+            check(page.stored_setup() == expected_record, "%s: the page saved another M47SETUP.SET than the runner" % name)
         check(got == expected, "%s: the page's lines differ from m47qv-script's:\n  page   %r\n  script %r"
               % (name, got, expected))
         check(len(got) > 0, "%s: the scenario shows something" % name)
