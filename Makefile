@@ -1,5 +1,5 @@
 # The project's commands. `make test` and `make run` install what they need first.
-.PHONY: all deps build run test windows asan demo docs package bench fuzz clean
+.PHONY: all deps build run test windows web web-if-present serve asan demo docs package bench bench-web fuzz clean
 
 BUILD_DIR := build/debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -18,9 +18,30 @@ windows: deps
 	cmake --preset windows
 	cmake --build build/windows -j $(JOBS)
 
-# Builds everything (the native programs and tests, the Windows program) and runs every test.
-test: build windows
-	cmake --preset debug -DM47_WINDOWS_BUILD_DIR=$(CURDIR)/build/windows
+# The web page (build/web: index.html, m47qv.js, m47qv.wasm) with Debian's Emscripten. Its
+# emcc finds the acorn module of Debian's node packages only through NODE_PATH (the presets
+# set it too); its cache of prebuilt libraries is used as installed (EM_CACHE unset).
+WEB_PORT ?= 8047
+web: deps
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+	@echo "The web page: build/web (make serve)"
+
+# The web page for `make test`: built when Emscripten is there (install-deps.sh installs it);
+# without it the browser tests report themselves skipped.
+web-if-present: deps
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; \
+	else echo "emcc not found: the web page is not built and its tests are skipped"; fi
+
+# Serves build/web on this machine only.
+serve: web
+	@echo "The simulator in a browser: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	cd build/web && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# Builds everything (the native programs and tests, the Windows program, the web page) and
+# runs every test.
+test: build windows web-if-present
+	cmake --preset debug -DM47_WINDOWS_BUILD_DIR=$(CURDIR)/build/windows -DM47_WEB_DIR=$(CURDIR)/build/web
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -43,13 +64,15 @@ demo: build
 
 # The user guide's menu map and its pictures of the display, written again from the running
 # screens (docs/menu_map.py, docs/pictures.py and the scripts in docs/pictures), each lesson of
-# docs/lessons as PNG frames (build/debug/docs-lessons) and a GIF (docs/lessons.py), and
-# the README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox.
-docs: build
+# docs/lessons as PNG frames (build/debug/docs-lessons) and a GIF (docs/lessons.py), the
+# README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox,
+# and of the web page (docs/m47qv-web*.png), in headless Chromium.
+docs: build web
 	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
 	python3 docs/pictures.py $(BUILD_DIR)/shell/script/m47qv-script
 	python3 docs/lessons.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/docs-lessons
 	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
+	python3 tests/e2e/web_e2e.py screenshot build/web docs
 
 # The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows
 # installer when the Windows program is built.
@@ -68,6 +91,10 @@ bench: deps
 	cmake --preset release
 	cmake --build build/release --target m47_bench -j $(JOBS)
 	build/release/bench/m47_bench
+
+# The web page's figures: download size, load to first paint, idle CPU in headless Chromium.
+bench-web: web
+	python3 bench/web.py build/web
 
 # A long fuzzing run (10 million executions over every core); make test runs a bounded one.
 fuzz: build

@@ -24,6 +24,7 @@
 #include "about_box.h"
 #include "desktop_host.h"
 #include "file_chooser.h"
+#include "key_press.h"
 #include "keyboard.h"
 #include "lesson_recorder.h"
 #include "menu_bar.h"
@@ -35,6 +36,7 @@
 #include "replay.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
+#include "shell_clocks.h"
 #include "shell/text.h"
 #include "single_instance.h"
 #include "window_manager.h"
@@ -79,6 +81,7 @@ public:
           lessons_(std::move(lessons)),
           host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
+          press_(host_),
           frameSize_(Frame_Size(natural)) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
@@ -123,9 +126,7 @@ public:
         Trace("client %d %d", host_.Client_Width(), host_.Client_Height());
         Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
         Present_If_Changed();
-        // The timers start now: the first panel tick ends its first second, as a window
-        // timer's first message comes one period after it is set.
-        timerClock_ = SDL_GetTicks64() + TIMER_SECOND_MS - TIMER_BLINK_MS;
+        timers_.Start(SDL_GetTicks64());
     }
 
     // Runs until the window is closed; returns the exit status.
@@ -166,29 +167,24 @@ private:
             return;
         }
         if (!liveStarted_) return;
-        const Uint64 now = SDL_GetTicks64();
-        if (now <= timerClock_) return;
-        // After a long stop (a suspended machine) the timers go on from now.
-        const Uint64 elapsed = std::min<Uint64>(now - timerClock_, SCHEDULER_HORIZON_MS);
-        timerClock_ = now;
-        Instrument_Advance(host_, in_, static_cast<std::int64_t>(elapsed));
-        Trace_Display();
+        if (timers_.Catch_Up(host_, in_, SDL_GetTicks64())) Trace_Display();
     }
 
     // Until the next tick whose effect can be seen; the ticks before it only count down, and
     // run, in their order, when the loop wakes (for that tick or for an event).
     Uint32 Wait_Ms() const {
         const Uint64 now = SDL_GetTicks64();
-        Uint64 due = 0;
+        Uint64 wait = SCHEDULER_HORIZON_MS;
         if (replay_) {
             // A paused or ended replay waits for the user alone.
             const auto next = replay_->Player().Next_Due_Ms();
-            due = replayClock_ + static_cast<Uint64>(next.value_or(SCHEDULER_HORIZON_MS));
-        } else {
-            due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
+            const Uint64 due = replayClock_ + static_cast<Uint64>(next.value_or(SCHEDULER_HORIZON_MS));
+            wait = due > now ? due - now : 0;
+        } else if (liveStarted_) {
+            wait = timers_.Wait_Ms(in_, now);
         }
-        if (noticeUntil_ != 0) due = std::min(due, noticeUntil_);
-        return due > now ? static_cast<Uint32>(due - now) : 0;
+        if (noticeUntil_ != 0) wait = std::min(wait, noticeUntil_ > now ? noticeUntil_ - now : 0);
+        return static_cast<Uint32>(wait);
     }
 
     // ---- events -------------------------------------------------------------------------
@@ -237,13 +233,9 @@ private:
             Open_Menu(Menu_At(p), p);
             return;
         }
-        const int key = host_.Key_At(p);
-        if (key == 0 || replay_) return;  // a replay's keys are the lesson's
-        held_ = key;
-        heldInside_ = true;
+        if (replay_) return;  // a replay's keys are the lesson's
         // A second click soon after the first is a double click, which the keys ignore.
-        heldIsDoubleClick_ = clicks % 2 == 0;
-        host_.Draw_Key(key, true, p);
+        press_.Pointer_Down(p, clicks % 2 == 0);
     }
 
     void Mouse_Move(Point p) {
@@ -251,21 +243,11 @@ private:
             Menu_Hover(p);
             return;
         }
-        if (held_ == 0) return;
-        const bool inside = host_.Key_At(p) == held_;
-        if (inside != heldInside_) {
-            heldInside_ = inside;
-            host_.Draw_Key(held_, inside, p);
-        }
+        press_.Pointer_Move(p);
     }
 
     void Mouse_Up(Point p) {
-        if (held_ == 0) return;
-        const int key = held_;
-        const bool inside = host_.Key_At(p) == key;
-        held_ = 0;
-        if (heldInside_) host_.Draw_Key(key, false, p);
-        if (inside && !heldIsDoubleClick_) Key_Command(key);
+        if (const int key = press_.Pointer_Up(p)) Key_Command(key);
     }
 
     // A completed press of a key window; traced with the key it gives (for the arrow
@@ -318,21 +300,14 @@ private:
             if (k.repeat == 0) Toggle_Hints();
             return;
         }
-        if (k.repeat != 0 || held_ != 0) return;
-        if (const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym)) {
-            const int window = Key_Window_Of(kk->key);
-            keyboardHeld_ = window;
-            keyboardSym_ = k.keysym.sym;
-            host_.Draw_Key(window, true, host_.Press_Point(kk->key));
-        }
+        if (k.repeat != 0) return;
+        if (const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym)) press_.Keyboard_Down(kk->computerKey);
     }
 
     void Key_Up(const SDL_KeyboardEvent& k) {
-        if (keyboardHeld_ == 0 || k.keysym.sym != keyboardSym_) return;
-        const int window = keyboardHeld_;
-        keyboardHeld_ = 0;
-        host_.Draw_Key(window, false, Point{});
-        Key_Command(window);
+        const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym);
+        if (kk == nullptr) return;
+        if (const int window = press_.Keyboard_Up(kk->computerKey)) Key_Command(window);
     }
 
     // ---- the window's size ----------------------------------------------------------------
@@ -591,7 +566,7 @@ private:
             return;
         }
         // The instrument goes on from now, as if the replay's time had not passed.
-        timerClock_ = SDL_GetTicks64();
+        timers_.Start(SDL_GetTicks64());
         host_.Mark_Dirty();
         presenter_.Mark_Stale();
     }
@@ -700,22 +675,18 @@ private:
     Instrument in_;
     Desktop_Host host_;
     Presenter presenter_;
+    Key_Press press_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
     const Client_Size frameSize_;
     Framebuffer composed_;
     Window_View tracedView_;
-    Uint64 timerClock_ = 0;  // the real time the instrument's clock has reached
+    Real_Time_Timers timers_;
     int openMenu_ = MENU_NONE;
     Point menuPointer_{-1, -1};
     std::string notice_;
     Uint64 noticeUntil_ = 0;  // when the notice goes; 0 without one
     bool quit_ = false;
-    int held_ = 0;
-    bool heldInside_ = false;
-    bool heldIsDoubleClick_ = false;
-    int keyboardHeld_ = 0;
-    SDL_Keycode keyboardSym_ = 0;
     bool about_ = false;
     bool hints_ = false;
     bool trace_ = false;

@@ -1,8 +1,6 @@
 #include "script_host.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
 #include "panel/keys.h"
@@ -11,22 +9,11 @@
 namespace m47 {
 
 Script_Host::Script_Host(Instrument& instrument, std::string directory, int w, int h, std::int64_t epochSeconds)
-    : Framebuffer_Host(instrument, w, h, 0), directory_(std::move(directory)), epochSeconds_(epochSeconds) {}
+    : Framebuffer_Host(instrument, w, h, 0), directory_(std::move(directory)), calendar_(epochSeconds) {}
 
-void Script_Host::Sleep_Ms(int milliseconds) {
-    // The pauses' time stops at the largest count rather than wrapping round.
-    const std::int64_t room = std::numeric_limits<std::int64_t>::max() - pausedMs_;
-    pausedMs_ += std::clamp<std::int64_t>(milliseconds, 0, room);
-}
+void Script_Host::Sleep_Ms(int milliseconds) { calendar_.Pause(milliseconds); }
 
-// The epoch (at most MAX_EPOCH_SECONDS), the pauses' and the timers' time, each cut to whole
-// seconds before the sum (with a carry for the two remainders): three terms of at most
-// 2^63 / 1000 cannot overflow, however long the clocks run.
-std::int64_t Script_Host::Calendar_Seconds() {
-    const std::int64_t timerMs = Instrument_Timer_Ms(in_);
-    return std::clamp<std::int64_t>(epochSeconds_, 0, MAX_EPOCH_SECONDS) + pausedMs_ / 1000 + timerMs / 1000 +
-           (pausedMs_ % 1000 + timerMs % 1000) / 1000;
-}
+std::int64_t Script_Host::Calendar_Seconds() { return calendar_.Seconds(Instrument_Timer_Ms(in_)); }
 
 void Script_Host::Send_Panel_Tick() { Instrument_Panel_Tick(*this, in_); }
 

@@ -8,12 +8,9 @@
 #include <string_view>
 
 #include "framebuffer_host.h"
+#include "shell_clocks.h"
 
 namespace m47 {
-
-// The range of the calendar time the virtual clock starts at, in seconds since 1970:
-// up to the last second of the year 9999.
-inline constexpr std::int64_t MAX_EPOCH_SECONDS = 253402300799;
 
 class Script_Host final : public Framebuffer_Host {
 public:
@@ -39,8 +36,7 @@ public:
 
 private:
     std::string directory_;
-    std::int64_t epochSeconds_;
-    std::int64_t pausedMs_ = 0;  // the pauses' time, on top of the timers'
+    Virtual_Calendar calendar_;
 };
 
 }  // namespace m47

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "panel/keys.h"
 
@@ -167,6 +169,24 @@ int Edit_Digits(Edit_Text& text, int key, int& p, int n) {
     return 0;
 }
 
+namespace {
+
+// The value of digits with at most one point, correctly rounded. Where the standard library
+// lacks from_chars for double (the libc++ of the web build), strtod reads the same digits:
+// it rounds alike, and the programs keep the "C" locale, whose decimal point is '.'.
+double Parse_Fixed(std::string_view number) {
+#if defined(__cpp_lib_to_chars)
+    double value = 0.0;
+    std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    return value;
+#else
+    const std::string copy(number);
+    return std::strtod(copy.c_str(), nullptr);
+#endif
+}
+
+}  // namespace
+
 double Parse_Scaled(std::string_view text, char letter) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -192,7 +212,7 @@ double Parse_Scaled(std::string_view text, char letter) {
     double value = 0.0;
     if (digit) {
         const std::string_view number = text.substr(start, i - start);
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+        value = Parse_Fixed(number);
     }
     if (negative) value = -value;
     switch (letter) {

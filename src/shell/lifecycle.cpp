@@ -146,17 +146,27 @@ void Instrument_Blink_Tick(Host& window, Instrument& in) {
     if (in.display.TextShown == 0) Toggle_Display_Blink(window, in.display, in.panel, in.menus.InMenus == 0);
 }
 
-void Instrument_Close(Host& window, Instrument& in, File_System& files, const Window_Placement& placement,
-                      bool closeRequest) {
-    // The exit goes on past every file that cannot be written: a failed save leaves the old
-    // file whole, the system file shows its own warning, and the placement fails silently.
-    if (closeRequest) {
-        in.display.BlinkTarget = false;
-        (void)Save_Unit_Setup(in, files);
-    }
+namespace {
+
+// The exit goes on past every file that cannot be written: a failed save leaves the old
+// file whole, the system file shows its own warning, and the placement fails silently.
+void Save_Files(Host& window, Instrument& in, File_System& files, const Window_Placement& placement, bool setup) {
+    if (setup) (void)Save_Unit_Setup(in, files);
     (void)Write_System_File(window, in, files);
     const auto bytes = Encode_Placement(placement);
     (void)Write_Placement_File(in.shell, files, bytes);
+}
+
+}  // namespace
+
+void Instrument_Save(Host& window, Instrument& in, File_System& files, const Window_Placement& placement) {
+    Save_Files(window, in, files, placement, true);
+}
+
+void Instrument_Close(Host& window, Instrument& in, File_System& files, const Window_Placement& placement,
+                      bool closeRequest) {
+    if (closeRequest) in.display.BlinkTarget = false;
+    Save_Files(window, in, files, placement, closeRequest);
 }
 
 std::string_view Instrument_Display_Text(const Instrument& in) { return Display_Text(in.display); }

@@ -70,6 +70,12 @@ bool Blink_Timer_Tick(Instrument& in);
 // The blink tick: ends a blank phase of the display.
 void Instrument_Blink_Tick(Host& window, Instrument& in);
 
+// The exit sequence's saves while the instrument runs on: M47SETUP.SET, the system file and
+// the placement file, as a close request writes them, with the blink left reaching the
+// window. For a shell whose window can be ended without a close to handle (a web page
+// that is hidden may be discarded with no further event).
+void Instrument_Save(Host& window, Instrument& in, File_System& files, const Window_Placement& placement);
+
 // The exit sequence's saves, in order: (from a close request) the blink stops reaching the
 // window and M47SETUP.SET is saved; the system file; the placement file.
 void Instrument_Close(Host& window, Instrument& in, File_System& files, const Window_Placement& placement,

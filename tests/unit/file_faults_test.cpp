@@ -106,6 +106,8 @@ TEST_F(FileFaultsTest, LoadTakesTheBytesReadOverTheDefaults) {
     }
 }
 
+// The same for the exit sequence's saves without the close (Instrument_Save, a web page
+// hidden): the same files, and the blink goes on reaching the window.
 TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
     struct Case {
         const char* what;
@@ -123,7 +125,7 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         {"nothing is writable", true, true, true, true, false, false, false, 0},
     };
     const std::vector<std::uint8_t> oldSetup = Pattern(568, 3);
-    for (const Case& c : cases) {
+    for (const bool close : {true, false}) for (const Case& c : cases) {
         Start();
         host.messageBoxes.clear();
         files = Memory_File_System{};
@@ -133,7 +135,13 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         if (c.placementFails) files.unwritable.insert(placementPath);
         files.probeFails = c.probeFails;
         host.in.setup.UnitSetup.displayPage = 2;
-        Instrument_Close(host, host.in, files, Window_Placement{}, true);
+        host.in.display.BlinkTarget = true;
+        if (close) {
+            Instrument_Close(host, host.in, files, Window_Placement{}, true);
+        } else {
+            Instrument_Save(host, host.in, files, Window_Placement{});
+        }
+        EXPECT_EQ(host.in.display.BlinkTarget, !close) << c.what;
 
         EXPECT_EQ(files.files[setupPath] != oldSetup, c.setupWritten) << c.what;
         if (c.setupWritten) { EXPECT_EQ(files.files[setupPath], Live_Record_Bytes(host)) << c.what; }

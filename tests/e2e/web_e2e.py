@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium, as a user and a test see it: build/web served on
+127.0.0.1, keys clicked (and tapped, and typed) where the panel's layout puts them, the
+display read through the page's test hook (window.m47).
+
+usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
+
+  start           the start-up lines, then page 0; the keyboard; the key map
+  same_as_script  scenario scripts clicked in the page on its virtual clock give the lines
+                  m47qv-script gives for them, and the same M47SETUP.SET at their quit
+  files           an edit saved when hidden and kept over a reload (pagehide), Download,
+                  Load of a short file,
+                  a save into full storage, Power off / on, Reset to factory settings
+  fit             the panel fitted to desktop and phone sizes, portrait and landscape,
+                  crisp at whole factors; a tap on a phone
+  screenshot      the page with serial output on and relay 1 lit, at desktop and phone
+                  size, into OUT_DIR (m47qv-web.png, m47qv-web-phone.png)
+
+Every case also checks that the page asked for nothing but its own three files, and that
+no request went anywhere but the server on 127.0.0.1.
+
+Exit status 77 (skipped) when Chromium or the web build is missing; under CI (CI set) that
+is a failure instead.
+"""
+import base64
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from web_cdp import Browser, Server, find_chromium  # noqa: E402
+from setup_record import RECORD_SIZE, defaults_record  # noqa: E402
+
+SKIP = 77
+START_LINES = ["  8157  Ver3.3  ", " Please wait... "]
+KEYS = {"MEASURE": 1101, "SETPOINT": 1102, "RELAYS": 1103, "OUTPUTS": 1104, "CALIBRATE": 1105, "MENUS": 1106,
+        "UP": 1108, "RIGHT": 1109, "DOWN": 1110, "LEFT": 1111, "OK": 1112}
+KEY_ARROWS = 1107
+PAGE_FILES = ["/index.html", "/m47qv.js", "/m47qv.wasm"]
+SETUP_ENTRY = "m47qv/M47SETUP.SET"
+PAGE_OFFSET = 376  # displayPage in the record
+
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+        print("FAIL: " + what, flush=True)
+    return ok
+
+
+class Page:
+    """The page in a browser of its own, with the network watched from the start."""
+
+    def __init__(self, server, query="", width=1280, height=800, scale=1, mobile=False, profile=None):
+        self.server = server
+        self.browser = Browser(find_chromium(), width, height, profile=profile)
+        b = self.browser
+        b.page("Page.enable")
+        b.page("Network.enable")
+        b.page("Runtime.enable")
+        # The page's viewport exactly, whatever the window's frame takes.
+        b.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+               mobile=mobile)
+        if mobile:
+            b.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        self.url = server.base + "index.html" + query
+        b.navigate(self.url)
+        self.ready()
+
+    def ready(self):
+        self.browser.wait_for("window.m47 !== undefined")
+        self.browser.evaluate("m47.ready")
+
+    def eval(self, expression):
+        return self.browser.evaluate(expression)
+
+    def state(self):
+        return dict(kv.split("=") for kv in self.eval("m47.stateLine()").split())
+
+    def frame_to_page(self, fx, fy):
+        """The page point (CSS pixels) at the middle of a framebuffer pixel."""
+        left, top, width, height, fw, fh = self.eval(
+            "(() => { const r = document.getElementById('panel').getBoundingClientRect();"
+            " const [w, h] = m47.frameSize(); return [r.left, r.top, r.width, r.height, w, h]; })()")
+        return left + (fx + 0.5) * width / fw, top + (fy + 0.5) * height / fh
+
+    def key_point(self, name):
+        """Where a click on a panel key lands: inside its arrow for the arrows, else the
+        middle of its key window (src/panel/layout.cpp places them)."""
+        key = KEYS[name]
+        if KEY_ARROWS < key < KEYS["OK"]:
+            fx, fy = self.eval("m47.pressPoint(%d)" % key)
+        else:
+            left, top, right, bottom = self.eval("m47.keyRect(%d)" % key)
+            fx, fy = (left + right) // 2, (top + bottom) // 2
+        return self.frame_to_page(fx, fy)
+
+    def press(self, name, tap=False):
+        x, y = self.key_point(name)
+        if tap:
+            self.browser.tap(x, y)
+        else:
+            self.browser.click(x, y)
+        self.eval("m47.idle()")
+
+    def element_point(self, selector):
+        return self.eval("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                         " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % selector)
+
+    def click_element(self, selector):
+        x, y = self.element_point(selector)
+        self.browser.click(x, y)
+
+    def stored_setup(self):
+        text = self.eval("localStorage.getItem(%r)" % SETUP_ENTRY)
+        return None if text is None else base64.b64decode(text)
+
+    def line_count(self):
+        return self.eval("m47.lines().length")
+
+    def wait_restart(self, before):
+        """Waits for a fresh start after `before` lines: its start-up lines, then its end."""
+        self.browser.wait_for("m47.lines().length >= %d" % (before + 2), timeout=20)
+        self.ready()
+        lines = self.eval("m47.lines()")[before:]
+        check(lines[:2] == START_LINES, "a fresh start shows the start-up lines, got %r" % lines[:2])
+
+    def load_file(self, path):
+        """Load M47SETUP.SET… with the file picked, and the fresh start after it."""
+        before = self.line_count()
+        node = self.browser.page("Runtime.evaluate", expression="document.getElementById('file')")["result"]["objectId"]
+        self.browser.page("DOM.enable")
+        self.browser.page("DOM.setFileInputFiles", files=[path], objectId=node)
+        self.wait_restart(before)
+
+    def check_network(self, what):
+        urls = [e["params"]["request"]["url"] for e in self.browser.events_named("Network.requestWillBeSent")]
+        away = [u for u in urls if not (u.startswith(self.server.base) or u.startswith(("blob:", "data:")))]
+        check(not away, "%s: requests away from %s: %r" % (what, self.server.base, away))
+
+    def close(self):
+        self.browser.close()
+
+
+def check_requests(server, what):
+    asked = sorted(set(p.split("?")[0] for p in server.requests))
+    check(asked == sorted(PAGE_FILES), "%s: the page asked the server for %r, not its three files" % (what, asked))
+
+
+# ---- the cases ---------------------------------------------------------------------------
+
+
+def case_start(server, args):
+    page = Page(server)
+    lines = page.eval("m47.lines()")
+    check(lines[:2] == START_LINES, "the start-up lines first, got %r" % lines[:2])
+    # The first cycle comes a second after the start: page 0 of the readings.
+    page.browser.wait_for("m47.lines().length >= 3", timeout=10)
+    lines = page.eval("m47.lines()")
+    check(len(lines[2]) == 16 and re.fullmatch(r"A\S+ +B\S+ *", lines[2]) is not None, "page 0 after the start-up lines, got %r" % lines[2])
+    state = page.state()
+    check(state["page"] == "0" and state["menus"] == "0", "at rest on page 0, got %r" % state)
+    # The keyboard: F6 is MENUS, Enter OK, the arrows the arrows.
+    page.browser.key("F6", "F6", 117)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") == "Menus use arrows", "F6 opens the menus, got %r" % page.eval("m47.displayLine()"))
+    page.browser.key("ArrowUp", "ArrowUp", 38)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") == "Edit Sensor Cal ", "ArrowUp moves in the menus, got %r" % page.eval("m47.displayLine()"))
+    # The mouse: the second press of a double click gives no key, as on the programs' keys.
+    line = page.eval("m47.displayLine()")
+    x, y = page.key_point("UP")
+    page.browser.click(x, y, click_count=1)
+    page.eval("m47.idle()")
+    once = page.eval("m47.displayLine()")
+    check(once != line, "a click on UP moves in the menus")
+    page.browser.click(x, y, click_count=2)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") == once, "the double click's second press gives nothing")
+    page.browser.click(x, y, click_count=1)
+    page.eval("m47.idle()")
+    check(page.eval("m47.displayLine()") != once, "a click after it moves again")
+    # The key map tells keyboard users every key.
+    rows = page.eval("[...document.querySelectorAll('#keymap tr')].map(r => r.innerText.replace(/\\s+/g, ' ').trim())")
+    for want in ("F1 MEASURE MODE", "F6 MENUS", "Enter OK/NEXT"):
+        check(want in rows, "the key map lists %r: %r" % (want, rows))
+    page.check_network("start")
+    page.close()
+
+
+def run_script(runner, script_lines, epoch, size):
+    """What m47qv-script prints for the script, and the M47SETUP.SET it leaves (or None)."""
+    with tempfile.TemporaryDirectory() as d:
+        result = subprocess.run([runner, "--dir", d, "--epoch", str(epoch), "--size", "%dx%d" % size, "-"],
+                                input="\n".join(script_lines) + "\n", capture_output=True, text=True, timeout=120)
+        setup = os.path.join(d, "M47SETUP.SET")
+        record = open(setup, "rb").read() if os.path.exists(setup) else None
+    if not check(result.returncode == 0, "m47qv-script failed: %s" % result.stderr):
+        return [], None
+    return result.stdout.splitlines(), record
+
+
+def case_same_as_script(server, args):
+    runner = args[0]
+    epoch = 1700000000
+    # Among them: menus and arrows, the clock's order, self-tests with their pauses, values
+    # entered and read back (value_entry.cpp's parsing, strtod in the web build).
+    scenarios = ["startup_and_menus", "clock_blink_and_tick", "diagnostics", "serial_output_saved",
+                 "meter_cal_two_point_saved", "config_screens_saved"]
+    for name in scenarios:
+        path = os.path.join(HERE, "..", "scenarios", name + ".m47")
+        with open(path, encoding="utf-8") as f:
+            script = [l.split("#", 1)[0].strip() for l in f.read().splitlines()]
+        script = [l for l in script if l]
+        page = Page(server, "?clock=virtual&epoch=%d" % epoch)
+        size = tuple(page.eval("m47.frameSize()"))
+        expected, expected_record = run_script(runner, script, epoch, size)
+        got = []
+        for line in script:
+            words = line.split()
+            command = words[0]
+            if command == "press":
+                page.press(words[1])
+            elif command in ("tick", "blink"):
+                page.eval("m47.%s(%d)" % (command, int(words[1]) if len(words) > 1 else 1))
+            elif command == "show":
+                got.append(page.eval("m47.showLine()"))
+            elif command == "state":
+                got.append(page.eval("m47.stateLine()"))
+            elif command == "quit":
+                page.eval("m47.quit()")
+                break
+        if expected_record is not None:
+            check(page.stored_setup() == expected_record, "%s: the page saved another M47SETUP.SET than the runner" % name)
+        check(got == expected, "%s: the page's lines differ from m47qv-script's:\n  page   %r\n  script %r"
+              % (name, got, expected))
+        check(len(got) > 0, "%s: the scenario shows something" % name)
+        page.check_network(name)
+        page.close()
+
+
+def case_files(server, args):
+    work = tempfile.mkdtemp(prefix="m47-web-files-")
+    profile = os.path.join(work, "profile")
+    page = Page(server, profile=profile)
+    b = page.browser
+    b.wait_for("m47.lines().length >= 3", timeout=10)
+    check(page.stored_setup() is None, "a first start saves nothing before its exit")
+
+    # An edit (the page shown is part of the record), saved when the page is hidden (another
+    # tab in front) with the instrument running on, and kept over a reload: pagehide runs
+    # the exit sequence.
+    page.press("DOWN")
+    edited = page.state()["page"]
+    check(edited != "0", "DOWN steps to another page")
+    other = b.send("Target.createTarget", url="about:blank")["targetId"]
+    b.send("Target.activateTarget", targetId=other)
+    b.wait_for("document.visibilityState === 'hidden'")
+    stored = b.wait_for("localStorage.getItem(%r)" % SETUP_ENTRY, timeout=5) and page.stored_setup()
+    check(stored and struct.unpack_from("<i", stored, PAGE_OFFSET)[0] == int(edited),
+          "hidden, the page saved the record with the page %s" % edited)
+    b.send("Target.activateTarget", targetId=b.target)
+    b.wait_for("document.visibilityState === 'visible'")
+    page.press("UP")
+    page.press("DOWN")
+    check(page.state()["page"] == edited, "the instrument runs on after the page was hidden")
+    b.page("Page.reload")
+    page.ready()
+    check(page.state()["page"] == edited, "the page %s is there after a reload, got %r" % (edited, page.state()))
+    stored = page.stored_setup()
+    check(stored is not None and len(stored) == RECORD_SIZE, "the exit sequence stored the record")
+    check(stored is not None and struct.unpack_from("<i", stored, PAGE_OFFSET)[0] == int(edited),
+          "the stored record holds the page")
+
+    # Download: the record as it is now, 568 bytes.
+    downloads = os.path.join(work, "downloads")
+    os.makedirs(downloads)
+    b.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+
+    def download():
+        target = os.path.join(downloads, "M47SETUP.SET")
+        if os.path.exists(target):
+            os.remove(target)
+        page.click_element("#download")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(downloads)):
+                with open(target, "rb") as f:
+                    return f.read()
+            time.sleep(0.1)
+        check(False, "Download gave no M47SETUP.SET")
+        return b""
+
+    got = download()
+    check(len(got) == RECORD_SIZE, "Download gives the %d-byte record, got %d bytes" % (RECORD_SIZE, len(got)))
+    check(got == page.stored_setup(), "Download gives the stored record")
+
+    # A save that the storage refuses (full, or switched off) fails whole: the old record
+    # stays, and the page tells that the system file could not be saved. The write probe
+    # (an empty entry) still succeeds, as on a full disk.
+    page.eval("(() => { const real = Storage.prototype.setItem; window.m47RealSetItem = real;"
+              " Storage.prototype.setItem = function (k, v) { if (v !== '') throw new DOMException('full',"
+              " 'QuotaExceededError'); return real.call(this, k, v); }; })()")
+    before = page.stored_setup()
+    page.press("DOWN")
+    check(page.state()["page"] != edited, "DOWN steps on")
+    got = download()
+    check(got == before, "a refused save leaves the old record whole")
+    check("Unable To Save System Setup" in page.eval("document.getElementById('message').textContent"),
+          "the page tells that the system file was not saved")
+    page.eval("Storage.prototype.setItem = window.m47RealSetItem")
+
+    # Load, as a program reads M47SETUP.SET: a file's first bytes, up to the record's 568,
+    # over the defaults. A 100-byte file replaces the first 100 bytes and the edited page
+    # (further on) is the defaults' again; a longer file gives its first 568; an empty one
+    # the defaults.
+    defaults = defaults_record()
+    short = bytearray(defaults[:100])
+    struct.pack_into("<i", short, 4, 3)  # measUnit[1]: another unit
+    longer = bytearray(defaults) + bytes(range(256)) * 2
+    struct.pack_into("<i", longer, PAGE_OFFSET, 2)
+    for what, content, record in [("a 100-byte file", bytes(short), bytes(short) + defaults[100:]),
+                                  ("a 1080-byte file", bytes(longer), bytes(longer[:RECORD_SIZE])),
+                                  ("an empty file", b"", defaults)]:
+        path = os.path.join(work, "loaded.set")
+        with open(path, "wb") as f:
+            f.write(content)
+        page.load_file(path)
+        got = download()
+        first_difference = next((i for i, (g, r) in enumerate(zip(got, record)) if g != r), min(len(got), len(record)))
+        check(got == record, "Load of %s: the record differs from byte %d" % (what, first_difference))
+        check(page.state()["page"] == str(struct.unpack_from("<i", record, PAGE_OFFSET)[0]),
+              "Load of %s: the page is the record's" % what)
+
+    # Power off / on: the exit sequence keeps an edit, then a fresh start.
+    page.press("DOWN")
+    edited = page.state()["page"]
+    lines_before = page.line_count()
+    page.click_element("#power")
+    page.wait_restart(lines_before)
+    check(page.state()["page"] == edited, "Power off / on keeps the page %s, got %r" % (edited, page.state()))
+
+    # Reset to factory settings, after its confirmation: the files are gone, the defaults in force.
+    page.click_element("#reset")
+    b.wait_for("document.getElementById('confirm-reset').open")
+    lines_before = page.line_count()
+    page.click_element("#confirm-reset button[value=reset]")
+    page.wait_restart(lines_before)
+    check(page.state()["page"] == "0", "Reset: the defaults' page, got %r" % page.state())
+    check(page.eval("Object.keys(localStorage).filter(k => k.startsWith('m47qv/'))") == [],
+          "Reset removes the stored files")
+    # Cancelled, it does nothing.
+    page.press("DOWN")
+    page.click_element("#reset")
+    b.wait_for("document.getElementById('confirm-reset').open")
+    lines_before = page.line_count()
+    page.click_element("#confirm-reset button[value=cancel]")
+    time.sleep(0.5)
+    check(page.line_count() == lines_before and page.state()["page"] != "0", "a cancelled reset changes nothing")
+
+    page.check_network("files")
+    page.close()
+
+
+def case_fit(server, args):
+    frame = None
+    # width, height, device pixel ratio, phone, the whole factor in device pixels (0: smooth). The
+    # desktop app's fitting: a whole factor where the box is within 2 % of one, else smooth.
+    # The panel's box is the page less the buttons' column (15rem, 240 pixels, beside it).
+    for width, height, scale, mobile, whole in [
+        (1050, 540, 1, False, 1),
+        (1850, 1080, 1, False, 2),
+        (1280, 800, 1, False, 0),
+        (1050, 540, 2, False, 2),  # 2 device pixels a framebuffer pixel
+        (390, 844, 3, True, 0),
+        (844, 390, 3, True, 0),
+    ]:
+        what = "%dx%d@%d" % (width, height, scale)
+        page = Page(server, width=width, height=height, scale=scale, mobile=mobile)
+        frame = page.eval("m47.frameSize()")
+        r = page.eval("(() => { const c = document.getElementById('panel'); const r = c.getBoundingClientRect();"
+                      " return [r.left, r.top, r.width, r.height, c.classList.contains('whole')]; })()")
+        left, top, w, h, crisp = r
+        check(left >= 0 and top >= 0 and left + w <= width + 0.5 and top + h <= height + 0.5,
+              "%s: the panel lies inside the page: %r" % (what, r))
+        check(abs(w / h - frame[0] / frame[1]) < 0.01, "%s: the panel keeps its aspect: %r" % (what, r))
+        if whole:
+            check(crisp and abs(w * scale - whole * frame[0]) < 0.5 and abs(h * scale - whole * frame[1]) < 0.5,
+                  "%s: the panel at %dx, pixel for pixel: %r" % (what, whole, r))
+        else:
+            check(not crisp, "%s: between whole factors the panel is scaled smoothly: %r" % (what, r))
+        check(w >= 0.5 * min(width, height * frame[0] / frame[1]) - 1, "%s: the panel uses the page: %r" % (what, r))
+        for button in ("#download", "#load", "#power", "#reset"):
+            br = page.eval("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                           " return [r.left, r.top, r.right, r.bottom]; })()" % button)
+            check(br[0] >= 0 and br[1] >= 0 and br[2] <= width + 0.5 and br[3] <= height + 0.5 and br[3] > br[1],
+                  "%s: %s is on the page: %r" % (what, button, br))
+        if mobile:
+            # A finger's tap on DOWN steps the page.
+            page.browser.wait_for("m47.lines().length >= 3", timeout=10)
+            page.press("DOWN", tap=True)
+            check(page.state()["page"] != "0", "%s: a tap on DOWN steps the page, got %r" % (what, page.state()))
+        page.check_network(what)
+        page.close()
+
+
+def docs_record():
+    """The defaults with serial output on and setpoint 1 (High, 0 on A) driving relay 1, as
+    the Linux app's screenshots show it."""
+    r = bytearray(defaults_record())
+    struct.pack_into("<i", r, 40 + 4, 1)     # spSignal[1]: A
+    struct.pack_into("<i", r, 60 + 4, 1)     # spType[1]: High
+    struct.pack_into("<i", r, 80 + 4, 1)     # spRelay[1]: relay 1
+    struct.pack_into("<d", r, 104 + 8, 0.0)  # spValue[1]: above 0
+    struct.pack_into("<i", r, 544, 1)        # serialOutput
+    return bytes(r)
+
+
+def case_screenshot(server, args):
+    out = args[-1]
+    os.makedirs(out, exist_ok=True)
+    record = os.path.join(tempfile.mkdtemp(prefix="m47-web-record-"), "M47SETUP.SET")
+    with open(record, "wb") as f:
+        f.write(docs_record())
+    for name, width, height, scale, mobile in [("m47qv-web.png", 1280, 800, 1, False),
+                                               ("m47qv-web-phone.png", 390, 844, 2, True)]:
+        work = tempfile.mkdtemp(prefix="m47-web-shot-")
+        page = Page(server, width=width, height=height, scale=scale, mobile=mobile, profile=work)
+        page.load_file(record)
+        # A few cycles: readings, the lamp, the terminal's lines.
+        time.sleep(7)
+        check(page.state()["relays"].startswith("1"), "%s: relay 1 energised: %r" % (name, page.state()))
+        path = os.path.join(out, name)
+        page.browser.screenshot(path)
+        with open(path, "rb") as f:
+            head = f.read(24)
+        w, h = struct.unpack(">II", head[16:24])
+        check(head[:8] == b"\x89PNG\r\n\x1a\n" and (w, h) == (width * scale, height * scale),
+              "%s: a PNG of the page, %dx%d" % (name, w, h))
+        page.check_network(name)
+        page.close()
+        print("wrote " + path)
+
+
+CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files, "fit": case_fit,
+         "screenshot": case_screenshot}
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in CASES:
+        print(__doc__)
+        return 2
+    case, web = sys.argv[1], sys.argv[2]
+    # Under CI the browser and the build must be there (install-deps.sh, make test).
+    absent = 1 if os.environ.get("CI") else SKIP
+    if find_chromium() is None:
+        print("%s: no chromium (scripts/install-deps.sh installs it)" % ("FAIL" if absent == 1 else "SKIP"))
+        return absent
+    if not all(os.path.isfile(os.path.join(web, f.lstrip("/"))) for f in PAGE_FILES):
+        print("%s: no web build in %s (make web)" % ("FAIL" if absent == 1 else "SKIP", web))
+        return absent
+    server = Server(web)
+    try:
+        CASES[case](server, sys.argv[3:])
+        check_requests(server, case)
+    finally:
+        server.close()
+    if failures:
+        print("%d failure(s)" % len(failures))
+        return 1
+    print("web %s: passed" % case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
