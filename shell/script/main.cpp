@@ -4,8 +4,9 @@
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
-// input: press KEY, tick [N], blink [N], show, state, png FILE, quit. A bad command or
-// argument stops the run with its line number on standard error and exit status 2.
+// input: press KEY, tick [N], blink [N], show, state, png FILE, quit, and the trainer's
+// process A|B ..., fault A|B ..., log FILE|off. A bad command or argument stops the run
+// with its line number on standard error and exit status 2.
 //
 // The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
 // without reading the rest), tick takes at most ten years of seconds and blink the same
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "panel/keys.h"
+#include "cycle_log_file.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_host.h"
@@ -32,6 +34,7 @@
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/text.h"
+#include "shell/training.h"
 
 namespace {
 
@@ -170,10 +173,29 @@ public:
             }
         } else if (command == "tick") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_TICK_SECONDS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_SECOND_MS);
+            for (long i = 0, n = Count(words, MAX_TICK_SECONDS); i < n; ++i) Advance(TIMER_SECOND_MS);
         } else if (command == "blink") {
             arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_BLINK_PERIODS); i < n; ++i) Instrument_Advance(host_, in_, TIMER_BLINK_MS);
+            for (long i = 0, n = Count(words, MAX_BLINK_PERIODS); i < n; ++i) Advance(TIMER_BLINK_MS);
+        } else if (command == "process") {
+            arguments(3, 5);
+            Process_Command(words);
+        } else if (command == "fault") {
+            arguments(2, 2);
+            const int channel = Channel(words[1]);
+            Process_Fault fault{};
+            if (!Parse_Process_Fault(words[2], fault)) throw Bad("unknown fault " + Quoted(words[2]) + " (open, short, temperature, none)");
+            (void)Instrument_Set_Fault(in_, channel, fault);
+        } else if (command == "log") {
+            arguments(1, 1);
+            Write_Log();
+            if (words[1] == "off") {
+                log_.Close();
+                Instrument_Record_Cycles(in_, false);
+            } else {
+                if (!log_.Open(words[1])) throw Bad("cannot write " + Quoted(words[1]));
+                Instrument_Record_Cycles(in_, true);
+            }
         } else if (command == "show") {
             arguments(0, 0);
             std::printf("%s\n", Instrument_Show_Line(in_).c_str());
@@ -188,6 +210,7 @@ public:
             Window_Placement placement;
             placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
             Instrument_Close(host_, in_, files_, placement, true);
+            log_.Close();
             return false;
         } else {
             throw Bad("unknown command " + Quoted(command));
@@ -201,6 +224,68 @@ public:
     };
 
 private:
+    // The clock moves on, and the cycles it ran go to the log.
+    void Advance(std::int64_t ms) {
+        Instrument_Advance(host_, in_, ms);
+        if (Instrument_Recording(in_)) Write_Log();
+    }
+
+    void Write_Log() {
+        const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+        if (log_.Is_Open() && !log_.Write(samples)) throw Bad("cannot write the log");
+    }
+
+    static int Channel(const std::string& word) {
+        if (word == "A") return 0;
+        if (word == "B") return 1;
+        throw Bad("unknown channel " + Quoted(word) + " (A or B)");
+    }
+
+    static double Value(const std::string& word, bool (*valid)(double), const char* range) {
+        const auto v = Parse_Number<double>(word);
+        if (!v || !valid(*v)) throw Bad("bad value " + Quoted(word) + " (" + range + ")");
+        return *v;
+    }
+
+    // process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS], process A|B preset NAME
+    void Process_Command(const std::vector<std::string>& words) {
+        const int channel = Channel(words[1]);
+        const std::string& what = words[2];
+        if (what == "preset") {
+            if (words.size() != 4) throw Bad("wrong number of arguments to process preset");
+            if (!Instrument_Process_Preset(in_, channel, words[3])) {
+                std::string names;
+                for (const Process_Preset& p : Process_Presets()) names += (names.empty() ? "" : ", ") + std::string(p.name);
+                throw Bad("unknown preset " + Quoted(words[3]) + " (" + names + ")");
+            }
+            return;
+        }
+        struct Named {
+            const char* name;
+            Process_Quantity quantity;
+            bool (*valid)(double);
+            const char* range;
+        };
+        static constexpr Named QUANTITIES[] = {
+            {"resistivity", Process_Quantity::Resistivity, Process_Resistivity_Valid, "ohm-cm, 0.01..1e10"},
+            {"conductivity", Process_Quantity::Conductivity, Process_Conductivity_Valid, "S/cm, 1e-10..100"},
+            {"temperature", Process_Quantity::Temperature, Process_Temperature_Valid, "degrees C, -50..250"},
+        };
+        const Named* q = nullptr;
+        for (const Named& n : QUANTITIES) {
+            if (what == n.name) q = &n;
+        }
+        if (q == nullptr) throw Bad("unknown process value " + Quoted(what) + " (resistivity, conductivity, temperature, preset)");
+        if (words.size() != 4 && words.size() != 6) throw Bad("wrong number of arguments to process " + what);
+        const double value = Value(words[3], q->valid, q->range);
+        double ramp = 0.0;
+        if (words.size() == 6) {
+            if (words[4] != "ramp") throw Bad("expected ramp SECONDS, not " + Quoted(words[4]));
+            ramp = Value(words[5], Process_Ramp_Seconds_Valid, "seconds, 0..691200");
+        }
+        if (!Instrument_Set_Process(in_, channel, q->quantity, value, ramp)) throw Bad("bad value " + Quoted(words[3]));
+    }
+
     static std::string Absolute(const std::string& directory) {
         if (!directory.empty() && directory[0] == '/') return directory;
         std::string cwd(4096, '\0');
@@ -222,6 +307,7 @@ private:
     Instrument in_;
     Script_Host host_;
     Posix_File_System files_;
+    Cycle_Log_File log_;
 };
 
 enum class Line_Read { Line, End, Too_Long, Error };
