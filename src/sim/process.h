@@ -30,7 +30,7 @@ inline constexpr double PROCESS_RAMP_SECONDS_MAX = 8.0 * 24 * 3600;  // eight da
 // The faults' readings: far past anything the display can show, but finite.
 inline constexpr double OPEN_CELL_RESISTIVITY = 1.0e15;     // no conduction
 inline constexpr double SHORTED_CELL_RESISTIVITY = 1.0e-6;  // the electrodes touch
-inline constexpr double FAILED_SENSOR_TEMPERATURE = 1000.0;  // an open temperature sensor
+inline constexpr double FAILED_SENSOR_TEMPERATURE = 10000.0;  // an open temperature sensor
 
 enum class Process_Fault { None, Open, Short, Temperature };
 
