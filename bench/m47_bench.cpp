@@ -19,6 +19,10 @@
 //   Key_Page       a click on an arrow key on the measurement page: the page changes and a
 //                  measurement cycle runs at once
 //   Repaint        a paint of the whole window after the first one
+//   Cycle_Ramping  Cycle_Steady with the trainer's process ramping on both channels (the
+//                  process model's cost is the difference)
+//   Cycle_Logged   Cycle_Ramping with the cycles recorded and each one's CSV row written
+//                  to a string (what the log adds per cycle, apart from the file write)
 // After the table it prints the ratios of each cycle to its floor.
 #include <benchmark/benchmark.h>
 
@@ -37,6 +41,8 @@
 #include "script_host.h"
 #include "shell/lifecycle.h"
 #include "shell/cycle.h"
+#include "shell/training.h"
+#include "sim/recorder.h"
 
 namespace {
 
@@ -98,6 +104,29 @@ void Cycle(benchmark::State& state, bool lamps) {
 }
 void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
 void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
+
+void Process_Cycle(benchmark::State& state, bool logged) {
+    Started_Instrument started;
+    Instrument& in = started.In();
+    // Ramps that last longer than the run, the clock moving a second a cycle.
+    (void)Instrument_Set_Process(in, 0, Process_Quantity::Conductivity, 1e-3, 691200.0);
+    (void)Instrument_Set_Process(in, 1, Process_Quantity::Temperature, 80.0, 691200.0);
+    Instrument_Record_Cycles(in, logged);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        in.sim.CycleCountdown = 0;
+        in.display.TextShown = 1;
+        Advance_Process_Clock(in.process, 1000);
+        Instrument_Panel_Tick(started.Host(), in);
+        if (logged) {
+            for (const Cycle_Sample& sample : Instrument_Take_Cycles(in)) bytes += Cycle_Log_Row(sample).size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+}
+void BM_Cycle_Ramping(benchmark::State& state) { Process_Cycle(state, false); }
+void BM_Cycle_Logged(benchmark::State& state) { Process_Cycle(state, true); }
 
 // The rectangles a cycle draws, from the layout of the first paint, and how often the
 // cycle's own drawing covers each: the display is cleared four times (the blink's blank
@@ -179,6 +208,8 @@ BENCHMARK(BM_Overdraw_Steady);
 BENCHMARK(BM_Key_Menu);
 BENCHMARK(BM_Key_Page);
 BENCHMARK(BM_Repaint);
+BENCHMARK(BM_Cycle_Ramping);
+BENCHMARK(BM_Cycle_Logged);
 
 // The console table as usual, and for the ratios the CPU time of every benchmark: the
 // fastest of its repetitions, or their median when only the aggregates are reported
@@ -204,6 +235,8 @@ public:
         Print_Ratio("BM_Cycle_Steady", "BM_Floor_Steady", "steady cycle / floor without the lamps");
         Print_Ratio("BM_Overdraw", "BM_Floor", "the cycle's own fills / floor");
         Print_Ratio("BM_Overdraw_Steady", "BM_Floor_Steady", "the steady cycle's own fills / floor");
+        Print_Ratio("BM_Cycle_Ramping", "BM_Cycle_Steady", "steady cycle ramping / steady cycle");
+        Print_Ratio("BM_Cycle_Logged", "BM_Cycle_Steady", "steady cycle ramping, logged / steady");
     }
 
 private:
