@@ -22,12 +22,16 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[2];
+    Item items[3];
     int count;
 };
 
 constexpr Menu MENUS[] = {
-    {"FILE", {{"Quit", "Ctrl+Q", Menu_Command::Quit}, {}}, 1},
+    {"FILE",
+     {{"Process panel", "F9", Menu_Command::Process_Panel},
+      {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
+      {"Quit", "Ctrl+Q", Menu_Command::Quit}},
+     3},
     {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}}, 2},
 };
 
