@@ -110,9 +110,10 @@ std::string Process_View::Focused_Name() const {
         case Control::Kind::Value: return channel + FIELD_NAMES[0];
         case Control::Kind::Temperature: return channel + FIELD_NAMES[1];
         case Control::Kind::Ramp: return channel + FIELD_NAMES[2];
-        case Control::Kind::Preset: return channel + std::string(Process_Presets()[static_cast<std::size_t>(c.index)].name);
-        case Control::Kind::Fault: return channel + std::string(Process_Fault_Name(FAULTS[c.index]));
-        case Control::Kind::Span: return SPAN_LABELS[c.index];
+        case Control::Kind::Preset:
+            return channel + "preset " + std::string(Process_Presets()[static_cast<std::size_t>(c.index)].name);
+        case Control::Kind::Fault: return channel + "fault " + std::string(Process_Fault_Name(FAULTS[c.index]));
+        case Control::Kind::Span: return std::string("span ") + SPAN_LABELS[c.index];
     }
     return "none";
 }

@@ -68,7 +68,7 @@ public:
     bool Type(char c);
 
     bool Has_Focus() const { return focus_ >= 0; }
-    std::string Focused_Name() const;  // for a trace: "A slider", "B ramp", ...
+    std::string Focused_Name() const;  // for a trace: "A slider", "B ramp", "A fault open", ...
     int Span_Seconds() const { return TREND_SPANS_SECONDS[span_]; }
 
     // The trend's samples: a cycle's, in order.
