@@ -391,26 +391,58 @@ void Process_View::Draw_Trend(Canvas& dc) const {
         for (int x = left; x < r.right - 1; x += 6) dc.Line(x, y, std::min(x + 3, r.right - 1), y, 1, TRACE_COLORS[m]);
         Text(dc, r.right - 40, y - 9, "SP" + std::to_string(s), TRACE_COLORS[m]);
     }
-    // The readings, the currents and the relays.
+    // The readings, the currents and the relays, a pixel column at a time: each trace's
+    // lowest and highest row in the column as a stroke, joined to the next column's, so
+    // that eight hours of cycles cost what the trend's width does.
+    struct Column {
+        int first = 0, last = 0, lo = 0, hi = 0;
+        bool any = false;
+    };
+    constexpr int TRACES = 6;  // the four readings, the two currents
+    std::vector<Column> columns[TRACES];
+    std::vector<std::uint8_t> relays(static_cast<std::size_t>(width), 0);
+    for (auto& c : columns) c.resize(static_cast<std::size_t>(width));
     for (auto it = first; it != samples_.end(); ++it) {
-        const auto next = std::next(it);
-        const int x0 = x_of(it->calendarSeconds);
-        for (int m = 1; m <= 4; ++m) {
-            if (next == samples_.end()) break;
-            dc.Line(x0, y_of(m, it->value[m]), x_of(next->calendarSeconds) + 1, y_of(m, next->value[m]), 1,
-                    TRACE_COLORS[m]);
+        const std::size_t x = static_cast<std::size_t>(x_of(it->calendarSeconds) - left);
+        for (int t = 0; t < TRACES; ++t) {
+            const int y = t < 4 ? y_of(t + 1, it->value[t + 1])
+                                : Row_Of(it->current[t - 3], 4.0, 20.0, currentsTop, currentsBottom);
+            Column& c = columns[t][x];
+            if (!c.any) c = Column{y, y, y, y, true};
+            c.last = y;
+            c.lo = std::min(c.lo, y);
+            c.hi = std::max(c.hi, y);
         }
-        for (int o = 1; o <= 2; ++o) {
-            if (next == samples_.end()) break;
-            dc.Line(x0, Row_Of(it->current[o], 4.0, 20.0, currentsTop, currentsBottom), x_of(next->calendarSeconds) + 1,
-                    Row_Of(next->current[o], 4.0, 20.0, currentsTop, currentsBottom), 1, CURRENT_COLORS[o]);
-        }
-        const int x1 = next == samples_.end() ? x0 + 1 : x_of(next->calendarSeconds);
-        const int lane = (relaysBottom - relaysTop) / 4;
         for (int rl = 1; rl <= 4; ++rl) {
-            if (it->relay[rl] == 0) continue;
-            const int top = relaysTop + (rl - 1) * lane + 1;
-            dc.Fill_Rect(Rect{x0, top, std::max(x1, x0 + 1), top + lane - 2}, RELAY_ON);
+            if (it->relay[rl] != 0) relays[x] |= static_cast<std::uint8_t>(1u << rl);
+        }
+    }
+    for (int t = 0; t < TRACES; ++t) {
+        const Color colour = t < 4 ? TRACE_COLORS[t + 1] : CURRENT_COLORS[t - 3];
+        const Column* previous = nullptr;
+        int previousX = 0;
+        for (int x = 0; x < width; ++x) {
+            const Column& c = columns[t][static_cast<std::size_t>(x)];
+            if (!c.any) continue;
+            if (previous != nullptr) dc.Line(left + previousX, previous->last, left + x, c.first, 1, colour);
+            dc.Line(left + x, c.lo, left + x, c.hi + 1, 1, colour);
+            previous = &c;
+            previousX = x;
+        }
+    }
+    const int lane = (relaysBottom - relaysTop) / 4;
+    for (int rl = 1; rl <= 4; ++rl) {
+        // A relay closed in a column fills it up to the next column with a sample.
+        int on = -1;
+        for (int x = 0; x <= width; ++x) {
+            const bool closed = x < width && (relays[static_cast<std::size_t>(x)] & (1u << rl)) != 0;
+            const bool sampled = x == width || columns[0][static_cast<std::size_t>(x)].any;
+            if (on >= 0 && sampled && !closed) {
+                const int top = relaysTop + (rl - 1) * lane + 1;
+                dc.Fill_Rect(Rect{left + on, top, left + std::max(x, on + 1), top + lane - 2}, RELAY_ON);
+                on = -1;
+            }
+            if (closed && on < 0) on = x;
         }
     }
     // Labels: the strips' units and ranges, the relay lanes, the span.
@@ -423,7 +455,6 @@ void Process_View::Draw_Trend(Canvas& dc) const {
     dc.Fill_Rect(Rect{left + 3 + 3 * SMALL, cellsTop + 12, left + 11 + 3 * SMALL, cellsTop + 14}, TRACE_COLORS[3]);
     Text(dc, left + 3, tempsTop + 2, "a  b " + unit(2) + "  " + Number(otherLo) + " .. " + Number(otherHi));
     Text(dc, left + 3, currentsTop + 2, "out1 out2 mA  4 .. 20");
-    const int lane = (relaysBottom - relaysTop) / 4;
     for (int rl = 1; rl <= 4; ++rl) Text(dc, left + 3, relaysTop + (rl - 1) * lane + 1, "R" + std::to_string(rl));
     const std::string spanText = std::string("last ") + SPAN_LABELS[span_];
     Text(dc, r.right - 4 - static_cast<int>(spanText.size()) * SMALL, currentsTop + 2, spanText);
