@@ -41,10 +41,14 @@ run: build
 demo: build
 	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47
 
-# The user guide's menu map, written again from the running screens (docs/menu_map.py), and
+# The user guide's menu map and its pictures of the display, written again from the running
+# screens (docs/menu_map.py, docs/pictures.py and the scripts in docs/pictures), each lesson of
+# docs/lessons as PNG frames (build/debug/docs-lessons) and a GIF (docs/lessons.py), and
 # the README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox.
 docs: build
 	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
+	python3 docs/pictures.py $(BUILD_DIR)/shell/script/m47qv-script
+	python3 docs/lessons.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/docs-lessons
 	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
 
 # The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows

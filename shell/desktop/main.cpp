@@ -15,6 +15,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -23,7 +26,9 @@
 #include "about_box.h"
 #include "cycle_log_file.h"
 #include "desktop_host.h"
+#include "file_chooser.h"
 #include "keyboard.h"
+#include "lesson_recorder.h"
 #include "menu_bar.h"
 #include "panel/keys.h"
 #include "paths.h"
@@ -31,6 +36,7 @@
 #include "presenter.h"
 #include "process_view.h"
 #include "raster/software_canvas.h"
+#include "replay.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/text.h"
@@ -51,10 +57,31 @@ Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, 
 
 bool Same_Size(Client_Size a, Client_Size b) { return a.width == b.width && a.height == b.height; }
 
+// What the command line asks for besides the instrument: a lesson to play (and the app ends
+// with it), or one to record from the start.
+struct Lesson_Options {
+    std::string play;
+    std::string record;
+    int speed = 1;
+    std::int64_t epoch = -1;  // the replay's calendar start; -1: now
+};
+
+// The date and time now in UTC, as ISO 8601 ("2026-12-18T23:10:05Z"), or for a file name
+// ("20261218-231005").
+std::string Utc_Now(bool forFileName) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, forFileName ? "%Y%m%d-%H%M%S" : "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
 class App {
 public:
-    App(SDL_Window* window, Client_Size natural)
+    App(SDL_Window* window, Client_Size natural, Lesson_Options lessons)
         : window_(window),
+          lessons_(std::move(lessons)),
           host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
           natural_(natural),
@@ -79,7 +106,24 @@ public:
         if (!Same_Size(wanted, Window_Size())) Resize_To(wanted);
     }
 
-    void Start() {
+    // Starts the instrument, or with --play only the lesson: the user's instrument (and its
+    // files) stays untouched until the replay ends.
+    bool Start() {
+        startEpoch_ = static_cast<std::int64_t>(std::time(nullptr));
+        if (!lessons_.play.empty()) {
+            Draw_Menu_Bar(host_.Frame());
+            host_.Mark_Dirty();
+            if (!Start_Replay(lessons_.play, lessons_.epoch)) return false;
+            replay_->Player().Set_Speed(lessons_.speed);
+            return true;
+        }
+        Start_Instrument();
+        if (!lessons_.record.empty()) Start_Recording(lessons_.record, "from the instrument's start");
+        return true;
+    }
+
+    void Start_Instrument() {
+        liveStarted_ = true;
         Draw_Menu_Bar(host_.Frame());
         host_.Mark_Dirty();
         // Every pause of the instrument shows what it drew first (the start-up lines).
@@ -98,6 +142,10 @@ public:
     int Run() {
         for (;;) {
             Run_Timers();
+            if (quit_) {
+                Close();
+                return 0;
+            }
             if (instance_ && instance_->Raise_Requested()) Raise();
             End_Notice_When_Due();
             Present_If_Changed();
@@ -123,6 +171,11 @@ private:
     // The instrument's clock catches up with the real one: the ticks that fell due run in
     // their order.
     void Run_Timers() {
+        if (replay_) {
+            Run_Replay();
+            return;
+        }
+        if (!liveStarted_) return;
         const Uint64 now = SDL_GetTicks64();
         if (now <= timerClock_) return;
         // After a long stop (a suspended machine) the timers go on from now.
@@ -149,7 +202,14 @@ private:
     // run, in their order, when the loop wakes (for that tick or for an event).
     Uint32 Wait_Ms() const {
         const Uint64 now = SDL_GetTicks64();
-        Uint64 due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
+        Uint64 due = 0;
+        if (replay_) {
+            // A paused or ended replay waits for the user alone.
+            const auto next = replay_->Player().Next_Due_Ms();
+            due = replayClock_ + static_cast<Uint64>(next.value_or(SCHEDULER_HORIZON_MS));
+        } else {
+            due = timerClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(in_));
+        }
         if (noticeUntil_ != 0) due = std::min(due, noticeUntil_);
         return due > now ? static_cast<Uint32>(due - now) : 0;
     }
@@ -200,14 +260,14 @@ private:
             Open_Menu(Menu_At(p), p);
             return;
         }
-        if (processShown_ && p.x >= natural_.width) {
+        if (processShown_ && !replay_ && p.x >= natural_.width) {
             Apply(process_.Click(p, Instrument_Process(in_)));
             Trace("focus %s", process_.Focused_Name().c_str());
             panelDirty_ = true;
             return;
         }
         const int key = host_.Key_At(p);
-        if (key == 0) return;
+        if (key == 0 || replay_) return;  // a replay's keys are the lesson's
         held_ = key;
         heldInside_ = true;
         // A second click soon after the first is a double click, which the keys ignore.
@@ -240,8 +300,10 @@ private:
     // A completed press of a key window; traced with the key it gives (for the arrow
     // cluster the arrow its hit test chose).
     void Key_Command(int key) {
-        Trace("key %d", key == KEY_ARROWS ? Instrument_Pressed_Arrow(in_) : key);
+        const int given = key == KEY_ARROWS ? Instrument_Pressed_Arrow(in_) : key;
+        Trace("key %d", given);
         Instrument_Key_Command(host_, in_, key);
+        if (recorder_) recorder_->Press(given, in_.timers.periodsRun);
         Take_Cycles();
         Trace_Display();
     }
@@ -259,6 +321,10 @@ private:
         }
         if (openMenu_ != MENU_NONE) {
             if (sym == SDLK_ESCAPE) Close_Menu();
+            return;
+        }
+        if (replay_) {
+            Replay_Key(sym, k.repeat != 0);
             return;
         }
         if (sym == SDLK_F9) {
@@ -379,6 +445,9 @@ private:
         Close_Menu();
         if (other != MENU_NONE && other != open) Open_Menu(other, p);
         switch (command) {
+            case Menu_Command::Play_Lesson: Play_Chosen_Lesson(); break;
+            case Menu_Command::Record_Lesson: Record_From_Menu(); break;
+            case Menu_Command::Stop_Recording: Stop_Recording(); break;
             case Menu_Command::Quit: quit_ = true; break;
             case Menu_Command::Keys: Toggle_Hints(); break;
             case Menu_Command::About: Open_About(); break;
@@ -499,9 +568,7 @@ private:
             return;
         }
         const std::string exe = Instrument_Executable_Path();
-        std::string stamp = Iso8601_Utc(static_cast<std::int64_t>(std::time(nullptr)));
-        stamp.erase(std::remove(stamp.begin(), stamp.end(), ':'), stamp.end());
-        const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + stamp + ".csv";
+        const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + Utc_Now(true) + ".csv";
         // Cycles before the start are the trend's only.
         Take_Cycles();
         if (!log_.Open(path)) {
@@ -515,17 +582,17 @@ private:
 
     // ---- the notice -----------------------------------------------------------------------
 
-    void Show_Notice(const char* text) {
-        notice_ = text;
+    void Show_Notice(std::string text) {
+        notice_ = std::move(text);
         noticeUntil_ = SDL_GetTicks64() + NOTICE_MS;
-        Trace("notice %s", text);
+        Trace("notice %s", notice_.c_str());
         host_.Mark_Dirty();
     }
 
     void End_Notice_When_Due() {
         if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
         noticeUntil_ = 0;
-        notice_ = nullptr;
+        notice_.clear();
         host_.Mark_Dirty();
     }
 
@@ -549,6 +616,10 @@ private:
     // What changed since the last time, on the screen now.
     void Present_If_Changed() {
         std::vector<Rect> drawn = host_.Take_Dirty_Rects();
+        if (replay_) {
+            const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
+            drawn.insert(drawn.end(), replayed.begin(), replayed.end());
+        }
         if (processShown_ && panelDirty_) drawn.push_back(process_.Area());
         panelDirty_ = false;
         if (!drawn.empty() || presenter_.Stale()) Show(drawn);
@@ -558,12 +629,12 @@ private:
     // it when shown; of it what differs from what the window shows, within the parts drawn
     // on.
     void Show(const std::vector<Rect>& drawn) {
-        const Framebuffer* shown = &host_.Frame();
-        if (about_ || hints_ || openMenu_ != MENU_NONE || notice_ != nullptr || processShown_) {
-            Compose_Frame();
+        const Framebuffer* shown = replay_ ? &replayFrame_ : &host_.Frame();
+        if (about_ || hints_ || openMenu_ != MENU_NONE || !notice_.empty() || processShown_) {
+            Compose_Frame(*shown);
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
-            if (notice_ != nullptr) Draw_Notice(dc, composed_, notice_);
+            if (!notice_.empty()) Draw_Notice(dc, composed_, notice_);
             if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_);
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
@@ -591,8 +662,7 @@ private:
 
     // The framebuffer the window shows: the instrument's, with the Process panel beside it
     // when it is shown (the menu bar drawn on across the panel's width).
-    void Compose_Frame() {
-        const Framebuffer& frame = host_.Frame();
+    void Compose_Frame(const Framebuffer& frame) {
         if (!processShown_) {
             composed_ = frame;
             return;
@@ -614,10 +684,157 @@ private:
         SDL_RaiseWindow(window_);
     }
 
+    // ---- lessons --------------------------------------------------------------------------
+
+    // Where recorded lessons go and the chooser opens: lessons/ beside the instrument's files.
+    std::string Lessons_Directory() const {
+        const std::string exe = Instrument_Executable_Path();
+        return exe.substr(0, exe.rfind('/')) + "/lessons";
+    }
+
+    bool Start_Replay(const std::string& path, std::int64_t epoch) {
+        try {
+            replay_ = std::make_unique<Replay>(path, host_.Client_Width(), host_.Client_Height(),
+                                               epoch >= 0 ? epoch : static_cast<std::int64_t>(std::time(nullptr)),
+                                               stdout);
+        } catch (const Script_Error& e) {
+            std::fprintf(stderr, "m47qv: %s\n", e.message.c_str());
+            Show_Notice("Cannot play: " + e.message);
+            return false;
+        }
+        replayFrame_ = host_.Frame();
+        replayClock_ = SDL_GetTicks64();
+        presenter_.Mark_Stale();
+        Trace("replay %s", path.c_str());
+        return true;
+    }
+
+    // The replay catches up with the real clock.
+    void Run_Replay() {
+        const Uint64 now = SDL_GetTicks64();
+        const Uint64 elapsed = std::min<Uint64>(now - replayClock_, SCHEDULER_HORIZON_MS);
+        replayClock_ = now;
+        Lesson_Player& player = replay_->Player();
+        const bool wasFinished = player.Finished();
+        player.Advance(static_cast<std::int64_t>(elapsed));
+        if (player.Finished() && !wasFinished) {
+            Trace("replay ended");
+            // A lesson that ends with quit ends a --play run with it.
+            if (player.Quit() && !liveStarted_) quit_ = true;
+        }
+    }
+
+    // Space pauses and resumes, N steps (pausing first), F goes faster, Esc stops.
+    void Replay_Key(SDL_Keycode sym, bool repeat) {
+        Lesson_Player& player = replay_->Player();
+        switch (sym) {
+            case SDLK_SPACE:
+                if (repeat) return;
+                if (player.Paused()) {
+                    player.Resume();
+                } else {
+                    player.Pause();
+                }
+                Trace("replay %s", player.Paused() ? "paused" : "resumed");
+                return;
+            case SDLK_n:
+                player.Pause();
+                player.Step();
+                Trace("replay step to line %d", player.Line());
+                return;
+            case SDLK_f:
+                if (repeat) return;
+                player.Faster();
+                Trace("replay speed %d", player.Speed());
+                return;
+            case SDLK_ESCAPE: End_Replay(); return;
+            default: return;
+        }
+    }
+
+    void End_Replay() {
+        replay_.reset();
+        Trace("replay stopped");
+        if (!liveStarted_) {
+            quit_ = true;  // --play: the app ends with its lesson
+            return;
+        }
+        // The instrument goes on from now, as if the replay's time had not passed.
+        timerClock_ = SDL_GetTicks64();
+        host_.Mark_Dirty();
+        presenter_.Mark_Stale();
+    }
+
+    void Play_Chosen_Lesson() {
+        if (replay_ || !liveStarted_) return;
+        std::string path;
+        switch (Choose_Lesson_File(Lessons_Directory(), path)) {
+            case Chooser_Result::Chosen:
+                if (Start_Replay(path, -1)) Show_Notice("Playing " + replay_->Name());
+                break;
+            case Chooser_Result::Cancelled: break;
+            case Chooser_Result::Unavailable:
+                Show_Notice("No file dialog (zenity); play a lesson with: m47qv --play FILE");
+                break;
+        }
+    }
+
+    void Record_From_Menu() {
+        std::error_code ec;
+        std::filesystem::create_directories(Lessons_Directory(), ec);
+        Start_Recording(Lessons_Directory() + "/lesson-" + Utc_Now(true) + ".m47", "from a running instrument");
+    }
+
+    // Records from now: the configuration it starts from is written beside the lesson, the
+    // lesson itself when the recording stops (or the app closes).
+    void Start_Recording(const std::string& path, const char* from) {
+        if (recorder_) {
+            Show_Notice("Already recording " + recordPath_);
+            return;
+        }
+        const std::filesystem::path lesson(path);
+        const std::string setupName = lesson.stem().string() + ".SET";
+        const std::string setupPath = (lesson.parent_path() / setupName).string();
+        const auto bytes = Record_Bytes(in_.setup.UnitSetup);
+        std::ofstream setup(setupPath, std::ios::binary | std::ios::trunc);
+        setup.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        setup.close();
+        if (!setup) {
+            Show_Notice("Cannot write " + setupPath);
+            return;
+        }
+        const std::string name = lesson.filename().string();
+        recorder_.emplace(in_.timers.periodsRun,
+                          std::vector<std::string>{
+                              "A lesson recorded with m47qv on " + Utc_Now(false) + ", " + from + ".",
+                              "It starts from a first start with the configuration in " + setupName + " beside it.",
+                              "Play it with: m47qv --play " + name,
+                              "Its display lines: m47qv-script --epoch " + std::to_string(startEpoch_) + " --dir DIR " +
+                                  name + " (DIR holding " + setupName + " as M47SETUP.SET).",
+                              ""});
+        recordPath_ = path;
+        Trace("recording %s", path.c_str());
+        Show_Notice("Recording " + name);
+    }
+
+    void Stop_Recording() {
+        if (!recorder_) return;
+        std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
+        out << recorder_->Text(in_.timers.periodsRun);
+        out.close();
+        Trace("recorded %d presses in %s", recorder_->Presses(), recordPath_.c_str());
+        Show_Notice(out ? "Lesson saved: " + std::filesystem::path(recordPath_).filename().string()
+                        : "Cannot write " + recordPath_);
+        recorder_.reset();
+    }
+
     // ---- exit ---------------------------------------------------------------------------
 
     void Close() {
+        Stop_Recording();
+        replay_.reset();
         Remember_Size();
+        if (!liveStarted_) return;  // a --play run leaves the instrument's files alone
         Window_Placement placement;
         const Uint32 flags = SDL_GetWindowFlags(window_);
         placement.showCommand = (flags & SDL_WINDOW_MINIMIZED) ? 2 : (flags & SDL_WINDOW_MAXIMIZED) ? 3 : 1;
@@ -650,6 +867,7 @@ private:
     }
 
     SDL_Window* window_;
+    const Lesson_Options lessons_;
     Instrument in_;
     Desktop_Host host_;
     Presenter presenter_;
@@ -666,7 +884,7 @@ private:
     Uint64 timerClock_ = 0;  // the real time the instrument's clock has reached
     int openMenu_ = MENU_NONE;
     Point menuPointer_{-1, -1};
-    const char* notice_ = nullptr;
+    std::string notice_;
     Uint64 noticeUntil_ = 0;  // when the notice goes; 0 without one
     bool quit_ = false;
     int held_ = 0;
@@ -679,6 +897,14 @@ private:
     bool trace_ = false;
     bool presented_ = false;
     std::string lastTraced_;
+    bool liveStarted_ = false;
+    std::int64_t startEpoch_ = 0;
+    std::unique_ptr<Replay> replay_;
+    Framebuffer replayFrame_;  // the menu bar over the replay's picture
+    Uint64 replayClock_ = 0;   // the real time the replay has been driven to
+    std::string lastReplayLine_;
+    std::optional<Lesson_Recorder> recorder_;
+    std::string recordPath_;
 };
 
 }  // namespace
@@ -727,9 +953,52 @@ std::string Files_Directory() {
 
 }  // namespace
 
-int main(int, char**) {
+namespace {
+
+[[noreturn]] void Usage_Error(const std::string& message) {
+    std::fprintf(stderr, "m47qv: %s\n", message.c_str());
+    std::fprintf(stderr,
+                 "usage: m47qv [--play LESSON [--speed 1|2|4] [--epoch SECONDS]] [--record LESSON]\n");
+    std::exit(2);
+}
+
+Lesson_Options Parse_Options(int argc, char** argv) {
+    Lesson_Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) Usage_Error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--play") {
+            o.play = value();
+        } else if (a == "--record") {
+            o.record = value();
+        } else if (a == "--speed") {
+            const std::string v = value();
+            const auto speed = Parse_Number<int>(v);
+            if (!speed || (*speed != 1 && *speed != 2 && *speed != 4)) Usage_Error("bad --speed " + Quoted(v) + " (1, 2 or 4)");
+            o.speed = *speed;
+        } else if (a == "--epoch") {
+            const std::string v = value();
+            const auto e = Parse_Number<std::int64_t>(v);
+            if (!Is_Decimal(v) || !e || *e > MAX_EPOCH_SECONDS) Usage_Error("bad --epoch " + Quoted(v));
+            o.epoch = *e;
+        } else {
+            Usage_Error("unknown argument " + Quoted(a));
+        }
+    }
+    if (!o.play.empty() && !o.record.empty()) Usage_Error("--play and --record together");
+    if (o.play.empty() && (o.speed != 1 || o.epoch >= 0)) Usage_Error("--speed and --epoch are for --play");
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     struct timespec started {};
     ::clock_gettime(CLOCK_REALTIME, &started);
+    const Lesson_Options lessons = Parse_Options(argc, argv);
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface as the window system's own shared-memory image, not a texture of a
@@ -780,11 +1049,10 @@ int main(int, char**) {
     Settle_Window(window);
     int status = 0;
     {
-        App app(window, natural);
+        App app(window, natural, lessons);
         app.Open_At_Start_Size(remembered);
         app.Set_Instance(&instance);
-        app.Start();
-        status = app.Run();
+        status = app.Start() ? app.Run() : 1;
     }
     SDL_DestroyWindow(window);
     SDL_Quit();

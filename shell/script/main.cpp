@@ -4,9 +4,10 @@
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
-// input: press KEY, tick [N], blink [N], show, state, png FILE, quit, and the trainer's
-// process A|B ..., fault A|B ..., log FILE|off. A bad command or argument stops the run
-// with its line number on standard error and exit status 2.
+// input (the language of script_language.h: press KEY, tick [N], blink [N], show, state,
+// png FILE [display], say "TEXT", quit, and the trainer's process A|B ..., fault A|B ...,
+// log FILE|off). A bad command or argument stops the run with its line number on standard
+// error and exit status 2.
 //
 // The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
 // without reading the rest), tick takes at most ten years of seconds and blink the same
@@ -25,35 +26,18 @@
 #include <unistd.h>
 #include <vector>
 
-#include "panel/keys.h"
-#include "cycle_log_file.h"
+#include "caption_bar.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
-#include "script_host.h"
+#include "script_session.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
-#include "shell/scheduler.h"
-#include "shell/text.h"
-#include "shell/training.h"
 
 namespace {
 
 using namespace m47;
 
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
-constexpr long MAX_TICK_SECONDS = 3650L * 24 * 60 * 60;  // ten years of 365 days
-constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
-constexpr std::size_t QUOTE_LIMIT = 40;
-
-// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
-// as '?', and the length of what was left out.
-std::string Quoted(std::string_view word) {
-    std::string q = "'";
-    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    q += "'";
-    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
-    return q;
-}
 
 struct Options {
     std::string directory = ".";
@@ -61,28 +45,17 @@ struct Options {
     int height = 700;
     std::int64_t epoch = static_cast<std::int64_t>(std::time(nullptr));
     std::string script;  // empty: standard input
+    std::string frames;  // --frames: where the pictures of a lesson go; empty: none
 };
 
 [[noreturn]] void Usage_Error(const std::string& message) {
     std::fprintf(stderr, "m47qv-script: %s\n", message.c_str());
     std::fprintf(stderr,
-                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]\n"
+                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
                  "  --epoch: 0..%lld (the end of the year 9999); a line: at most %zu bytes;\n"
                  "  tick N: N up to %ld (ten years); blink N: N up to %ld\n",
                  static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
     std::exit(2);
-}
-
-bool Is_Decimal(std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-template <typename T>
-std::optional<T> Parse_Number(std::string_view s) {
-    T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
 }
 
 Options Parse_Options(int argc, char** argv) {
@@ -107,6 +80,12 @@ Options Parse_Options(int argc, char** argv) {
             if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) Usage_Error("bad --size " + Quoted(v) + " (WxH)");
             o.width = *w;
             o.height = *h;
+        } else if (a == "--frames") {
+            o.frames = value();
+            struct stat st {};
+            if (::stat(o.frames.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                Usage_Error("--frames '" + o.frames + "' is not a directory");
+            }
         } else if (a == "--epoch") {
             const std::string v = value();
             const auto e = Parse_Number<std::int64_t>(v);
@@ -126,188 +105,67 @@ Options Parse_Options(int argc, char** argv) {
     return o;
 }
 
-std::optional<int> Key_Code(const std::string& name) {
-    struct Named {
-        const char* name;
-        int code;
-    };
-    static constexpr Named KEYS[] = {
-        {"MEASURE", KEY_MEASURE}, {"SETPOINT", KEY_SETPOINT}, {"RELAYS", KEY_RELAYS}, {"OUTPUTS", KEY_OUTPUTS},
-        {"CALIBRATE", KEY_CALIBRATE}, {"MENUS", KEY_MENUS}, {"UP", KEY_UP}, {"RIGHT", KEY_RIGHT},
-        {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT}, {"OK", KEY_OK},
-    };
-    for (const Named& k : KEYS) {
-        if (name == k.name) return k.code;
-    }
-    const auto code = Parse_Number<int>(name);
-    if (code && *code >= 0 && *code <= 65535) return code;
-    return std::nullopt;
+// The directory as an absolute path: the instrument's files are found through it.
+std::string Absolute(const std::string& directory) {
+    if (!directory.empty() && directory[0] == '/') return directory;
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr) return directory;
+    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
+    return directory == "." ? cwd : cwd + "/" + directory;
 }
 
-class Runner {
+// With --frames DIR: a picture of the window with the lesson's caption bar under the panel
+// after every command that can change what is seen (press, say, tick, blink), as
+// DIR/frame-NNNN.png, and DIR/frames.txt with each picture's name and the instrument's time
+// in milliseconds, so that an animation can show each picture for as long as it lasted.
+class Frame_Writer {
 public:
-    explicit Runner(const Options& o) : host_(in_, Absolute(o.directory), o.width, o.height, o.epoch) {
-        Instrument_Create(host_, in_, files_);
-        Instrument_Paint(host_, in_, o.width, o.height);
+    Frame_Writer(std::string directory, std::string lessonName)
+        : directory_(std::move(directory)), name_(std::move(lessonName)) {
+        list_ = std::fopen((directory_ + "/frames.txt").c_str(), "we");
+        if (list_ == nullptr) Usage_Error("cannot write " + directory_ + "/frames.txt");
     }
+    ~Frame_Writer() { std::fclose(list_); }
+    Frame_Writer(const Frame_Writer&) = delete;
+    Frame_Writer& operator=(const Frame_Writer&) = delete;
 
-    // Runs one line; returns false at quit. Throws a message for a bad line.
-    bool Run_Line(const std::string& raw) {
-        const std::string line = raw.substr(0, raw.find('#'));
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
-        if (words.empty()) return true;
-        const std::string& command = words[0];
-        const auto arguments = [&](std::size_t lo, std::size_t hi) {
-            if (words.size() - 1 < lo || words.size() - 1 > hi) throw Bad("wrong number of arguments to " + command);
-        };
-        if (command == "press") {
-            arguments(1, 1);
-            const auto key = Key_Code(words[1]);
-            if (!key) throw Bad("unknown key " + Quoted(words[1]));
-            if (*key == KEY_ARROWS || Is_Arrow_Key(*key) || Is_Function_Key(*key) || *key == KEY_OK) {
-                host_.Click_Key(*key);
-            } else {
-                Instrument_Panel_Key(host_, in_, *key);
-            }
-        } else if (command == "tick") {
-            arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_TICK_SECONDS); i < n; ++i) Advance(TIMER_SECOND_MS);
-        } else if (command == "blink") {
-            arguments(0, 1);
-            for (long i = 0, n = Count(words, MAX_BLINK_PERIODS); i < n; ++i) Advance(TIMER_BLINK_MS);
-        } else if (command == "process") {
-            arguments(3, 5);
-            Process_Command(words);
-        } else if (command == "fault") {
-            arguments(2, 2);
-            const int channel = Channel(words[1]);
-            Process_Fault fault{};
-            if (!Parse_Process_Fault(words[2], fault)) throw Bad("unknown fault " + Quoted(words[2]) + " (open, short, temperature, none)");
-            (void)Instrument_Set_Fault(in_, channel, fault);
-        } else if (command == "log") {
-            arguments(1, 1);
-            Write_Log();
-            if (words[1] == "off") {
-                log_.Close();
-                Instrument_Record_Cycles(in_, false);
-            } else {
-                if (!log_.Open(words[1])) throw Bad("cannot write " + Quoted(words[1]));
-                Instrument_Record_Cycles(in_, true);
-            }
-        } else if (command == "show") {
-            arguments(0, 0);
-            std::printf("%s\n", Instrument_Show_Line(in_).c_str());
-        } else if (command == "state") {
-            arguments(0, 0);
-            std::printf("%s\n", Instrument_State_Line(in_).c_str());
-        } else if (command == "png") {
-            arguments(1, 1);
-            if (!Write_Png(host_.Frame(), words[1])) throw Bad("cannot write " + Quoted(words[1]));
-        } else if (command == "quit") {
-            arguments(0, 0);
-            Window_Placement placement;
-            placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
-            Instrument_Close(host_, in_, files_, placement, true);
-            log_.Close();
-            return false;
-        } else {
-            throw Bad("unknown command " + Quoted(command));
+    void Start(Script_Session& session) { Write(session); }
+
+    void After(const Script_Command& c, Script_Session& session) {
+        const std::int64_t now = Instrument_Timer_Ms(session.In());
+        if (c.verb == Script_Verb::Say) {
+            caption_ = c.text;
+            captionEndMs_ = c.count > 0 ? now + c.count * 1000 : -1;
+        } else if (captionEndMs_ >= 0 && now >= captionEndMs_) {
+            caption_.clear();
+            captionEndMs_ = -1;
         }
-        std::fflush(stdout);
-        return true;
+        if (c.verb == Script_Verb::Press || c.verb == Script_Verb::Say || c.verb == Script_Verb::Tick ||
+            c.verb == Script_Verb::Blink) {
+            Write(session);
+        }
     }
-
-    struct Bad {
-        std::string message;
-    };
 
 private:
-    // The clock moves on, and the cycles it ran go to the log.
-    void Advance(std::int64_t ms) {
-        Instrument_Advance(host_, in_, ms);
-        if (Instrument_Recording(in_)) Write_Log();
+    void Write(Script_Session& session) {
+        const std::int64_t now = Instrument_Timer_Ms(session.In());
+        Framebuffer frame = session.Host().Frame();
+        char status[64];
+        std::snprintf(status, sizeof status, "  t = %lld.%lld s", static_cast<long long>(now / 1000),
+                      static_cast<long long>(now % 1000 / 100));
+        Draw_Caption_Bar(frame, session.In().panel.layout, 0, caption_, name_ + status);
+        char file[32];
+        std::snprintf(file, sizeof file, "frame-%04d.png", count_++);
+        if (!Write_Png(frame, directory_ + "/" + file)) throw Script_Error{"cannot write " + directory_ + "/" + file};
+        std::fprintf(list_, "%s %lld\n", file, static_cast<long long>(now));
     }
 
-    void Write_Log() {
-        const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
-        if (log_.Is_Open() && !log_.Write(samples)) throw Bad("cannot write the log");
-    }
-
-    static int Channel(const std::string& word) {
-        if (word == "A") return 0;
-        if (word == "B") return 1;
-        throw Bad("unknown channel " + Quoted(word) + " (A or B)");
-    }
-
-    static double Value(const std::string& word, bool (*valid)(double), const char* range) {
-        const auto v = Parse_Number<double>(word);
-        if (!v || !valid(*v)) throw Bad("bad value " + Quoted(word) + " (" + range + ")");
-        return *v;
-    }
-
-    // process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS], process A|B preset NAME
-    void Process_Command(const std::vector<std::string>& words) {
-        const int channel = Channel(words[1]);
-        const std::string& what = words[2];
-        if (what == "preset") {
-            if (words.size() != 4) throw Bad("wrong number of arguments to process preset");
-            if (!Instrument_Process_Preset(in_, channel, words[3])) {
-                std::string names;
-                for (const Process_Preset& p : Process_Presets()) names += (names.empty() ? "" : ", ") + std::string(p.name);
-                throw Bad("unknown preset " + Quoted(words[3]) + " (" + names + ")");
-            }
-            return;
-        }
-        struct Named {
-            const char* name;
-            Process_Quantity quantity;
-            bool (*valid)(double);
-            const char* range;
-        };
-        static constexpr Named QUANTITIES[] = {
-            {"resistivity", Process_Quantity::Resistivity, Process_Resistivity_Valid, "ohm-cm, 0.01..1e10"},
-            {"conductivity", Process_Quantity::Conductivity, Process_Conductivity_Valid, "S/cm, 1e-10..100"},
-            {"temperature", Process_Quantity::Temperature, Process_Temperature_Valid, "degrees C, -50..250"},
-        };
-        const Named* q = nullptr;
-        for (const Named& n : QUANTITIES) {
-            if (what == n.name) q = &n;
-        }
-        if (q == nullptr) throw Bad("unknown process value " + Quoted(what) + " (resistivity, conductivity, temperature, preset)");
-        if (words.size() != 4 && words.size() != 6) throw Bad("wrong number of arguments to process " + what);
-        const double value = Value(words[3], q->valid, q->range);
-        double ramp = 0.0;
-        if (words.size() == 6) {
-            if (words[4] != "ramp") throw Bad("expected ramp SECONDS, not " + Quoted(words[4]));
-            ramp = Value(words[5], Process_Ramp_Seconds_Valid, "seconds, 0..691200");
-        }
-        if (!Instrument_Set_Process(in_, channel, q->quantity, value, ramp)) throw Bad("bad value " + Quoted(words[3]));
-    }
-
-    static std::string Absolute(const std::string& directory) {
-        if (!directory.empty() && directory[0] == '/') return directory;
-        std::string cwd(4096, '\0');
-        if (::getcwd(cwd.data(), cwd.size()) == nullptr) return directory;
-        cwd.resize(std::char_traits<char>::length(cwd.c_str()));
-        return directory == "." ? cwd : cwd + "/" + directory;
-    }
-
-    // The count of a tick or blink: 1 when none is given, at most most.
-    static long Count(const std::vector<std::string>& words, long most) {
-        if (words.size() < 2) return 1;
-        const std::string& word = words[1];
-        if (!Is_Decimal(word)) throw Bad("bad count " + Quoted(word));
-        const auto n = Parse_Number<long>(word);
-        if (!n || *n > most) throw Bad(words[0] + " count " + Quoted(word) + " above the limit of " + std::to_string(most));
-        return *n;
-    }
-
-    Instrument in_;
-    Script_Host host_;
-    Posix_File_System files_;
-    Cycle_Log_File log_;
+    std::string directory_;
+    std::string name_;
+    std::FILE* list_ = nullptr;
+    std::string caption_;
+    std::int64_t captionEndMs_ = -1;
+    int count_ = 0;
 };
 
 enum class Line_Read { Line, End, Too_Long, Error };
@@ -344,7 +202,13 @@ int main(int argc, char** argv) {
     static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
     Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
-    Runner runner(options);
+    Script_Session session(Absolute(options.directory), options.width, options.height, options.epoch);
+    std::optional<Frame_Writer> frames;
+    if (!options.frames.empty()) {
+        const std::string& script = options.script;
+        frames.emplace(options.frames, script.empty() ? "lesson" : script.substr(script.rfind('/') + 1));
+        frames->Start(session);
+    }
     std::string line;
     for (long number = 1;; ++number) {
         const Line_Read read = Read_Line(input, line);
@@ -358,8 +222,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         try {
-            if (!runner.Run_Line(line)) return 0;
-        } catch (const Runner::Bad& bad) {
+            const auto command = Parse_Script_Line(line);
+            if (!command) continue;
+            if (!session.Run(*command, stdout)) return 0;
+            if (frames) frames->After(*command, session);
+        } catch (const Script_Error& bad) {
             std::fflush(stdout);
             std::fprintf(stderr, "m47qv-script: line %ld: %s\n", number, bad.message.c_str());
             return 2;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "panel/keys.h"
 #include "shell/lifecycle.h"
 
 namespace m47 {
@@ -34,16 +35,25 @@ void Script_Host::Message_Box(std::string_view text, std::string_view caption, M
                  static_cast<int>(caption.size()), caption.data());
 }
 
-void Script_Host::Click_Key(int key) {
+namespace {
+
+bool Is_Panel_Key(int key) { return key == KEY_ARROWS || Is_Arrow_Key(key) || Is_Function_Key(key) || key == KEY_OK; }
+
+}  // namespace
+
+void Script_Host::Press_Down(int key) {
     const int window = Key_Window_Of(key);
-    if (!Has_Key(window)) {
+    if (Is_Panel_Key(key) && Has_Key(window)) Draw_Key(window, true, Press_Point(key));
+}
+
+void Script_Host::Press_Up(int key) {
+    const int window = Key_Window_Of(key);
+    if (!Is_Panel_Key(key) || !Has_Key(window)) {
         // Before the first paint there are no key windows; the command still arrives.
         Instrument_Panel_Key(*this, in_, key);
         return;
     }
-    const Point pointer = Press_Point(key);
-    Draw_Key(window, true, pointer);
-    Draw_Key(window, false, pointer);
+    Draw_Key(window, false, Press_Point(key));
     Instrument_Key_Command(*this, in_, window);
 }
 

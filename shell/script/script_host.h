@@ -21,8 +21,15 @@ public:
     Script_Host(Instrument& instrument, std::string directory, int clientWidth, int clientHeight,
                 std::int64_t epochSeconds);
 
-    // A click on a key window: held down, released over it, then the key's command.
-    void Click_Key(int controlId);
+    // A click on a panel key: held down, released over it, then the key's command. A code
+    // that is no key of the panel goes to the instrument's key handling as it is.
+    void Click_Key(int key) {
+        Press_Down(key);
+        Press_Up(key);
+    }
+    // The click's two halves, for a replay that shows the key held down for a while.
+    void Press_Down(int key);
+    void Press_Up(int key);
 
     void Sleep_Ms(int milliseconds) override;
     std::int64_t Calendar_Seconds() override;

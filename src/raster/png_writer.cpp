@@ -1,6 +1,8 @@
 // Writing a framebuffer as a PNG file, for snapshots and for looking at test output.
 #include <png.h>
 
+#include <algorithm>
+
 #include "raster/software_canvas.h"
 
 namespace m47 {
@@ -22,6 +24,17 @@ bool Write_Png(const Framebuffer& frame, const std::string& path) {
     const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
     png_image_free(&image);
     return ok != 0;
+}
+
+Framebuffer Crop(const Framebuffer& frame, Rect area) {
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    const int right = std::min(area.right, frame.width), bottom = std::min(area.bottom, frame.height);
+    if (right <= left || bottom <= top) return {};
+    Framebuffer part(right - left, bottom - top, 0);
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) part.At(x - left, y - top) = frame.At(x, y);
+    }
+    return part;
 }
 
 }  // namespace m47

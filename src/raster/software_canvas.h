@@ -169,4 +169,7 @@ private:
 // Writes the framebuffer as an 8-bit RGB PNG file; false on failure.
 bool Write_Png(const Framebuffer& frame, const std::string& path);
 
+// The part of `frame` inside `area`, clipped to the frame (empty when nothing is inside).
+Framebuffer Crop(const Framebuffer& frame, Rect area);
+
 }  // namespace m47

@@ -43,4 +43,36 @@ std::string Windows1252_To_Utf8(std::string_view text) {
     return out;
 }
 
+std::string Utf8_To_Windows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<std::uint8_t>(text[i]);
+        const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        bool good = length > 0 && i + length <= text.size();
+        for (int k = 1; good && k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + k]);
+            good = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!good) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += static_cast<std::size_t>(length);
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k) {
+            if (CP1252_HIGH[k] != 0 && CP1252_HIGH[k] == c) mapped = static_cast<char>(0x80 + k);
+        }
+        out += mapped;
+    }
+    return out;
+}
+
 }  // namespace m47

@@ -1,4 +1,5 @@
-// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8.
+// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, and UTF-8
+// text (a lesson's captions) in the fonts' code page.
 #pragma once
 
 #include <string>
@@ -9,5 +10,9 @@ namespace m47 {
 // Converts Windows-1252 text to UTF-8 (0xB0 gives the degree sign, 0xB5 the micro sign);
 // the five bytes without a character in that code page give U+FFFD.
 std::string Windows1252_To_Utf8(std::string_view text);
+
+// Converts UTF-8 text to Windows-1252, for the fonts that draw it: a character the code
+// page lacks, and every malformed byte, gives '?'.
+std::string Utf8_To_Windows1252(std::string_view text);
 
 }  // namespace m47

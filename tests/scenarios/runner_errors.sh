@@ -29,6 +29,7 @@ expect_error "bad --epoch" 'show\n' --epoch soon
 expect_error "not a directory" 'show\n' --dir "$dir/missing"
 expect_error "cannot open script" '' "$dir/no-such-script"
 expect_error "unknown option" '' --fast
+expect_error "--frames .* is not a directory" 'show\n' --frames "$dir/missing"
 
 # The trainer's commands: a bad channel, value, range, name or form stops at its line.
 expect_error 'line 2: unknown channel .C.' 'show\nprocess C resistivity 1e5\n'
@@ -50,6 +51,20 @@ expect_error 'line 1: cannot write' "log $dir/missing/log.csv\n"
 # A decimal key code and comments are fine; the run ends with status 0 at the end of input.
 out=$(printf 'press 1106 # the Menus key by its code\nshow\n' | "$runner" --dir "$dir")
 [ "$out" = 'display "Menus use arrows" cursor=0 blink=0 shown=1' ] || { echo "FAIL: key code: $out"; failures=$((failures + 1)); }
+
+# --frames: a picture at the start and after each press, say, tick and blink (not after
+# show), each listed with the instrument's time, the caption drawn from the say before it.
+frames=$(mktemp -d)
+printf 'say "Caption"\npress MENUS\nshow\ntick 2\nblink 3\n' | "$runner" --dir "$dir" --epoch 1700000000 --frames "$frames" >/dev/null
+listed=$(tr '\n' ' ' <"$frames/frames.txt")
+[ "$listed" = 'frame-0000.png 0 frame-0001.png 0 frame-0002.png 0 frame-0003.png 2000 frame-0004.png 2300 ' ] ||
+  { echo "FAIL: --frames listed: $listed"; failures=$((failures + 1)); }
+# The caption bar is under the panel in the second picture (after say), not in the first.
+if command -v compare >/dev/null; then
+  differ=$(compare -metric AE -crop 500x40+110+350 "$frames/frame-0000.png" "$frames/frame-0001.png" null: 2>&1)
+  [ "${differ%% *}" -gt 100 ] 2>/dev/null || { echo "FAIL: no caption drawn after say ($differ)"; failures=$((failures + 1)); }
+fi
+rm -rf "$frames"
 
 # The example of the README: channel A at 10 uS/cm instead of 0.055.
 out=$(printf 'process A resistivity 1e5\ntick 3\nshow\n' | "$runner" --dir "$dir" --epoch 1700000000)

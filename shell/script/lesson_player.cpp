@@ -1,0 +1,137 @@
+#include "lesson_player.h"
+
+#include <algorithm>
+
+#include "shell/lifecycle.h"
+#include "shell/scheduler.h"
+
+namespace m47 {
+
+Lesson_Player::Lesson_Player(const std::vector<std::string>& lines, Script_Session& session, std::FILE* out)
+    : session_(session), out_(out) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i + 1);
+        try {
+            if (auto c = Parse_Script_Line(lines[i])) commands_.push_back({std::move(*c), line});
+        } catch (const Script_Error& e) {
+            throw Script_Error{"line " + std::to_string(line) + ": " + e.message};
+        }
+    }
+    finished_ = commands_.empty();
+}
+
+void Lesson_Player::Set_Speed(int speed) {
+    if (std::find(std::begin(SPEEDS), std::end(SPEEDS), speed) != std::end(SPEEDS)) speed_ = speed;
+}
+
+void Lesson_Player::Faster() {
+    const auto* at = std::find(std::begin(SPEEDS), std::end(SPEEDS), speed_);
+    speed_ = (at == std::end(SPEEDS) || at + 1 == std::end(SPEEDS)) ? SPEEDS[0] : at[1];
+}
+
+// Runs the commands that take no time, up to the next that does (which it starts) or the end.
+void Lesson_Player::Begin_Next() {
+    while (phase_ == Phase::Idle) {
+        if (next_ == commands_.size()) {
+            finished_ = true;
+            return;
+        }
+        const Entry& e = commands_[next_++];
+        line_ = e.line;
+        const Script_Command& c = e.command;
+        switch (c.verb) {
+            case Script_Verb::Press:
+                pressKey_ = c.key;
+                session_.Host().Press_Down(c.key);
+                phase_ = Phase::Holding;
+                phaseLeftMs_ = PRESS_HOLD_MS;
+                break;
+            case Script_Verb::Tick:
+            case Script_Verb::Blink:
+                phase_ = Phase::Waiting;
+                phaseLeftMs_ = c.count * (c.verb == Script_Verb::Tick ? TIMER_SECOND_MS : TIMER_BLINK_MS);
+                break;
+            case Script_Verb::Say:
+                caption_ = c.text;
+                captionLeftMs_ = c.count > 0 ? std::optional<std::int64_t>(c.count * 1000) : std::nullopt;
+                session_.Run(c, out_);
+                break;
+            case Script_Verb::Quit:
+                session_.Run(c, out_);
+                quit_ = finished_ = true;
+                return;
+            case Script_Verb::Show:
+            case Script_Verb::State:
+            case Script_Verb::Png:
+            case Script_Verb::Process:
+            case Script_Verb::Preset:
+            case Script_Verb::Fault:
+            case Script_Verb::Log: session_.Run(c, out_); break;
+        }
+    }
+}
+
+void Lesson_Player::Finish_Press() { session_.Host().Press_Up(pressKey_); }
+
+void Lesson_Player::Pass_Virtual(std::int64_t virtualMs) {
+    if (virtualMs <= 0) return;
+    session_.Advance_Ms(virtualMs);
+    if (captionLeftMs_) {
+        *captionLeftMs_ -= virtualMs;
+        if (*captionLeftMs_ <= 0) {
+            caption_.clear();
+            captionLeftMs_.reset();
+        }
+    }
+}
+
+void Lesson_Player::Advance(std::int64_t wallMs) {
+    if (paused_ || finished_ || wallMs < 0) return;
+    // The lesson's own time: the wall clock's at the speed.
+    std::int64_t budget = wallMs * speed_;
+    for (;;) {
+        if (phase_ == Phase::Idle) {
+            Begin_Next();
+            if (finished_) return;
+        }
+        const std::int64_t take = std::min(budget, phaseLeftMs_);
+        if (phase_ == Phase::Waiting) Pass_Virtual(take);
+        phaseLeftMs_ -= take;
+        budget -= take;
+        if (phaseLeftMs_ > 0) return;
+        if (phase_ == Phase::Holding) {
+            Finish_Press();
+            phase_ = Phase::Gap;
+            phaseLeftMs_ = PRESS_GAP_MS;
+            if (budget == 0) return;
+        } else {
+            phase_ = Phase::Idle;
+        }
+    }
+}
+
+void Lesson_Player::Step() {
+    if (finished_) return;
+    if (phase_ == Phase::Gap) phase_ = Phase::Idle;
+    if (phase_ == Phase::Idle) {
+        Begin_Next();
+        if (finished_) return;
+    }
+    if (phase_ == Phase::Holding) Finish_Press();
+    if (phase_ == Phase::Waiting) Pass_Virtual(phaseLeftMs_);
+    phaseLeftMs_ = 0;
+    phase_ = Phase::Idle;
+}
+
+std::optional<std::int64_t> Lesson_Player::Next_Due_Ms() const {
+    if (paused_ || finished_) return std::nullopt;
+    if (phase_ == Phase::Idle) return 0;
+    std::int64_t lessonMs = phaseLeftMs_;
+    if (phase_ == Phase::Waiting) {
+        lessonMs = std::min<std::int64_t>(lessonMs, Instrument_Next_Due_Ms(session_.In()));
+        if (captionLeftMs_) lessonMs = std::min(lessonMs, *captionLeftMs_);
+    }
+    return (std::max<std::int64_t>(lessonMs, 0) + speed_ - 1) / speed_;
+}
+
+}  // namespace m47

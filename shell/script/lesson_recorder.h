@@ -1,0 +1,33 @@
+// Records a session as a lesson: each key press, the instrument's time since the one before
+// as tick (whole seconds) and blink (the rest, in 100 ms periods), and a show after the
+// press, so that the lesson prints the display line each press led to. The waits count the
+// instrument's periods, not the wall clock, so a replay runs the same periods between the
+// same presses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace m47 {
+
+class Lesson_Recorder {
+public:
+    // `header`: comment lines for the top of the lesson (without their '#').
+    Lesson_Recorder(std::int64_t periodsRun, const std::vector<std::string>& header);
+
+    // A press of `key` with the instrument's clock at `periodsRun` periods.
+    void Press(int key, std::int64_t periodsRun);
+    // The lesson, ending with the wait up to `periodsRun`.
+    std::string Text(std::int64_t periodsRun) const;
+    int Presses() const { return presses_; }
+
+private:
+    static void Append_Wait(std::string& text, std::int64_t periods);
+
+    std::string text_;
+    std::int64_t lastPeriods_;
+    int presses_ = 0;
+};
+
+}  // namespace m47

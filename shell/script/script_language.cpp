@@ -1,0 +1,235 @@
+#include "script_language.h"
+
+#include <charconv>
+#include <sstream>
+#include <vector>
+
+#include "panel/keys.h"
+
+namespace m47 {
+
+namespace {
+
+struct Named_Key {
+    const char* name;
+    int code;
+};
+
+constexpr Named_Key KEYS[] = {
+    {"MEASURE", KEY_MEASURE}, {"SETPOINT", KEY_SETPOINT}, {"RELAYS", KEY_RELAYS}, {"OUTPUTS", KEY_OUTPUTS},
+    {"CALIBRATE", KEY_CALIBRATE}, {"MENUS", KEY_MENUS}, {"UP", KEY_UP}, {"RIGHT", KEY_RIGHT},
+    {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT}, {"OK", KEY_OK},
+};
+
+std::optional<int> Key_Code(const std::string& name) {
+    for (const Named_Key& k : KEYS) {
+        if (name == k.name) return k.code;
+    }
+    const auto code = Parse_Number<int>(name);
+    if (code && *code >= 0 && *code <= 65535) return code;
+    return std::nullopt;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The count of a tick, blink or say: `absent` when none is given, at most `most`.
+long Count(const std::vector<std::string>& words, std::size_t at, long absent, long most) {
+    if (words.size() <= at) return absent;
+    const std::string& word = words[at];
+    if (!Is_Decimal(word)) throw Script_Error{"bad count " + Quoted(word)};
+    const auto n = Parse_Number<long>(word);
+    if (!n || *n > most) {
+        throw Script_Error{words[0] + " count " + Quoted(word) + " above the limit of " + std::to_string(most)};
+    }
+    return *n;
+}
+
+// say "TEXT" [SECONDS]: the text runs from the first quote to the last one on the line, so
+// that it may hold quotes and '#'; a comment may follow the closing quote.
+Script_Command Parse_Say(std::string_view rest) {
+    const std::size_t open = rest.find('"');
+    if (open == std::string_view::npos || rest.find_first_not_of(" \t") != open) {
+        throw Script_Error{"say needs its text in double quotes"};
+    }
+    std::string_view after = rest.substr(open + 1);
+    const std::size_t close = after.rfind('"');
+    if (close == std::string_view::npos) throw Script_Error{"say's text has no closing quote"};
+    Script_Command c;
+    c.verb = Script_Verb::Say;
+    c.text = std::string(after.substr(0, close));
+    std::string_view tail = after.substr(close + 1);
+    tail = tail.substr(0, tail.find('#'));
+    auto words = Words(tail);
+    words.insert(words.begin(), "say");
+    if (words.size() > 2) throw Script_Error{"wrong number of arguments to say"};
+    c.count = Count(words, 1, 0, MAX_SAY_SECONDS);
+    return c;
+}
+
+int Channel(const std::string& word) {
+    if (word == "A") return 0;
+    if (word == "B") return 1;
+    throw Script_Error{"unknown channel " + Quoted(word) + " (A or B)"};
+}
+
+double Value(const std::string& word, bool (*valid)(double), const char* range) {
+    const auto v = Parse_Number<double>(word);
+    if (!v || !valid(*v)) throw Script_Error{"bad value " + Quoted(word) + " (" + range + ")"};
+    return *v;
+}
+
+struct Named_Quantity {
+    const char* name;
+    Process_Quantity quantity;
+    bool (*valid)(double);
+    const char* range;
+};
+
+constexpr Named_Quantity QUANTITIES[] = {
+    {"resistivity", Process_Quantity::Resistivity, Process_Resistivity_Valid, "ohm-cm, 0.01..1e10"},
+    {"conductivity", Process_Quantity::Conductivity, Process_Conductivity_Valid, "S/cm, 1e-10..100"},
+    {"temperature", Process_Quantity::Temperature, Process_Temperature_Valid, "degrees C, -50..250"},
+};
+
+// process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS], process A|B preset NAME
+Script_Command Parse_Process(const std::vector<std::string>& words) {
+    if (words.size() < 4 || words.size() > 6) throw Script_Error{"wrong number of arguments to process"};
+    Script_Command c;
+    c.channel = Channel(words[1]);
+    const std::string& what = words[2];
+    if (what == "preset") {
+        if (words.size() != 4) throw Script_Error{"wrong number of arguments to process preset"};
+        if (Find_Process_Preset(words[3]) == nullptr) {
+            std::string names;
+            for (const Process_Preset& p : Process_Presets()) names += (names.empty() ? "" : ", ") + std::string(p.name);
+            throw Script_Error{"unknown preset " + Quoted(words[3]) + " (" + names + ")"};
+        }
+        c.verb = Script_Verb::Preset;
+        c.text = words[3];
+        return c;
+    }
+    const Named_Quantity* q = nullptr;
+    for (const Named_Quantity& n : QUANTITIES) {
+        if (what == n.name) q = &n;
+    }
+    if (q == nullptr) {
+        throw Script_Error{"unknown process value " + Quoted(what) + " (resistivity, conductivity, temperature, preset)"};
+    }
+    if (words.size() != 4 && words.size() != 6) throw Script_Error{"wrong number of arguments to process " + what};
+    c.verb = Script_Verb::Process;
+    c.quantity = q->quantity;
+    c.value = Value(words[3], q->valid, q->range);
+    if (words.size() == 6) {
+        if (words[4] != "ramp") throw Script_Error{"expected ramp SECONDS, not " + Quoted(words[4])};
+        c.rampSeconds = Value(words[5], Process_Ramp_Seconds_Valid, "seconds, 0..691200");
+    }
+    return c;
+}
+
+std::string Number_Text(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, ec == std::errc{} ? end : text);
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view word) {
+    std::string q = "'";
+    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    q += "'";
+    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
+    return q;
+}
+
+std::string Key_Name(int key) {
+    for (const Named_Key& k : KEYS) {
+        if (key == k.code) return k.name;
+    }
+    return std::to_string(key);
+}
+
+std::optional<Script_Command> Parse_Script_Line(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::string_view body = line.substr(start);
+    if (body.substr(0, 3) == "say" && (body.size() == 3 || body[3] == ' ' || body[3] == '\t' || body[3] == '"')) {
+        return Parse_Say(body.substr(3));
+    }
+    const auto words = Words(line.substr(0, line.find('#')));
+    if (words.empty()) return std::nullopt;
+    const std::string& verb = words[0];
+    const auto arguments = [&](std::size_t lo, std::size_t hi) {
+        if (words.size() - 1 < lo || words.size() - 1 > hi) throw Script_Error{"wrong number of arguments to " + verb};
+    };
+    Script_Command c;
+    if (verb == "press") {
+        arguments(1, 1);
+        const auto key = Key_Code(words[1]);
+        if (!key) throw Script_Error{"unknown key " + Quoted(words[1])};
+        c.verb = Script_Verb::Press;
+        c.key = *key;
+    } else if (verb == "tick" || verb == "blink") {
+        arguments(0, 1);
+        c.verb = verb == "tick" ? Script_Verb::Tick : Script_Verb::Blink;
+        c.count = Count(words, 1, 1, verb == "tick" ? MAX_TICK_SECONDS : MAX_BLINK_PERIODS);
+    } else if (verb == "show" || verb == "state" || verb == "quit") {
+        arguments(0, 0);
+        c.verb = verb == "show" ? Script_Verb::Show : verb == "state" ? Script_Verb::State : Script_Verb::Quit;
+    } else if (verb == "png") {
+        arguments(1, 2);
+        if (words.size() == 3 && words[2] != "display") throw Script_Error{"unknown part " + Quoted(words[2])};
+        c.verb = Script_Verb::Png;
+        c.text = words[1];
+        c.displayOnly = words.size() == 3;
+    } else if (verb == "process") {
+        return Parse_Process(words);
+    } else if (verb == "fault") {
+        arguments(2, 2);
+        c.verb = Script_Verb::Fault;
+        c.channel = Channel(words[1]);
+        if (!Parse_Process_Fault(words[2], c.fault)) {
+            throw Script_Error{"unknown fault " + Quoted(words[2]) + " (open, short, temperature, none)"};
+        }
+    } else if (verb == "log") {
+        arguments(1, 1);
+        c.verb = Script_Verb::Log;
+        c.logOff = words[1] == "off";
+        if (!c.logOff) c.text = words[1];
+    } else {
+        throw Script_Error{"unknown command " + Quoted(verb)};
+    }
+    return c;
+}
+
+std::string Script_Line(const Script_Command& c) {
+    switch (c.verb) {
+        case Script_Verb::Press: return "press " + Key_Name(c.key);
+        case Script_Verb::Tick: return c.count == 1 ? "tick" : "tick " + std::to_string(c.count);
+        case Script_Verb::Blink: return c.count == 1 ? "blink" : "blink " + std::to_string(c.count);
+        case Script_Verb::Show: return "show";
+        case Script_Verb::State: return "state";
+        case Script_Verb::Png: return "png " + c.text + (c.displayOnly ? " display" : "");
+        case Script_Verb::Say: return "say \"" + c.text + "\"" + (c.count ? " " + std::to_string(c.count) : "");
+        case Script_Verb::Quit: return "quit";
+        case Script_Verb::Process: {
+            static constexpr const char* NAMES[] = {"resistivity", "conductivity", "temperature"};
+            std::string line = std::string("process ") + (c.channel == 0 ? "A " : "B ") +
+                               NAMES[static_cast<int>(c.quantity)] + " " + Number_Text(c.value);
+            if (c.rampSeconds > 0.0) line += " ramp " + Number_Text(c.rampSeconds);
+            return line;
+        }
+        case Script_Verb::Preset: return std::string("process ") + (c.channel == 0 ? "A" : "B") + " preset " + c.text;
+        case Script_Verb::Fault:
+            return std::string("fault ") + (c.channel == 0 ? "A " : "B ") + std::string(Process_Fault_Name(c.fault));
+        case Script_Verb::Log: return c.logOff ? "log off" : "log " + c.text;
+    }
+    return {};
+}
+
+}  // namespace m47

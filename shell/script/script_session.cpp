@@ -1,0 +1,98 @@
+#include "script_session.h"
+
+#include <utility>
+
+#include "raster/software_canvas.h"
+#include "shell/files.h"
+#include "shell/lifecycle.h"
+#include "shell/scheduler.h"
+#include "shell/training.h"
+
+namespace m47 {
+
+namespace {
+
+// The display with its frame: the rectangle the panel draws the 16 characters in, and a
+// margin of DISPLAY_MARGIN pixels round it.
+Rect Display_Area(const Panel_Layout& l) {
+    static constexpr int DISPLAY_MARGIN = 4;
+    return Rect{l.DisplayLeft - DISPLAY_MARGIN, l.DisplayTop - DISPLAY_MARGIN,
+                l.DisplayLeft + l.DisplayWidth + DISPLAY_MARGIN, l.DisplayTop + l.DisplayHeight + DISPLAY_MARGIN};
+}
+
+}  // namespace
+
+std::string Say_Line(const std::string& text) { return "say \"" + text + "\""; }
+
+Script_Session::Script_Session(std::string directory, int w, int h, std::int64_t epochSeconds)
+    : host_(in_, std::move(directory), w, h, epochSeconds) {
+    Instrument_Create(host_, in_, files_);
+    Instrument_Paint(host_, in_, w, h);
+}
+
+void Script_Session::Advance_Ms(std::int64_t ms) {
+    Instrument_Advance(host_, in_, ms);
+    if (Instrument_Recording(in_)) Write_Log();
+}
+
+void Script_Session::Write_Log() {
+    const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+    if (log_.Is_Open() && !log_.Write(samples)) throw Script_Error{"cannot write the log"};
+}
+
+bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
+    switch (c.verb) {
+        case Script_Verb::Press: host_.Click_Key(c.key); break;
+        case Script_Verb::Tick:
+            for (long i = 0; i < c.count; ++i) Advance_Ms(TIMER_SECOND_MS);
+            break;
+        case Script_Verb::Blink:
+            for (long i = 0; i < c.count; ++i) Advance_Ms(TIMER_BLINK_MS);
+            break;
+        case Script_Verb::Show: std::fprintf(out, "%s\n", Instrument_Show_Line(in_).c_str()); break;
+        case Script_Verb::State: std::fprintf(out, "%s\n", Instrument_State_Line(in_).c_str()); break;
+        case Script_Verb::Say: std::fprintf(out, "%s\n", Say_Line(c.text).c_str()); break;
+        case Script_Verb::Png: {
+            const Framebuffer picture =
+                c.displayOnly ? Crop(host_.Frame(), Display_Area(in_.panel.layout)) : host_.Frame();
+            if (!Write_Png(picture, c.text)) throw Script_Error{"cannot write " + Quoted(c.text)};
+            break;
+        }
+        case Script_Verb::Quit: Close(); return false;
+        case Script_Verb::Process:
+            if (!Instrument_Set_Process(in_, c.channel, c.quantity, c.value, c.rampSeconds)) {
+                throw Script_Error{"bad value " + Quoted(std::to_string(c.value))};
+            }
+            break;
+        case Script_Verb::Preset:
+            if (!Instrument_Process_Preset(in_, c.channel, c.text)) throw Script_Error{"unknown preset " + Quoted(c.text)};
+            break;
+        case Script_Verb::Fault: (void)Instrument_Set_Fault(in_, c.channel, c.fault); break;
+        case Script_Verb::Log:
+            Write_Log();
+            if (c.logOff) {
+                log_.Close();
+                Instrument_Record_Cycles(in_, false);
+            } else {
+                if (!log_.Open(c.text)) throw Script_Error{"cannot write " + Quoted(c.text)};
+                Instrument_Record_Cycles(in_, true);
+            }
+            break;
+    }
+    std::fflush(out);
+    return true;
+}
+
+void Script_Session::Close() {
+    if (closed_) return;
+    closed_ = true;
+    Window_Placement placement;
+    placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
+    Instrument_Close(host_, in_, files_, placement, true);
+    // The last cycles to the log; a write that fails now has nothing left to stop.
+    const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+    if (log_.Is_Open()) (void)log_.Write(samples);
+    log_.Close();
+}
+
+}  // namespace m47

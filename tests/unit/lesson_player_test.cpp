@@ -1,0 +1,301 @@
+// The script language's lines, and a lesson played in real time: whatever the wall clock's
+// steps, the speed, pauses and steps, a replay prints what the runner prints for the same
+// lesson and leaves the instrument where the runner leaves it.
+#if M47_HAVE_SCRIPT
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "lesson_player.h"
+#include "lesson_recorder.h"
+#include "panel/keys.h"
+#include "script_language.h"
+#include "script_session.h"
+#include "shell/lifecycle.h"
+#include "shell/scheduler.h"
+
+namespace m47 {
+namespace {
+
+constexpr std::int64_t EPOCH = 1700000000;
+
+// A directory of its own for each instrument's files, removed afterwards.
+class Temp_Dir {
+public:
+    Temp_Dir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "m47-lesson-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Temp_Dir() { std::filesystem::remove_all(path_); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// What a FILE* collected.
+class Output {
+public:
+    Output() : file_(std::tmpfile()) {}
+    ~Output() { std::fclose(file_); }
+    std::FILE* File() { return file_; }
+    std::string Text() {
+        std::fflush(file_);
+        std::rewind(file_);
+        std::string text;
+        for (int c; (c = std::fgetc(file_)) != EOF;) text.push_back(static_cast<char>(c));
+        return text;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+const std::vector<std::string> LESSON = {
+    "# Setpoint 1 on A: the menus, a value, and the pages meanwhile",
+    "say \"Open the setpoint menus\"",
+    "show",
+    "tick 2",
+    "press SETPOINT",
+    "show",
+    "blink 3",
+    "press UP",
+    "press OK",
+    "show",
+    "press UP",
+    "tick",
+    "state",
+    "say \"The setpoint # is set; wait\" 2",
+    "press MENUS",
+    "show",
+    "tick 5",
+    "press UP",
+    "show",
+    "state",
+};
+
+struct Ran {
+    std::string printed;
+    std::string state;
+    std::int64_t timerMs;
+};
+
+Ran Run_In_Runner(const std::vector<std::string>& lines) {
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    for (const std::string& line : lines) {
+        if (const auto c = Parse_Script_Line(line)) session.Run(*c, out.File());
+    }
+    return {out.Text(), Instrument_State_Line(session.In()), Instrument_Timer_Ms(session.In())};
+}
+
+TEST(LessonPlayer, PrintsWhatTheRunnerPrintsWhateverTheWallClocksStepsAndSpeed) {
+    const Ran runner = Run_In_Runner(LESSON);
+    ASSERT_NE(runner.printed.find("say \"The setpoint # is set; wait\""), std::string::npos);
+    struct Case {
+        std::int64_t stepMs;
+        int speed;
+    };
+    for (const Case c : {Case{1, 1}, Case{37, 1}, Case{16, 2}, Case{250, 4}, Case{100000, 1}}) {
+        SCOPED_TRACE("step " + std::to_string(c.stepMs) + " ms, speed " + std::to_string(c.speed));
+        Temp_Dir dir;
+        Output out;
+        Script_Session session(dir.Path(), 1024, 700, EPOCH);
+        Lesson_Player player(LESSON, session, out.File());
+        player.Set_Speed(c.speed);
+        for (int guard = 0; !player.Finished() && guard < 1000000; ++guard) player.Advance(c.stepMs);
+        ASSERT_TRUE(player.Finished());
+        EXPECT_EQ(out.Text(), runner.printed);
+        EXPECT_EQ(Instrument_State_Line(session.In()), runner.state);
+        EXPECT_EQ(Instrument_Timer_Ms(session.In()), runner.timerMs);
+    }
+}
+
+TEST(LessonPlayer, TakesTheLessonsTimeOnTheWallClockAtItsSpeed) {
+    // tick 2 then a press: 2000 ms of waiting, the press held, then the gap.
+    const std::vector<std::string> lines = {"tick 2", "press MENUS", "show"};
+    for (const int speed : {1, 2, 4}) {
+        Temp_Dir dir;
+        Output out;
+        Script_Session session(dir.Path(), 1024, 700, EPOCH);
+        Lesson_Player player(lines, session, out.File());
+        player.Set_Speed(speed);
+        const std::int64_t wait = 2000 / speed, hold = Lesson_Player::PRESS_HOLD_MS / speed,
+                           gap = Lesson_Player::PRESS_GAP_MS / speed;
+        player.Advance(wait - 1);
+        EXPECT_LT(Instrument_Timer_Ms(session.In()), 2000);
+        player.Advance(1);
+        EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000);
+        player.Advance(hold - 1);
+        EXPECT_EQ(Instrument_State_Line(session.In()).substr(0, 7), "menus=0") << "the key is still held down";
+        player.Advance(1);
+        EXPECT_EQ(Instrument_State_Line(session.In()).substr(0, 7), "menus=1");
+        player.Advance(gap - 1);
+        EXPECT_EQ(out.Text(), "") << "the result stays a moment before the next command";
+        player.Advance(1);
+        EXPECT_EQ(out.Text(), "display \"Menus use arrows\" cursor=0 blink=0 shown=1\n");
+        EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000) << "a press takes none of the instrument's time";
+    }
+}
+
+TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"tick 3", "press MENUS", "show", "tick 10", "show"}, session, out.File());
+    player.Advance(500);
+    player.Pause();
+    EXPECT_FALSE(player.Next_Due_Ms().has_value()) << "a paused replay has nothing to wake for";
+    player.Advance(60000);
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 500);
+    player.Step();  // the rest of tick 3
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 3000);
+    EXPECT_EQ(player.Line(), 1);
+    player.Step();  // the press, at once
+    EXPECT_EQ(player.Line(), 2);
+    EXPECT_EQ(Instrument_State_Line(session.In()).substr(0, 16), "menus=1 screen=2");
+    player.Step();  // show, then the whole of tick 10
+    EXPECT_EQ(player.Line(), 4);
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 13000);
+    EXPECT_EQ(out.Text(), "display \"Menus use arrows\" cursor=0 blink=0 shown=1\n");
+    EXPECT_FALSE(player.Finished());
+    player.Resume();
+    player.Advance(0);
+    EXPECT_TRUE(player.Finished());
+}
+
+TEST(LessonPlayer, ACaptionStaysUntilTheNextOrForItsSeconds) {
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"say \"first\"", "tick 5", "say \"second\" 2", "tick 5"}, session, out.File());
+    player.Advance(0);
+    EXPECT_EQ(player.Caption(), "first");
+    player.Advance(4999);
+    EXPECT_EQ(player.Caption(), "first");
+    player.Advance(1);
+    EXPECT_EQ(player.Caption(), "second");
+    player.Advance(1999);
+    EXPECT_EQ(player.Caption(), "second");
+    player.Advance(1);
+    EXPECT_EQ(player.Caption(), "");
+    EXPECT_EQ(out.Text(), "say \"first\"\nsay \"second\"\n");
+}
+
+TEST(LessonPlayer, SleepsUntilTheInstrumentShowsAChange) {
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"tick 600"}, session, out.File());
+    player.Advance(0);
+    const auto due = player.Next_Due_Ms();
+    ASSERT_TRUE(due.has_value());
+    EXPECT_GT(*due, 0);
+    EXPECT_LE(*due, 3000) << "the next reading is due within a cycle";
+}
+
+TEST(LessonRecorder, ASessionRecordedAtAnyMomentsReplaysToTheSameLinesAndState) {
+    // A live session: keys at moments that are not whole seconds, the clock advanced in
+    // uneven steps as a shell's real clock does.
+    Temp_Dir liveDir;
+    Output live;
+    Script_Session session(liveDir.Path(), 1024, 700, EPOCH);
+    Lesson_Recorder recorder(session.In().timers.periodsRun, {"a test session", ""});
+    const struct {
+        std::int64_t afterMs;
+        int key;
+    } presses[] = {{2345, KEY_SETPOINT}, {130, KEY_UP}, {4070, KEY_OK}, {999, KEY_RIGHT}, {1, KEY_UP},
+                   {61000, KEY_MENUS}, {250, KEY_DOWN}, {17, KEY_OK}};
+    for (const auto& p : presses) {
+        for (std::int64_t left = p.afterMs; left > 0; left -= 33) session.Advance_Ms(std::min<std::int64_t>(left, 33));
+        session.Host().Click_Key(p.key);
+        recorder.Press(p.key, session.In().timers.periodsRun);
+        std::fprintf(live.File(), "%s\n", Instrument_Show_Line(session.In()).c_str());
+    }
+    session.Advance_Ms(5500);
+    const std::string lesson = recorder.Text(session.In().timers.periodsRun);
+    EXPECT_EQ(lesson.substr(0, 19), "# a test session\n#\n");
+    EXPECT_NE(lesson.find("tick 61\n"), std::string::npos) << lesson;
+    EXPECT_EQ(recorder.Presses(), 8);
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < lesson.size(); at = end + 1) {
+        end = lesson.find('\n', at);
+        lines.push_back(lesson.substr(at, end - at));
+    }
+    const Ran replay = Run_In_Runner(lines);
+    EXPECT_EQ(replay.printed, live.Text());
+    EXPECT_EQ(replay.state, Instrument_State_Line(session.In()));
+    EXPECT_EQ(replay.timerMs / TIMER_BLINK_MS, session.In().timers.periodsRun);
+}
+
+TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
+    struct Case {
+        const char* line;
+        const char* written;  // nullptr: a blank or comment line
+    };
+    for (const Case c : {
+             Case{"press MENUS", "press MENUS"},
+             Case{"  press 1106   # by its code", "press MENUS"},
+             Case{"tick", "tick"},
+             Case{"tick 30", "tick 30"},
+             Case{"blink 4 # comment", "blink 4"},
+             Case{"png out.png display", "png out.png display"},
+             Case{"say \"Press the # key, then \"OK\"\" # a comment", "say \"Press the # key, then \"OK\"\""},
+             Case{"say \"µS and °C\" 5", "say \"µS and °C\" 5"},
+             Case{"say \"\"", "say \"\""},
+             Case{"# only a comment", nullptr},
+             Case{"   ", nullptr},
+         }) {
+        SCOPED_TRACE(c.line);
+        const auto command = Parse_Script_Line(c.line);
+        ASSERT_EQ(command.has_value(), c.written != nullptr);
+        if (command) {
+            EXPECT_EQ(Script_Line(*command), c.written);
+        }
+    }
+}
+
+TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    for (const Case c : {
+             Case{"say hello", "say needs its text in double quotes"},
+             Case{"say \"unclosed", "say's text has no closing quote"},
+             Case{"say \"a\" 3 4", "wrong number of arguments to say"},
+             Case{"say \"a\" soon", "bad count 'soon'"},
+             Case{"press", "wrong number of arguments to press"},
+             Case{"press SIDEWAYS", "unknown key 'SIDEWAYS'"},
+             Case{"png a.png keys", "unknown part 'keys'"},
+             Case{"sayonara", "unknown command 'sayonara'"},
+         }) {
+        SCOPED_TRACE(c.line);
+        try {
+            (void)Parse_Script_Line(c.line);
+            ADD_FAILURE() << "no error";
+        } catch (const Script_Error& e) {
+            EXPECT_EQ(e.message, c.message);
+        }
+    }
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    try {
+        Lesson_Player player({"tick", "", "press NOWHERE"}, session, out.File());
+        ADD_FAILURE() << "no error";
+    } catch (const Script_Error& e) {
+        EXPECT_EQ(e.message, "line 3: unknown key 'NOWHERE'");
+    }
+}
+
+}  // namespace
+}  // namespace m47
+
+#endif
