@@ -207,7 +207,9 @@ TEST_F(Process, ARampThroughAHighSetpointSwitchesTheRelayAndDrivesTheOutput) {
 
         std::vector<int> closed;
         for (int second = 0; second < 150; ++second) {
-            if (second == 60) ASSERT_TRUE(Instrument_Set_Process(host.in, A, Process_Quantity::Conductivity, nominal, 60.0));
+            if (second == 60) {
+                ASSERT_TRUE(Instrument_Set_Process(host.in, A, Process_Quantity::Conductivity, nominal, 60.0));
+            }
             // The panel tick of this second runs, then its ten blink ticks.
             Instrument_Advance(host, host.in, TIMER_SECOND_MS);
             if (S().RelayState[1] == 1) closed.push_back(second);
