@@ -19,6 +19,14 @@
 //   Key_Page       a click on an arrow key on the measurement page: the page changes and a
 //                  measurement cycle runs at once
 //   Repaint        a paint of the whole window after the first one
+//   Cycle_Ramping  Cycle_Steady with the trainer's process ramping on both channels (the
+//                  process model's cost is the difference)
+//   Cycle_Logged   Cycle_Ramping with the cycles recorded and each one's CSV row written
+//                  to a string (what the log adds per cycle, apart from the file write)
+//   Process_Readings  the four readings of a cycle alone, with ramps on both channels
+//   Log_Row        one cycle's sample and its CSV row
+//   Trend_10min, Trend_8h  the Process panel with its trend drawn (desktop app), full
+//                  of samples: 200 over ten minutes, 9600 over eight hours
 // After the table it prints the ratios of each cycle to its floor.
 #include <benchmark/benchmark.h>
 
@@ -37,6 +45,12 @@
 #include "script_host.h"
 #include "shell/lifecycle.h"
 #include "shell/cycle.h"
+#include "shell/training.h"
+#include "sim/recorder.h"
+#include "sim/simulate.h"
+#ifdef M47_BENCH_DESKTOP_VIEW
+#include "process_view.h"
+#endif
 
 namespace {
 
@@ -98,6 +112,54 @@ void Cycle(benchmark::State& state, bool lamps) {
 }
 void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
 void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
+
+void Process_Cycle(benchmark::State& state, bool logged) {
+    Started_Instrument started;
+    Instrument& in = started.In();
+    // Ramps that last longer than the run, the clock moving a second a cycle.
+    (void)Instrument_Set_Process(in, 0, Process_Quantity::Conductivity, 1e-3, 691200.0);
+    (void)Instrument_Set_Process(in, 1, Process_Quantity::Temperature, 80.0, 691200.0);
+    Instrument_Record_Cycles(in, logged);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        in.sim.CycleCountdown = 0;
+        in.display.TextShown = 1;
+        Advance_Process_Clock(in.process, 1000);
+        Instrument_Panel_Tick(started.Host(), in);
+        if (logged) {
+            for (const Cycle_Sample& sample : Instrument_Take_Cycles(in)) bytes += Cycle_Log_Row(sample).size();
+        }
+    }
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+}
+void BM_Cycle_Ramping(benchmark::State& state) { Process_Cycle(state, false); }
+void BM_Cycle_Logged(benchmark::State& state) { Process_Cycle(state, true); }
+
+void BM_Process_Readings(benchmark::State& state) {
+    Started_Instrument started;
+    Instrument& in = started.In();
+    (void)Instrument_Set_Process(in, 0, Process_Quantity::Conductivity, 1e-3, 691200.0);
+    (void)Instrument_Set_Process(in, 1, Process_Quantity::Temperature, 80.0, 691200.0);
+    double sum = 0.0;
+    for (auto _ : state) {
+        Advance_Process_Clock(in.process, 1000);
+        for (int i = 1; i <= 4; ++i) {
+            sum += Simulate_Measurement(started.Host(), in.setup.UnitSetup, in.process, i, in.setup.UnitSetup.measUnit[i], 3);
+        }
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+void BM_Log_Row(benchmark::State& state) {
+    Started_Instrument started;
+    Instrument& in = started.In();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes += Cycle_Log_Row(Make_Cycle_Sample(EPOCH_SECONDS, in.setup.UnitSetup, in.sim, in.process)).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+}
 
 // The rectangles a cycle draws, from the layout of the first paint, and how often the
 // cycle's own drawing covers each: the display is cleared four times (the blink's blank
@@ -170,6 +232,35 @@ void BM_Repaint(benchmark::State& state) {
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 
+#ifdef M47_BENCH_DESKTOP_VIEW
+void Trend(benchmark::State& state, int spanIndex, int samples) {
+    Process_View view(Rect{801, 19, 801 + PROCESS_VIEW_WIDTH, 19 + 531});
+    for (int i = 0; i < samples; ++i) {
+        Cycle_Sample s;
+        s.calendarSeconds = EPOCH_SECONDS + 3 * i;
+        for (int m = 1; m <= 4; ++m) s.value[m] = (m % 2 ? 5e-8 : 25.0) * (1.0 + 0.001 * (i % 7));
+        s.current[1] = 4.0 + (i % 160) * 0.1;
+        s.relay[1] = (i / 50) % 2;
+        s.spSignal[1] = 1;
+        s.spType[1] = 1;
+        s.spValue[1] = 5.2e-8;
+        view.Add_Sample(s);
+    }
+    bool handled = false;
+    for (int k = 0; k <= spanIndex; ++k) (void)view.Key(Panel_Key::Back_Tab, Process_State{}, handled);
+    // Back_Tab from no focus reaches the last span button; Space there chooses it.
+    (void)view.Key(Panel_Key::Space, Process_State{}, handled);
+    Framebuffer frame(801 + PROCESS_VIEW_WIDTH, 550, 0);
+    for (auto _ : state) {
+        Software_Canvas dc(frame, Embedded_Pictures());
+        view.Draw(dc, Process_State{});
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+}
+void BM_Trend_10min(benchmark::State& state) { Trend(state, 2, 200); }
+void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(TREND_SAMPLES_MAX)); }
+#endif
+
 BENCHMARK(BM_Cycle);
 BENCHMARK(BM_Cycle_Steady);
 BENCHMARK(BM_Floor);
@@ -179,6 +270,14 @@ BENCHMARK(BM_Overdraw_Steady);
 BENCHMARK(BM_Key_Menu);
 BENCHMARK(BM_Key_Page);
 BENCHMARK(BM_Repaint);
+BENCHMARK(BM_Cycle_Ramping);
+BENCHMARK(BM_Cycle_Logged);
+BENCHMARK(BM_Process_Readings);
+BENCHMARK(BM_Log_Row);
+#ifdef M47_BENCH_DESKTOP_VIEW
+BENCHMARK(BM_Trend_10min);
+BENCHMARK(BM_Trend_8h);
+#endif
 
 // The console table as usual, and for the ratios the CPU time of every benchmark: the
 // fastest of its repetitions, or their median when only the aggregates are reported
@@ -204,6 +303,8 @@ public:
         Print_Ratio("BM_Cycle_Steady", "BM_Floor_Steady", "steady cycle / floor without the lamps");
         Print_Ratio("BM_Overdraw", "BM_Floor", "the cycle's own fills / floor");
         Print_Ratio("BM_Overdraw_Steady", "BM_Floor_Steady", "the steady cycle's own fills / floor");
+        Print_Ratio("BM_Cycle_Ramping", "BM_Cycle_Steady", "steady cycle ramping / steady cycle");
+        Print_Ratio("BM_Cycle_Logged", "BM_Cycle_Steady", "steady cycle ramping, logged / steady");
     }
 
 private:

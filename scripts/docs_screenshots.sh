@@ -8,6 +8,8 @@
 # OUT_DIR/m47qv-linux-1280x800.png    a 1280x800 screen, the window as it opens
 # OUT_DIR/m47qv-linux-1920x1080.png   a 1920x1080 screen, the window maximised: the panel
 #                                     filling it
+# OUT_DIR/m47qv-linux-process.png     the window with the Process panel and the trend, while
+#                                     a ramp of channel A's resistivity trips relay 1
 set -euo pipefail
 
 app=$(readlink -f "$1")
@@ -76,7 +78,55 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
   rm -rf "$work/app" "$work/config"
 }
 
+# The Process panel: setpoint 1 at 5 uS/cm on A drives relay 1, output 1 follows A over
+# 0..10 uS/cm; after 20 s of the nominal water, A's resistivity ramps to 50 kohm-cm (20
+# uS/cm) over 60 s, crossing the setpoint near its end. The window alone, with its frame.
+shoot_process() {  # shoot_process OUT_FILE
+  local n display wid
+  PYTHONPATH=$root/tests/support python3 - "$work/M47SETUP.SET" <<'PY'
+import struct, sys
+from setup_record import defaults_record
+r = bytearray(defaults_record())
+struct.pack_into("<i", r, 40 + 4, 1)     # spSignal[1]: A
+struct.pack_into("<i", r, 60 + 4, 1)     # spType[1]: High
+struct.pack_into("<i", r, 80 + 4, 1)     # spRelay[1]: relay 1
+struct.pack_into("<d", r, 104 + 8, 5e-6) # spValue[1]
+struct.pack_into("<i", r, 464 + 4, 1)    # aoutSignal[1]: A
+struct.pack_into("<d", r, 504 + 8, 1e-5) # aoutMax[1]
+struct.pack_into("<i", r, 544, 1)        # serialOutput
+open(sys.argv[1], "wb").write(r)
+PY
+  for n in $(seq 121 160); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
+  done
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display SDL_VIDEODRIVER=x11 XDG_CONFIG_HOME=$work/config
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 1
+  mkdir -p "$work/app"
+  cp "$app" "$work/app/m47qv"
+  cp "$work/M47SETUP.SET" "$work/app/"
+  "$work/app/m47qv" >/dev/null 2>&1 &
+  app_pid=$!
+  wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
+  xdotool mousemove 0 0
+  sleep 3
+  xdotool key F9
+  sleep 20
+  xdotool key Tab Tab Tab Tab 6 0 Return shift+Tab shift+Tab 5 e 4 Return Escape
+  sleep 66
+  import -frame -window "$wid" "$1"
+  kill "$app_pid"; wait "$app_pid" || true; app_pid=""
+  kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=""
+  kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+  rm -rf "$work/app" "$work/config"
+}
+
 mkdir -p "$out"
 shoot 1280x800 "$out/m47qv-linux-1280x800.png"
 shoot 1920x1080 "$out/m47qv-linux-1920x1080.png" maximise
-echo "docs_screenshots: $out/m47qv-linux-1280x800.png $out/m47qv-linux-1920x1080.png"
+shoot_process "$out/m47qv-linux-process.png"
+echo "docs_screenshots: $out/m47qv-linux-1280x800.png $out/m47qv-linux-1920x1080.png $out/m47qv-linux-process.png"

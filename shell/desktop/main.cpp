@@ -7,8 +7,10 @@
 // timer that falls due, and sends to the window only what changed.
 // Beside it: where the files are (paths), the keyboard's keys and their hints (keyboard),
 // the menu bar (menu_bar) and the About box (about_box), the picture fitted to the window
-// (view, damage, presenter), the window's sizes (window_size) and the window manager's
-// part (window_manager).
+// (view, damage, presenter), the window's sizes (window_size), the window manager's
+// part (window_manager), and the trainer's Process panel with the trend (process_view),
+// shown beside the panel's picture: the framebuffer the window shows then grows to the
+// right, and the window with it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "about_box.h"
+#include "cycle_log_file.h"
 #include "desktop_host.h"
 #include "file_chooser.h"
 #include "key_press.h"
@@ -32,12 +35,14 @@
 #include "paths.h"
 #include "posix_files.h"
 #include "presenter.h"
+#include "process_view.h"
 #include "raster/software_canvas.h"
 #include "replay.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell_clocks.h"
 #include "shell/text.h"
+#include "shell/training.h"
 #include "single_instance.h"
 #include "window_manager.h"
 #include "window_size.h"
@@ -82,7 +87,10 @@ public:
           host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
           press_(host_),
-          frameSize_(Frame_Size(natural)) {
+          natural_(natural),
+          frameSize_(Frame_Size(natural)),
+          process_(Rect{natural.width, MENU_BAR_HEIGHT, natural.width + PROCESS_VIEW_WIDTH,
+                        MENU_BAR_HEIGHT + natural.height}) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
         host_.onPause = [this] { Present_If_Changed(); };
@@ -123,6 +131,8 @@ public:
         host_.Mark_Dirty();
         // Every pause of the instrument shows what it drew first (the start-up lines).
         Instrument_Create(host_, in_, files_);
+        // The trend records from the start, whether or not the panel is shown.
+        Instrument_Record_Cycles(in_, true);
         Trace("client %d %d", host_.Client_Width(), host_.Client_Height());
         Instrument_Paint(host_, in_, host_.Client_Width(), host_.Client_Height());
         Present_If_Changed();
@@ -167,7 +177,22 @@ private:
             return;
         }
         if (!liveStarted_) return;
-        if (timers_.Catch_Up(host_, in_, SDL_GetTicks64())) Trace_Display();
+        if (timers_.Catch_Up(host_, in_, SDL_GetTicks64())) {
+            Take_Cycles();
+            Trace_Display();
+        }
+    }
+
+    // The cycles run since the last time: to the trend, and to the log while it is on.
+    void Take_Cycles() {
+        const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+        if (samples.empty()) return;
+        for (const Cycle_Sample& sample : samples) process_.Add_Sample(sample);
+        if (log_.Is_Open() && !log_.Write(samples)) {
+            Trace("log failed");
+            Show_Notice("The CSV log cannot be written");
+        }
+        if (processShown_) panelDirty_ = true;
     }
 
     // Until the next tick whose effect can be seen; the ticks before it only count down, and
@@ -233,6 +258,12 @@ private:
             Open_Menu(Menu_At(p), p);
             return;
         }
+        if (processShown_ && !replay_ && p.x >= natural_.width) {
+            Apply(process_.Click(p, Instrument_Process(in_)));
+            Trace("focus %s", process_.Focused_Name().c_str());
+            panelDirty_ = true;
+            return;
+        }
         if (replay_) return;  // a replay's keys are the lesson's
         // A second click soon after the first is a double click, which the keys ignore.
         press_.Pointer_Down(p, clicks % 2 == 0);
@@ -257,6 +288,7 @@ private:
         Trace("key %d", given);
         Instrument_Key_Command(host_, in_, key);
         if (recorder_) recorder_->Press(given, in_.timers.periodsRun);
+        Take_Cycles();
         Trace_Display();
     }
 
@@ -279,6 +311,15 @@ private:
             Replay_Key(sym, k.repeat != 0);
             return;
         }
+        if (sym == SDLK_F9) {
+            if (k.repeat == 0) Toggle_Process_Panel();
+            return;
+        }
+        if (ctrl && sym == SDLK_l) {
+            if (k.repeat == 0) Toggle_Log();
+            return;
+        }
+        if (processShown_ && Process_Key(k)) return;
         if (ctrl && sym == SDLK_c) {
             SDL_SetClipboardText(Windows1252_To_Utf8(Instrument_Display_Text(in_)).c_str());
             Show_Notice("Copied");
@@ -387,6 +428,8 @@ private:
             case Menu_Command::Quit: quit_ = true; break;
             case Menu_Command::Keys: Toggle_Hints(); break;
             case Menu_Command::About: Open_About(); break;
+            case Menu_Command::Process_Panel: Toggle_Process_Panel(); break;
+            case Menu_Command::Log: Toggle_Log(); break;
             case Menu_Command::None: break;
         }
     }
@@ -405,6 +448,113 @@ private:
         hints_ = !hints_;
         Trace("hints %s", hints_ ? "on" : "off");
         host_.Mark_Dirty();
+    }
+
+    // ---- the Process panel and the log ------------------------------------------------------
+
+    // Shows or hides the panel; the window grows or shrinks by its width, at the whole
+    // factor it had where the screen holds that.
+    void Toggle_Process_Panel() {
+        const Client_Size old = frameSize_;
+        processShown_ = !processShown_;
+        frameSize_ = Client_Size{natural_.width + (processShown_ ? PROCESS_VIEW_WIDTH : 0), old.height};
+        Trace("frame %d %d", frameSize_.width, frameSize_.height);
+        const Client_Size now = Window_Size();
+        const int factor = std::max(1, now.width / std::max(old.width, 1));
+        const Client_Size wanted{frameSize_.width * factor, frameSize_.height * factor};
+        const Client_Size largest = Largest_Client_Size(window_);
+        Resize_To(Fits_Within(wanted, largest) ? wanted : Fitted_Window_Size(frameSize_, largest));
+        panelDirty_ = true;
+        host_.Mark_Dirty();
+    }
+
+    // The keys of the panel's focused control; Tab enters the panel. False when the key is
+    // not the panel's.
+    bool Process_Key(const SDL_KeyboardEvent& k) {
+        const SDL_Keycode sym = k.keysym.sym;
+        const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
+        std::optional<Panel_Key> key;
+        switch (sym) {
+            case SDLK_TAB: key = shift ? Panel_Key::Back_Tab : Panel_Key::Tab; break;
+            case SDLK_LEFT: key = Panel_Key::Left; break;
+            case SDLK_RIGHT: key = Panel_Key::Right; break;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: key = Panel_Key::Enter; break;
+            case SDLK_SPACE: key = Panel_Key::Space; break;
+            case SDLK_BACKSPACE: key = Panel_Key::Backspace; break;
+            case SDLK_ESCAPE: key = Panel_Key::Escape; break;
+            default: break;
+        }
+        bool handled = false;
+        if (key) {
+            Apply(process_.Key(*key, Instrument_Process(in_), handled));
+        } else if (process_.Has_Focus()) {
+            // The characters of a number, from the main keys and the keypad.
+            char c = 0;
+            if (sym >= SDLK_0 && sym <= SDLK_9) c = static_cast<char>('0' + (sym - SDLK_0));
+            if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) c = static_cast<char>('1' + (sym - SDLK_KP_1));
+            if (sym == SDLK_KP_0) c = '0';
+            if (sym == SDLK_PERIOD || sym == SDLK_KP_PERIOD) c = '.';
+            if (sym == SDLK_e) c = 'e';
+            if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) c = '-';
+            if (sym == SDLK_PLUS || sym == SDLK_KP_PLUS || (sym == SDLK_EQUALS && shift)) c = '+';
+            handled = c != 0 && process_.Type(c);
+        }
+        if (handled) {
+            Trace("focus %s", process_.Focused_Name().c_str());
+            panelDirty_ = true;
+        }
+        return handled;
+    }
+
+    // What the panel asked for, to the instrument.
+    void Apply(const Panel_Action& a) {
+        bool ok = true;
+        switch (a.kind) {
+            case Panel_Action_Kind::None: return;
+            case Panel_Action_Kind::Span: panelDirty_ = true; return;
+            case Panel_Action_Kind::Resistivity:
+                ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Resistivity, a.value, a.rampSeconds);
+                Trace("process %c resistivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
+                break;
+            case Panel_Action_Kind::Temperature:
+                ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Temperature, a.value, a.rampSeconds);
+                Trace("process %c temperature %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
+                break;
+            case Panel_Action_Kind::Preset:
+                ok = Instrument_Process_Preset(in_, a.channel, a.preset);
+                Trace("process %c preset %s", 'A' + a.channel, a.preset.c_str());
+                break;
+            case Panel_Action_Kind::Fault:
+                ok = Instrument_Set_Fault(in_, a.channel, a.fault);
+                Trace("fault %c %s", 'A' + a.channel, std::string(Process_Fault_Name(a.fault)).c_str());
+                break;
+        }
+        if (!ok) Show_Notice("Out of range");
+        panelDirty_ = true;
+    }
+
+    // FILE > CSV log: starts a log beside the instrument's files, named by the start's
+    // time, or stops the one running.
+    void Toggle_Log() {
+        if (log_.Is_Open()) {
+            Take_Cycles();
+            Trace("log stopped %s", log_.Path().c_str());
+            log_.Close();
+            Show_Notice("CSV log stopped");
+            return;
+        }
+        const std::string exe = Instrument_Executable_Path();
+        const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + Utc_Now(true) + ".csv";
+        // Cycles before the start are the trend's only.
+        Take_Cycles();
+        if (!log_.Open(path)) {
+            Trace("log failed %s", path.c_str());
+            Show_Notice("The CSV log cannot be written");
+            return;
+        }
+        Trace("log started %s", path.c_str());
+        Show_Notice("CSV log started");
     }
 
     // ---- the notice -----------------------------------------------------------------------
@@ -447,6 +597,8 @@ private:
             const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
             drawn.insert(drawn.end(), replayed.begin(), replayed.end());
         }
+        if (processShown_ && panelDirty_) drawn.push_back(process_.Area());
+        panelDirty_ = false;
         if (!drawn.empty() || presenter_.Stale()) Show(drawn);
     }
 
@@ -455,8 +607,8 @@ private:
     // on.
     void Show(const std::vector<Rect>& drawn) {
         const Framebuffer* shown = replay_ ? &replayFrame_ : &host_.Frame();
-        if (about_ || hints_ || openMenu_ != MENU_NONE || !notice_.empty()) {
-            composed_ = *shown;
+        if (about_ || hints_ || openMenu_ != MENU_NONE || !notice_.empty() || processShown_) {
+            Compose_Frame(*shown);
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
             if (!notice_.empty()) Draw_Notice(dc, composed_, notice_);
@@ -483,6 +635,25 @@ private:
             Trace("view %d %d %d %d in %d %d", view.picture.left, view.picture.top, view.picture.Width(),
                   view.picture.Height(), view.windowWidth, view.windowHeight);
         }
+    }
+
+    // The framebuffer the window shows: the instrument's, with the Process panel beside it
+    // when it is shown (the menu bar drawn on across the panel's width).
+    void Compose_Frame(const Framebuffer& frame) {
+        if (!processShown_) {
+            composed_ = frame;
+            return;
+        }
+        if (composed_.width != frameSize_.width || composed_.height != frameSize_.height) {
+            composed_ = Framebuffer(frameSize_.width, frameSize_.height, Pixel_Of(MENU_BAR_COLOR));
+        }
+        for (int y = 0; y < frame.height; ++y) {
+            std::copy_n(&frame.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width)],
+                        frame.width, &composed_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(composed_.width)]);
+        }
+        Software_Canvas dc(composed_, Embedded_Pictures());
+        dc.Fill_Rect(Rect{frame.width, 0, composed_.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
+        process_.Draw(dc, Instrument_Process(in_));
     }
 
     void Raise() {
@@ -649,6 +820,8 @@ private:
         SDL_GetWindowSize(window_, &w, &h);
         placement.normalPosition = Rect{x, y, x + w, y + h};
         Instrument_Close(host_, in_, files_, placement, true);
+        Take_Cycles();
+        log_.Close();
         Trace("closed");
     }
 
@@ -678,8 +851,13 @@ private:
     Key_Press press_;
     Posix_File_System files_;
     Single_Instance* instance_ = nullptr;
-    const Client_Size frameSize_;
+    const Client_Size natural_;
+    Client_Size frameSize_;  // what the window shows: the framebuffer, and the panel when shown
     Framebuffer composed_;
+    Process_View process_;
+    bool processShown_ = false;
+    bool panelDirty_ = false;
+    Cycle_Log_File log_;
     Window_View tracedView_;
     Real_Time_Timers timers_;
     int openMenu_ = MENU_NONE;

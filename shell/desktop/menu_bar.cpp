@@ -22,7 +22,7 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[4];
+    Item items[6];
     int count;
 };
 
@@ -31,9 +31,11 @@ constexpr Menu MENUS[] = {
      {{"Play lesson...", "", Menu_Command::Play_Lesson},
       {"Record lesson", "", Menu_Command::Record_Lesson},
       {"Stop recording", "", Menu_Command::Stop_Recording},
+      {"Process panel", "F9", Menu_Command::Process_Panel},
+      {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
       {"Quit", "Ctrl+Q", Menu_Command::Quit}},
-     4},
-    {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}, {}, {}}, 2},
+     6},
+    {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}, {}, {}, {}, {}}, 2},
 };
 
 int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_WIDTH; }

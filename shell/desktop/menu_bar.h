@@ -1,5 +1,5 @@
 // The desktop app's menu bar, drawn by hand on the software canvas over the framebuffer's
-// top MENU_BAR_HEIGHT rows: FILE (the lessons, Quit) and HELP (the key map, About), each opening a menu
+// top MENU_BAR_HEIGHT rows: FILE (the lessons, the Process panel, the CSV log, Quit) and HELP (the key map, About), each opening a menu
 // below its label; and the short notice the app shows under the bar ("Copied").
 #pragma once
 
@@ -13,7 +13,7 @@ namespace m47 {
 
 inline constexpr Color MENU_BAR_COLOR = 0xD4D0C8;
 
-enum class Menu_Command { None, Play_Lesson, Record_Lesson, Stop_Recording, Quit, Keys, About };
+enum class Menu_Command { None, Play_Lesson, Record_Lesson, Stop_Recording, Process_Panel, Log, Quit, Keys, About };
 
 inline constexpr int MENU_NONE = -1;
 inline constexpr int MENU_FILE = 0;

@@ -62,7 +62,11 @@ void Lesson_Player::Begin_Next() {
                 return;
             case Script_Verb::Show:
             case Script_Verb::State:
-            case Script_Verb::Png: session_.Run(c, out_); break;
+            case Script_Verb::Png:
+            case Script_Verb::Process:
+            case Script_Verb::Preset:
+            case Script_Verb::Fault:
+            case Script_Verb::Log: session_.Run(c, out_); break;
         }
     }
 }

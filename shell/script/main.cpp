@@ -5,8 +5,9 @@
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
 // input (the language of script_language.h: press KEY, tick [N], blink [N], show, state,
-// png FILE [display], say "TEXT", quit). A bad command or argument stops the run with its
-// line number on standard error and exit status 2.
+// png FILE [display], say "TEXT", quit, and the trainer's process A|B ..., fault A|B ...,
+// log FILE|off). A bad command or argument stops the run with its line number on standard
+// error and exit status 2.
 //
 // The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
 // without reading the rest), tick takes at most ten years of seconds and blink the same

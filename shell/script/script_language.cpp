@@ -71,6 +71,72 @@ Script_Command Parse_Say(std::string_view rest) {
     return c;
 }
 
+int Channel(const std::string& word) {
+    if (word == "A") return 0;
+    if (word == "B") return 1;
+    throw Script_Error{"unknown channel " + Quoted(word) + " (A or B)"};
+}
+
+double Value(const std::string& word, bool (*valid)(double), const char* range) {
+    const auto v = Parse_Number<double>(word);
+    if (!v || !valid(*v)) throw Script_Error{"bad value " + Quoted(word) + " (" + range + ")"};
+    return *v;
+}
+
+struct Named_Quantity {
+    const char* name;
+    Process_Quantity quantity;
+    bool (*valid)(double);
+    const char* range;
+};
+
+constexpr Named_Quantity QUANTITIES[] = {
+    {"resistivity", Process_Quantity::Resistivity, Process_Resistivity_Valid, "ohm-cm, 0.01..1e10"},
+    {"conductivity", Process_Quantity::Conductivity, Process_Conductivity_Valid, "S/cm, 1e-10..100"},
+    {"temperature", Process_Quantity::Temperature, Process_Temperature_Valid, "degrees C, -50..250"},
+};
+
+// process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS], process A|B preset NAME
+Script_Command Parse_Process(const std::vector<std::string>& words) {
+    if (words.size() < 4 || words.size() > 6) throw Script_Error{"wrong number of arguments to process"};
+    Script_Command c;
+    c.channel = Channel(words[1]);
+    const std::string& what = words[2];
+    if (what == "preset") {
+        if (words.size() != 4) throw Script_Error{"wrong number of arguments to process preset"};
+        if (Find_Process_Preset(words[3]) == nullptr) {
+            std::string names;
+            for (const Process_Preset& p : Process_Presets()) names += (names.empty() ? "" : ", ") + std::string(p.name);
+            throw Script_Error{"unknown preset " + Quoted(words[3]) + " (" + names + ")"};
+        }
+        c.verb = Script_Verb::Preset;
+        c.text = words[3];
+        return c;
+    }
+    const Named_Quantity* q = nullptr;
+    for (const Named_Quantity& n : QUANTITIES) {
+        if (what == n.name) q = &n;
+    }
+    if (q == nullptr) {
+        throw Script_Error{"unknown process value " + Quoted(what) + " (resistivity, conductivity, temperature, preset)"};
+    }
+    if (words.size() != 4 && words.size() != 6) throw Script_Error{"wrong number of arguments to process " + what};
+    c.verb = Script_Verb::Process;
+    c.quantity = q->quantity;
+    c.value = Value(words[3], q->valid, q->range);
+    if (words.size() == 6) {
+        if (words[4] != "ramp") throw Script_Error{"expected ramp SECONDS, not " + Quoted(words[4])};
+        c.rampSeconds = Value(words[5], Process_Ramp_Seconds_Valid, "seconds, 0..691200");
+    }
+    return c;
+}
+
+std::string Number_Text(double v) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, ec == std::errc{} ? end : text);
+}
+
 }  // namespace
 
 std::string Quoted(std::string_view word) {
@@ -121,6 +187,20 @@ std::optional<Script_Command> Parse_Script_Line(std::string_view line) {
         c.verb = Script_Verb::Png;
         c.text = words[1];
         c.displayOnly = words.size() == 3;
+    } else if (verb == "process") {
+        return Parse_Process(words);
+    } else if (verb == "fault") {
+        arguments(2, 2);
+        c.verb = Script_Verb::Fault;
+        c.channel = Channel(words[1]);
+        if (!Parse_Process_Fault(words[2], c.fault)) {
+            throw Script_Error{"unknown fault " + Quoted(words[2]) + " (open, short, temperature, none)"};
+        }
+    } else if (verb == "log") {
+        arguments(1, 1);
+        c.verb = Script_Verb::Log;
+        c.logOff = words[1] == "off";
+        if (!c.logOff) c.text = words[1];
     } else {
         throw Script_Error{"unknown command " + Quoted(verb)};
     }
@@ -137,6 +217,17 @@ std::string Script_Line(const Script_Command& c) {
         case Script_Verb::Png: return "png " + c.text + (c.displayOnly ? " display" : "");
         case Script_Verb::Say: return "say \"" + c.text + "\"" + (c.count ? " " + std::to_string(c.count) : "");
         case Script_Verb::Quit: return "quit";
+        case Script_Verb::Process: {
+            static constexpr const char* NAMES[] = {"resistivity", "conductivity", "temperature"};
+            std::string line = std::string("process ") + (c.channel == 0 ? "A " : "B ") +
+                               NAMES[static_cast<int>(c.quantity)] + " " + Number_Text(c.value);
+            if (c.rampSeconds > 0.0) line += " ramp " + Number_Text(c.rampSeconds);
+            return line;
+        }
+        case Script_Verb::Preset: return std::string("process ") + (c.channel == 0 ? "A" : "B") + " preset " + c.text;
+        case Script_Verb::Fault:
+            return std::string("fault ") + (c.channel == 0 ? "A " : "B ") + std::string(Process_Fault_Name(c.fault));
+        case Script_Verb::Log: return c.logOff ? "log off" : "log " + c.text;
     }
     return {};
 }

@@ -9,6 +9,12 @@
 //   say "TEXT" [SECONDS]  a caption: printed as given; a replay shows it under the panel
 //                    until the next say (or for SECONDS)
 //   quit             close the instrument (saving its files) and stop
+//   process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS]
+//                    the trainer's process of a channel (ohm-cm, S/cm, degrees C), at once
+//                    or linearly over SECONDS of the instrument's clock
+//   process A|B preset NAME   a preset (sim/process.h)
+//   fault A|B open|short|temperature|none   a sensor fault, or none
+//   log FILE, log off  start (FILE new or emptied) or stop the CSV log of the cycles
 //
 // A '#' starts a comment, except inside say's quotes. Parsing is separate from running so
 // that the runner and the desktop app's replay read a line the same way.
@@ -21,6 +27,8 @@
 #include <string_view>
 
 #include "shell/scheduler.h"
+#include "shell/training.h"
+#include "sim/process.h"
 
 namespace m47 {
 
@@ -29,14 +37,20 @@ inline constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_S
 inline constexpr long MAX_SAY_SECONDS = 24L * 60 * 60;
 inline constexpr std::size_t QUOTE_LIMIT = 40;
 
-enum class Script_Verb { Press, Tick, Blink, Show, State, Png, Say, Quit };
+enum class Script_Verb { Press, Tick, Blink, Show, State, Png, Say, Quit, Process, Preset, Fault, Log };
 
 struct Script_Command {
     Script_Verb verb = Script_Verb::Show;
     int key = 0;             // press
     long count = 1;          // tick, blink; say: seconds the caption stays, 0 until the next
-    std::string text;        // png: the file; say: the caption, as given (UTF-8)
+    std::string text;        // png, log: the file; say: the caption, as given (UTF-8); preset: its name
     bool displayOnly = false;  // png display
+    bool logOff = false;       // log off
+    int channel = 0;           // process, preset, fault: 0 = A, 1 = B
+    Process_Quantity quantity = Process_Quantity::Resistivity;  // process
+    double value = 0.0;        // process: in ohm-cm, S/cm or degrees C, within its range
+    double rampSeconds = 0.0;  // process
+    Process_Fault fault = Process_Fault::None;  // fault
 };
 
 // A bad line: what is wrong with it.

@@ -6,6 +6,7 @@
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
+#include "shell/training.h"
 
 namespace m47 {
 
@@ -29,7 +30,15 @@ Script_Session::Script_Session(std::string directory, int w, int h, std::int64_t
     Instrument_Paint(host_, in_, w, h);
 }
 
-void Script_Session::Advance_Ms(std::int64_t ms) { Instrument_Advance(host_, in_, ms); }
+void Script_Session::Advance_Ms(std::int64_t ms) {
+    Instrument_Advance(host_, in_, ms);
+    if (Instrument_Recording(in_)) Write_Log();
+}
+
+void Script_Session::Write_Log() {
+    const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+    if (log_.Is_Open() && !log_.Write(samples)) throw Script_Error{"cannot write the log"};
+}
 
 bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
     switch (c.verb) {
@@ -50,6 +59,25 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
             break;
         }
         case Script_Verb::Quit: Close(); return false;
+        case Script_Verb::Process:
+            if (!Instrument_Set_Process(in_, c.channel, c.quantity, c.value, c.rampSeconds)) {
+                throw Script_Error{"bad value " + Quoted(std::to_string(c.value))};
+            }
+            break;
+        case Script_Verb::Preset:
+            if (!Instrument_Process_Preset(in_, c.channel, c.text)) throw Script_Error{"unknown preset " + Quoted(c.text)};
+            break;
+        case Script_Verb::Fault: (void)Instrument_Set_Fault(in_, c.channel, c.fault); break;
+        case Script_Verb::Log:
+            Write_Log();
+            if (c.logOff) {
+                log_.Close();
+                Instrument_Record_Cycles(in_, false);
+            } else {
+                if (!log_.Open(c.text)) throw Script_Error{"cannot write " + Quoted(c.text)};
+                Instrument_Record_Cycles(in_, true);
+            }
+            break;
     }
     std::fflush(out);
     return true;
@@ -61,6 +89,10 @@ void Script_Session::Close() {
     Window_Placement placement;
     placement.normalPosition = Rect{0, 0, host_.Client_Width(), host_.Client_Height()};
     Instrument_Close(host_, in_, files_, placement, true);
+    // The last cycles to the log; a write that fails now has nothing left to stop.
+    const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+    if (log_.Is_Open()) (void)log_.Write(samples);
+    log_.Close();
 }
 
 }  // namespace m47

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cycle_log_file.h"
 #include "posix_files.h"
 #include "script_host.h"
 #include "script_language.h"
@@ -22,11 +23,12 @@ public:
     Script_Session& operator=(const Script_Session&) = delete;
 
     // Runs a command, printing what show, state and say print on `out`. Returns false at
-    // quit, which has closed the instrument. Throws Script_Error when a picture cannot be
-    // written.
+    // quit, which has closed the instrument. Throws Script_Error when a picture or the
+    // log cannot be written.
     bool Run(const Script_Command& command, std::FILE* out);
 
-    // The instrument's clock moves on by `ms`: the periods that end meanwhile run.
+    // The instrument's clock moves on by `ms`: the periods that end meanwhile run, and the
+    // cycles they ran go to the log while it is on.
     void Advance_Ms(std::int64_t ms);
     // Closes the instrument as the programs do at exit, writing its files (once).
     void Close();
@@ -35,9 +37,12 @@ public:
     Instrument& In() { return in_; }
 
 private:
+    void Write_Log();
+
     Instrument in_;
     Script_Host host_;
     Posix_File_System files_;
+    Cycle_Log_File log_;
     bool closed_ = false;
 };
 

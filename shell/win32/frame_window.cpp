@@ -6,6 +6,7 @@
 
 #include "panel/keys.h"
 #include "panel/pictures.h"
+#include "process_dialog.h"
 #include "resource.h"
 #include "shell/about.h"
 #include "shell/files.h"
@@ -141,6 +142,9 @@ bool On_Command(HWND window, WPARAM command) {
             return true;
         case IDM_KEYS:
             MessageBoxA(window, KEY_MAP_TEXT, "Keys", MB_OK | MB_ICONINFORMATION);
+            return true;
+        case IDM_PROCESS:
+            Open_Process_Dialog(window);
             return true;
         case KEY_MEASURE:
         case KEY_SETPOINT:

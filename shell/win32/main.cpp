@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "frame_window.h"
+#include "process_dialog.h"
 #include "shell/lifecycle.h"
 #include "shell/files.h"
 #include "trace.h"
@@ -90,6 +91,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     const HACCEL keys = LoadAcceleratorsA(instance, "MAIN_KEYS");
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        // The Process dialog takes its own keys (Tab, Enter, typing) while it has the focus.
+        if (const HWND dialog = Process_Dialog(); dialog != nullptr && IsDialogMessageA(dialog, &msg)) continue;
         if (keys != nullptr && TranslateAcceleratorA(window, keys, &msg) != 0) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

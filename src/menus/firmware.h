@@ -17,6 +17,8 @@
 #include "panel/display.h"
 #include "panel/layout.h"
 #include "setup/unit_setup.h"
+#include "sim/process.h"
+#include "sim/recorder.h"
 #include "sim/sim_state.h"
 
 namespace m47 {
@@ -33,6 +35,10 @@ struct Firmware {
     Config_Screens_State configScreens;
     System_Screens_State systemScreens;
     Diagnostic_State diagnosticScreen;
+    // The trainer's process and the cycles recorded for a log or a trend: not part of the
+    // configuration, and untouched by the defaults.
+    Process_State process;
+    Recorder_State recorder;
 };
 
 // Writes the defaults into the live record (Set_Record_Defaults) and resets the runtime

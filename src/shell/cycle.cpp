@@ -5,6 +5,7 @@
 #include "setup/units.h"
 #include "sim/control.h"
 #include "sim/pages.h"
+#include "sim/recorder.h"
 #include "sim/simulate.h"
 #include "sim/terminal.h"
 
@@ -38,16 +39,16 @@ bool Run_Measurement_Cycle(Host& window, Firmware& fw) {
 
     // Readings: the calibration screen's, the verify line's, or the four measurements.
     if (s.CalLiveReading != 0) {
-        s.CalReading = Simulate_Cal_Reading(window, u, fw.calibration, fw.calibration.CalItem);
+        s.CalReading = Simulate_Cal_Reading(window, u, fw.process, fw.calibration, fw.calibration.CalItem);
         Show_Cal_Reading(window, s, fw.calibration, d, fw.panel);
     } else if (s.VerifyActive != 0) {
-        s.VerifyReading1 = Simulate_Cal_Reading(window, u, fw.calibration, 0);
-        s.VerifyReading2 = Simulate_Cal_Reading(window, u, fw.calibration, 2);
+        s.VerifyReading1 = Simulate_Cal_Reading(window, u, fw.process, fw.calibration, 0);
+        s.VerifyReading2 = Simulate_Cal_Reading(window, u, fw.process, fw.calibration, 2);
         Show_Verify_Readings(window, u, s, fw.calibration, d, fw.panel, UNIT_OHM_CM, UNIT_DEGC);
     } else {
         for (int i = 1; i <= 4; ++i) {
             const int channel = (i <= 2) ? 0 : 1;
-            s.MeasValue[i] = Simulate_Measurement(window, u, i, u.measUnit[i], u.averaging[channel]);
+            s.MeasValue[i] = Simulate_Measurement(window, u, fw.process, i, u.measUnit[i], u.averaging[channel]);
         }
         for (int sp = 1; sp <= 4; ++sp) s.SetpointActive[sp] = 0;
         for (int i = 1; i <= 4; ++i) s.MeasAlarm[i] = Test_Setpoints(u, s, i, s.MeasValue[i]);
@@ -64,6 +65,7 @@ bool Run_Measurement_Cycle(Host& window, Firmware& fw) {
                   PIC_TERMINAL_MASK);
     for (int r = 1; r <= 4; ++r) s.RelayState[r] = Compute_Relay_State(u, s, r);
     Draw_Relay_Lamps(window, panel, s.RelayState);
+    if (fw.recorder.recording) Record_Cycle(fw.recorder, Make_Cycle_Sample(window.Calendar_Seconds(), u, s, fw.process));
     return true;
 }
 

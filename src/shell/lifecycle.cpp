@@ -137,6 +137,8 @@ void Instrument_Window_Moved(Host& window, Instrument& in, const Rect& windowRec
 void Instrument_Panel_Tick(Host& window, Instrument& in) { Run_Measurement_Cycle(window, in); }
 
 bool Blink_Timer_Tick(Instrument& in) {
+    // The blink timer is the instrument's clock: the process's ramps move on with it.
+    Advance_Process_Clock(in.process, TIMER_BLINK_MS);
     Display_State& d = in.display;
     if (d.BlinkCountdown >= 0) d.BlinkCountdown -= 1;
     return d.BlinkCountdown == 0 && d.BlinkTarget;

@@ -7,6 +7,7 @@
 #include "boundary/host.h"
 #include "setup/unit_setup.h"
 #include "setup/units.h"
+#include "sim/process.h"
 #include "sim/sim_state.h"
 
 namespace m47 {
@@ -25,11 +26,18 @@ double Draw_Noise(Host& host);
 // The full width of the noise factor for an averaging setting; unknown settings get the widest.
 double Noise_Amplitude(int averaging);
 
-// The simulated value of measurement 1..4 in a unit; 0.0 for an unknown unit or index.
+// The simulated value of measurement 1..4 in a unit, of the process its channel measures
+// (1, 2: channel A; 3, 4: channel B); 0.0 for an unknown unit or index. Without a process,
+// the nominal water.
+double Simulate_Measurement(Host& host, const UnitSetupRecord& u, const Process_State& process, int index, int unit,
+                            int averaging);
 double Simulate_Measurement(Host& host, const UnitSetupRecord& u, int index, int unit, int averaging);
 
 // The reading the calibration and verify screens show for a calibration item, of the
-// calibration kind and point the target names.
+// calibration kind and point the target names. The sensor calibration reads the process of
+// the measurement it uses (1, 2 or 4), whichever channel is being calibrated.
+double Simulate_Cal_Reading(Host& host, const UnitSetupRecord& u, const Process_State& process,
+                            const Calibration_Target& target, int item);
 double Simulate_Cal_Reading(Host& host, const UnitSetupRecord& u, const Calibration_Target& target, int item);
 
 }  // namespace m47

@@ -328,7 +328,7 @@ wait_view "* in 1000 700"
 wait_for "first frame" 10
 sleep 2.5
 click_frame 20 8     # FILE
-click_frame 20 84    # Quit, the fourth item
+click_frame 20 120   # Quit, the sixth item
 expect_closed "FILE > Quit"
 [ "$(cat "$settings")" = "size=1000x700" ] || fail "the size was not remembered: $(cat "$settings" 2>&1)"
 echo "desktop e2e: ok"

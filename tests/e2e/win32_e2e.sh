@@ -603,6 +603,39 @@ PY
   expect_exit 20 "the program"
 }
 
+case_process_dialog() {
+  start_to_page "$work/app"
+  # Alt+P: the menu bar's PROCESS command opens the modeless Process dialog.
+  key alt+p
+  wait_trace 'process dialog open' 5
+  sleep 0.5
+  local windows rect
+  windows=$(probe)
+  echo "$windows" >"$artifacts/windows.txt"
+  echo "$windows" | grep -q '^window #32770|Process|' || fail "no Process dialog: $windows"
+  # The preset buttons carry the core's names; channel A's "tap" is control 3012.
+  echo "$windows" | grep -qF 'child Button|3012|tap|' || fail "no tap button for channel A"
+  rect=$(echo "$windows" | grep -m1 -F 'child Button|3012|' | sed 's/.*rect=//')
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+  wait_trace 'process A preset tap' 5
+  # The instrument runs on behind the dialog: tap water (500 uS/cm) on A at the next cycle.
+  wait_trace 'text L [0-9-]+ [0-9-]+ \|A(49[89]|50[01])\.' 10
+  screenshot process_dialog
+  # Channel B's "Open cell" (control 3121): B reads zero conductivity.
+  rect=$(echo "$windows" | grep -m1 -F 'child Button|3121|' | sed 's/.*rect=//') || fail "no open cell button for B"
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+  wait_trace 'fault B open' 5
+  wait_trace 'text L [0-9-]+ [0-9-]+ \|A.*B0\.00' 10
+  # Esc closes the dialog (it has the focus), and the program goes on.
+  xdotool key --clearmodifiers Escape
+  wait_trace 'process dialog closed' 5
+  probe | grep -q '^window #32770|Process|' && fail "the Process dialog is still open"
+  close_window
+  expect_exit 20 "the program"
+}
+
 case_shipped_build() {
   # The build users get: the same program, silent.
   start_program "$work/app" "$shipped_exe"

@@ -31,6 +31,23 @@ expect_error "cannot open script" '' "$dir/no-such-script"
 expect_error "unknown option" '' --fast
 expect_error "--frames .* is not a directory" 'show\n' --frames "$dir/missing"
 
+# The trainer's commands: a bad channel, value, range, name or form stops at its line.
+expect_error 'line 2: unknown channel .C.' 'show\nprocess C resistivity 1e5\n'
+expect_error 'line 1: unknown channel .a.' 'fault a open\n'
+expect_error 'line 1: bad value .1e5x.' 'process A resistivity 1e5x\n'
+expect_error 'line 1: bad value .0.' 'process A resistivity 0\n'
+expect_error 'line 1: bad value .inf.' 'process B conductivity inf\n'
+expect_error 'line 1: bad value .nan.' 'process B temperature nan\n'
+expect_error 'line 1: bad value .300.' 'process B temperature 300\n'
+expect_error 'line 1: bad value .-1.' 'process A temperature 30 ramp -1\n'
+expect_error 'line 1: expected ramp SECONDS' 'process A temperature 30 over 10\n'
+expect_error 'line 1: wrong number of arguments to process temperature' 'process A temperature 30 ramp\n'
+expect_error 'line 1: unknown process value .pressure.' 'process A pressure 3\n'
+expect_error 'line 1: unknown preset .seawater. \(ultrapure, rinse, tap, salt-spike\)' 'process A preset seawater\n'
+expect_error 'line 1: unknown fault .leak.' 'fault B leak\n'
+expect_error 'line 1: wrong number of arguments to log' 'log\n'
+expect_error 'line 1: cannot write' "log $dir/missing/log.csv\n"
+
 # A decimal key code and comments are fine; the run ends with status 0 at the end of input.
 out=$(printf 'press 1106 # the Menus key by its code\nshow\n' | "$runner" --dir "$dir")
 [ "$out" = 'display "Menus use arrows" cursor=0 blink=0 shown=1' ] || { echo "FAIL: key code: $out"; failures=$((failures + 1)); }
@@ -48,5 +65,9 @@ if command -v compare >/dev/null; then
   [ "${differ%% *}" -gt 100 ] 2>/dev/null || { echo "FAIL: no caption drawn after say ($differ)"; failures=$((failures + 1)); }
 fi
 rm -rf "$frames"
+
+# The example of the README: channel A at 10 uS/cm instead of 0.055.
+out=$(printf 'process A resistivity 1e5\ntick 3\nshow\n' | "$runner" --dir "$dir" --epoch 1700000000)
+[ "$out" = 'display "A10.0µS  B0.06µS" cursor=0 blink=0 shown=1' ] || { echo "FAIL: process: $out"; failures=$((failures + 1)); }
 
 exit $((failures > 0))

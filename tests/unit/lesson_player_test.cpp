@@ -249,6 +249,13 @@ TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
              Case{"say \"Press the # key, then \"OK\"\" # a comment", "say \"Press the # key, then \"OK\"\""},
              Case{"say \"µS and °C\" 5", "say \"µS and °C\" 5"},
              Case{"say \"\"", "say \"\""},
+             Case{"process A resistivity 1e5", "process A resistivity 1e+05"},
+             Case{"process B conductivity 2.5e-6 ramp 30 # a ramp", "process B conductivity 2.5e-06 ramp 30"},
+             Case{"process A temperature -5.5 ramp 0", "process A temperature -5.5"},
+             Case{"process B preset salt-spike", "process B preset salt-spike"},
+             Case{"fault B temperature", "fault B temperature"},
+             Case{"log out.csv", "log out.csv"},
+             Case{"log off", "log off"},
              Case{"# only a comment", nullptr},
              Case{"   ", nullptr},
          }) {

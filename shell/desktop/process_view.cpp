@@ -1,0 +1,464 @@
+#include "process_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
+#include "setup/units.h"
+
+namespace m47 {
+
+namespace {
+
+constexpr Color BACKGROUND = Rgb(0xD4, 0xD0, 0xC8);
+constexpr Color FIELD = COLOR_WHITE;
+constexpr Color FOCUS = Rgb(0, 0, 128);
+constexpr Color GRID = Rgb(0xB0, 0xB0, 0xB0);
+constexpr Color CHART = Rgb(0xF8, 0xF8, 0xF0);
+constexpr Color TRACE_COLORS[5] = {0, Rgb(0, 0, 200), Rgb(0, 0, 110), Rgb(200, 0, 0), Rgb(120, 0, 0)};
+constexpr Color CURRENT_COLORS[3] = {0, Rgb(0, 140, 0), Rgb(200, 110, 0)};
+constexpr Color RELAY_ON = Rgb(220, 30, 30);
+constexpr int LETTER = 7;  // the default font's cell width
+constexpr int SMALL = 8;   // the small font's
+
+constexpr const char* FAULT_LABELS[] = {"no fault", "open cell", "short cell", "temp. fail"};
+constexpr Process_Fault FAULTS[] = {Process_Fault::None, Process_Fault::Open, Process_Fault::Short,
+                                    Process_Fault::Temperature};
+constexpr const char* SPAN_LABELS[] = {"10 min", "1 h", "8 h"};
+constexpr const char* FIELD_NAMES[] = {"value", "temperature", "ramp"};
+
+bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+std::string Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", v);
+    return text;
+}
+
+// A value scaled to a pixel row of [top, bottom), clamped there; NaN goes to the bottom.
+int Row_Of(double v, double lo, double hi, int top, int bottom) {
+    double f = (hi > lo) ? (v - lo) / (hi - lo) : 0.5;
+    if (!(f >= 0.0)) f = 0.0;  // also NaN
+    if (f > 1.0) f = 1.0;
+    return bottom - 1 - static_cast<int>(f * static_cast<double>(bottom - top - 1));
+}
+
+void Text(Canvas& dc, int x, int y, std::string_view s, Color c = COLOR_BLACK) {
+    dc.Set_Text_Color(c);
+    dc.Text_Out(x, y, s);
+}
+
+void Button(Canvas& dc, const Rect& r, std::string_view label, bool focused, bool on) {
+    dc.Box(r, on ? Rgb(255, 240, 160) : Rgb(0xE8, 0xE6, 0xE0), focused ? FOCUS : Rgb(0x80, 0x80, 0x80), focused ? 2 : 1);
+    const int x = r.left + (r.Width() - static_cast<int>(label.size()) * LETTER) / 2;
+    Text(dc, x, r.top + 1, label);
+}
+
+Panel_Action Change(Panel_Action_Kind kind, int channel, double value, const std::string& rampText) {
+    Panel_Action a;
+    a.kind = kind;
+    a.channel = channel;
+    a.value = value;
+    a.rampSeconds = std::strtod(rampText.c_str(), nullptr);
+    return a;
+}
+
+}  // namespace
+
+double Slider_Resistivity(double fraction) {
+    const double f = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    return std::pow(10.0, SLIDER_LOG_MIN + f * (SLIDER_LOG_MAX - SLIDER_LOG_MIN));
+}
+
+double Slider_Fraction(double ohmCm) {
+    if (!(ohmCm > 0.0)) return 0.0;
+    const double f = (std::log10(ohmCm) - SLIDER_LOG_MIN) / (SLIDER_LOG_MAX - SLIDER_LOG_MIN);
+    return std::isfinite(f) ? std::clamp(f, 0.0, 1.0) : 1.0;
+}
+
+Process_View::Process_View(Rect area) : area_(area) {
+    const int l = area.left + 10;
+    for (int c = 0; c < PROCESS_CHANNELS; ++c) {
+        const int y = area.top + 24 + c * 112;
+        controls_.push_back({Control::Kind::Slider, c, 0, Rect{l, y + 18, l + 400, y + 32}});
+        controls_.push_back({Control::Kind::Value, c, 0, Rect{l + 50, y + 38, l + 150, y + 56}});
+        controls_.push_back({Control::Kind::Temperature, c, 0, Rect{l + 185, y + 38, l + 245, y + 56}});
+        controls_.push_back({Control::Kind::Ramp, c, 0, Rect{l + 300, y + 38, l + 360, y + 56}});
+        for (int i = 0; i < static_cast<int>(Process_Presets().size()); ++i) {
+            controls_.push_back({Control::Kind::Preset, c, i, Rect{l + i * 100, y + 62, l + i * 100 + 96, y + 80}});
+        }
+        for (int i = 0; i < static_cast<int>(std::size(FAULTS)); ++i) {
+            controls_.push_back({Control::Kind::Fault, c, i, Rect{l + i * 100, y + 84, l + i * 100 + 96, y + 102}});
+        }
+    }
+    const int y = area.top + 24 + 2 * 112;
+    for (int i = 0; i < static_cast<int>(std::size(SPAN_LABELS)); ++i) {
+        controls_.push_back({Control::Kind::Span, 0, i, Rect{l + 60 + i * 66, y, l + 60 + i * 66 + 60, y + 18}});
+    }
+    trend_ = Rect{l, y + 24, area.right - 10, area.bottom - 6};
+    for (auto& channel : fields_) channel[2] = "0";
+}
+
+std::string Process_View::Focused_Name() const {
+    if (focus_ < 0) return "none";
+    const Control& c = controls_[static_cast<std::size_t>(focus_)];
+    const std::string channel = c.channel == 0 ? "A " : "B ";
+    switch (c.kind) {
+        case Control::Kind::Slider: return channel + "slider";
+        case Control::Kind::Value: return channel + FIELD_NAMES[0];
+        case Control::Kind::Temperature: return channel + FIELD_NAMES[1];
+        case Control::Kind::Ramp: return channel + FIELD_NAMES[2];
+        case Control::Kind::Preset:
+            return channel + "preset " + std::string(Process_Presets()[static_cast<std::size_t>(c.index)].name);
+        case Control::Kind::Fault: return channel + "fault " + std::string(Process_Fault_Name(FAULTS[c.index]));
+        case Control::Kind::Span: return std::string("span ") + SPAN_LABELS[c.index];
+    }
+    return "none";
+}
+
+Panel_Action Process_View::Click(Point p, const Process_State& process) {
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        const Control& c = controls_[static_cast<std::size_t>(i)];
+        if (!Inside(c.rect, p)) continue;
+        focus_ = i;
+        if (c.kind == Control::Kind::Slider) {
+            const double f = static_cast<double>(p.x - c.rect.left) / static_cast<double>(c.rect.Width() - 1);
+            return Change(Panel_Action_Kind::Resistivity, c.channel, Slider_Resistivity(f), fields_[c.channel][2]);
+        }
+        return Activate(i, process);
+    }
+    focus_ = -1;
+    return {};
+}
+
+Panel_Action Process_View::Key(Panel_Key key, const Process_State& process, bool& handled) {
+    handled = false;
+    const int count = static_cast<int>(controls_.size());
+    if (key == Panel_Key::Tab || key == Panel_Key::Back_Tab) {
+        // From no focus, Tab enters at the first control and Shift+Tab at the last; past
+        // either end the focus goes back to the instrument's keys.
+        const int step = key == Panel_Key::Tab ? 1 : -1;
+        focus_ = focus_ < 0 ? (step > 0 ? 0 : count - 1) : focus_ + step;
+        if (focus_ >= count) focus_ = -1;
+        handled = true;
+        return {};
+    }
+    if (focus_ < 0) return {};
+    handled = true;
+    const Control& c = controls_[static_cast<std::size_t>(focus_)];
+    switch (key) {
+        case Panel_Key::Escape: focus_ = -1; return {};
+        case Panel_Key::Left:
+        case Panel_Key::Right: {
+            if (c.kind != Control::Kind::Slider) return {};
+            // A quarter decade a key.
+            const double step = 0.25 / (SLIDER_LOG_MAX - SLIDER_LOG_MIN);
+            const double now = Slider_Fraction(Process_Resistivity(process, c.channel));
+            return Change(Panel_Action_Kind::Resistivity, c.channel,
+                          Slider_Resistivity(now + (key == Panel_Key::Right ? step : -step)), fields_[c.channel][2]);
+        }
+        case Panel_Key::Backspace:
+            if (c.kind == Control::Kind::Value || c.kind == Control::Kind::Temperature || c.kind == Control::Kind::Ramp) {
+                const int f = c.kind == Control::Kind::Value ? 0 : c.kind == Control::Kind::Temperature ? 1 : 2;
+                std::string& text = fields_[c.channel][f];
+                if (!text.empty()) text.pop_back();
+                editing_[c.channel][f] = true;
+            }
+            return {};
+        case Panel_Key::Enter:
+        case Panel_Key::Space: return Activate(focus_, process);
+        default: return {};
+    }
+}
+
+bool Process_View::Type(char ch) {
+    if (focus_ < 0) return false;
+    const Control& c = controls_[static_cast<std::size_t>(focus_)];
+    if (c.kind != Control::Kind::Value && c.kind != Control::Kind::Temperature && c.kind != Control::Kind::Ramp) {
+        return false;
+    }
+    if (std::string_view("0123456789.eE+-").find(ch) == std::string_view::npos) return true;
+    const int f = c.kind == Control::Kind::Value ? 0 : c.kind == Control::Kind::Temperature ? 1 : 2;
+    std::string& text = fields_[c.channel][f];
+    if (!editing_[c.channel][f]) text.clear();  // typing replaces the number shown
+    editing_[c.channel][f] = true;
+    if (text.size() < 12) text.push_back(ch);
+    return true;
+}
+
+Panel_Action Process_View::Activate(int i, const Process_State&) {
+    const Control& c = controls_[static_cast<std::size_t>(i)];
+    Panel_Action a;
+    a.channel = c.channel;
+    switch (c.kind) {
+        case Control::Kind::Slider: return {};
+        case Control::Kind::Value:
+        case Control::Kind::Temperature:
+        case Control::Kind::Ramp: return Apply_Field(i);
+        case Control::Kind::Preset:
+            a.kind = Panel_Action_Kind::Preset;
+            a.preset = std::string(Process_Presets()[static_cast<std::size_t>(c.index)].name);
+            return a;
+        case Control::Kind::Fault:
+            a.kind = Panel_Action_Kind::Fault;
+            a.fault = FAULTS[c.index];
+            return a;
+        case Control::Kind::Span:
+            span_ = c.index;
+            a.kind = Panel_Action_Kind::Span;
+            return a;
+    }
+    return {};
+}
+
+// Enter on a number field: the value or the temperature is asked for with the channel's
+// ramp time; a ramp time only is kept for the next change.
+Panel_Action Process_View::Apply_Field(int i) {
+    const Control& c = controls_[static_cast<std::size_t>(i)];
+    const int f = c.kind == Control::Kind::Value ? 0 : c.kind == Control::Kind::Temperature ? 1 : 2;
+    editing_[c.channel][f] = false;
+    if (f == 2) return {};
+    char* end = nullptr;
+    const std::string& text = fields_[c.channel][f];
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end == nullptr || *end != '\0') return {};
+    return Change(f == 0 ? Panel_Action_Kind::Resistivity : Panel_Action_Kind::Temperature, c.channel, v,
+                  fields_[c.channel][2]);
+}
+
+void Process_View::Sync_Fields(const Process_State& process) {
+    for (int c = 0; c < PROCESS_CHANNELS; ++c) {
+        if (!editing_[c][0]) fields_[c][0] = Number(Ramp_Value(process.channel[c].resistivity, process.clockMs));
+        if (!editing_[c][1]) fields_[c][1] = Number(Ramp_Value(process.channel[c].temperature, process.clockMs));
+    }
+}
+
+void Process_View::Add_Sample(const Cycle_Sample& s) {
+    if (samples_.size() >= TREND_SAMPLES_MAX) samples_.pop_front();
+    samples_.push_back(s);
+}
+
+void Process_View::Draw(Canvas& dc, const Process_State& process) const {
+    const_cast<Process_View*>(this)->Sync_Fields(process);
+    dc.Fill_Rect(area_, BACKGROUND);
+    dc.Line(area_.left, area_.top, area_.left, area_.bottom, 1, Rgb(0x80, 0x80, 0x80));
+    dc.Select_Font(Font::Default);
+    dc.Set_Bk_Mode(Bk_Mode::Transparent);
+    Text(dc, area_.left + 10, area_.top + 4, "PROCESS  (Tab: the controls, Esc: the panel keys)");
+    for (int c = 0; c < PROCESS_CHANNELS; ++c) Draw_Channel(dc, process, c);
+    Text(dc, area_.left + 10, area_.top + 24 + 2 * 112 + 1, "Trend");
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        const Control& k = controls_[static_cast<std::size_t>(i)];
+        if (k.kind == Control::Kind::Span) Button(dc, k.rect, SPAN_LABELS[k.index], i == focus_, k.index == span_);
+    }
+    Draw_Trend(dc);
+    dc.Set_Text_Color(COLOR_BLACK);
+}
+
+void Process_View::Draw_Channel(Canvas& dc, const Process_State& process, int channel) const {
+    const int y = area_.top + 24 + channel * 112;
+    const int l = area_.left + 10;
+    const Process_Channel& pc = process.channel[channel];
+    const double rho = Process_Resistivity(process, channel);
+    std::string info = std::string(channel == 0 ? "A" : "B") + "  " + Number(rho) + " ohm-cm  " + Number(1e6 / rho) +
+                       " \xB5S/cm  " + Number(Process_Temperature(process, channel)) + " \xB0" "C";
+    if (pc.fault != Process_Fault::None) info += "  FAULT " + std::string(Process_Fault_Name(pc.fault));
+    const bool ramping = pc.resistivity.durationMs > 0 && process.clockMs < pc.resistivity.startMs + pc.resistivity.durationMs;
+    if (ramping) info += "  ramping";
+    Text(dc, l, y, info, pc.fault != Process_Fault::None ? Rgb(170, 0, 0) : COLOR_BLACK);
+
+    for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
+        const Control& k = controls_[static_cast<std::size_t>(i)];
+        if (k.channel != channel || k.kind == Control::Kind::Span) continue;
+        const bool focused = i == focus_;
+        switch (k.kind) {
+            case Control::Kind::Slider: {
+                dc.Box(k.rect, FIELD, focused ? FOCUS : Rgb(0x80, 0x80, 0x80), focused ? 2 : 1);
+                // A tick a decade.
+                for (int d = static_cast<int>(SLIDER_LOG_MIN); d <= static_cast<int>(SLIDER_LOG_MAX); ++d) {
+                    const int x = k.rect.left + static_cast<int>((d - SLIDER_LOG_MIN) / (SLIDER_LOG_MAX - SLIDER_LOG_MIN) *
+                                                                 (k.rect.Width() - 1));
+                    dc.Line(x, k.rect.bottom - 4, x, k.rect.bottom, 1, GRID);
+                }
+                const int x = k.rect.left + static_cast<int>(Slider_Fraction(rho) * (k.rect.Width() - 1));
+                dc.Fill_Rect(Rect{x - 3, k.rect.top + 1, x + 4, k.rect.bottom - 1}, FOCUS);
+                break;
+            }
+            case Control::Kind::Value:
+            case Control::Kind::Temperature:
+            case Control::Kind::Ramp: {
+                const int f = k.kind == Control::Kind::Value ? 0 : k.kind == Control::Kind::Temperature ? 1 : 2;
+                static constexpr const char* LABELS[] = {"ohm-cm", "\xB0" "C", "ramp s"};
+                Text(dc, k.rect.left - (f == 1 ? 20 : 48), k.rect.top + 1, LABELS[f]);
+                dc.Box(k.rect, FIELD, focused ? FOCUS : Rgb(0x80, 0x80, 0x80), focused ? 2 : 1);
+                std::string text = fields_[channel][f];
+                if (focused) text += '_';
+                Text(dc, k.rect.left + 4, k.rect.top + 1, text);
+                break;
+            }
+            case Control::Kind::Preset:
+                Button(dc, k.rect, Process_Presets()[static_cast<std::size_t>(k.index)].name, focused, false);
+                break;
+            case Control::Kind::Fault:
+                Button(dc, k.rect, FAULT_LABELS[k.index], focused, pc.fault == FAULTS[k.index]);
+                break;
+            case Control::Kind::Span: break;
+        }
+    }
+}
+
+void Process_View::Draw_Trend(Canvas& dc) const {
+    const Rect& r = trend_;
+    dc.Box(r, CHART, Rgb(0x80, 0x80, 0x80), 1);
+    dc.Select_Font(Font::Small);
+    const int span = Span_Seconds();
+    const int labelWidth = 0;
+    const int left = r.left + 1 + labelWidth;
+    const int width = r.right - 1 - left;
+    // Four strips: the cells (logarithmic), the other two readings, the currents, the relays.
+    const int h = r.Height() - 2;
+    const int cellsTop = r.top + 1, cellsBottom = cellsTop + h * 38 / 100;
+    const int tempsTop = cellsBottom + 2, tempsBottom = tempsTop + h * 22 / 100;
+    const int currentsTop = tempsBottom + 2, currentsBottom = currentsTop + h * 20 / 100;
+    const int relaysTop = currentsBottom + 2, relaysBottom = r.bottom - 1;
+    for (const int y : {cellsBottom, tempsBottom, currentsBottom}) dc.Line(r.left, y + 1, r.right, y + 1, 1, GRID);
+
+    if (samples_.empty()) {
+        Text(dc, left + 4, cellsTop + 4, "no cycles recorded yet");
+        dc.Select_Font(Font::Default);
+        return;
+    }
+    const std::int64_t last = samples_.back().calendarSeconds;
+    const auto x_of = [&](std::int64_t t) {
+        const double f = 1.0 - static_cast<double>(last - t) / static_cast<double>(span);
+        return left + static_cast<int>(std::clamp(f, 0.0, 1.0) * static_cast<double>(width - 1));
+    };
+    auto first = samples_.begin();
+    while (first != samples_.end() && last - first->calendarSeconds > span) ++first;
+
+    // The ranges: decades for the cells, the readings' own span for the others, both with
+    // the setpoints that watch them.
+    double cellLo = HUGE_VAL, cellHi = -HUGE_VAL, otherLo = HUGE_VAL, otherHi = -HUGE_VAL;
+    const auto widen = [&](int m, double v) {
+        if (!std::isfinite(v)) return;
+        if (m == 1 || m == 3) {
+            if (v <= 0.0) return;
+            const double l = std::clamp(std::log10(v), -16.0, 16.0);
+            cellLo = std::min(cellLo, l);
+            cellHi = std::max(cellHi, l);
+        } else {
+            otherLo = std::min(otherLo, v);
+            otherHi = std::max(otherHi, v);
+        }
+    };
+    for (auto it = first; it != samples_.end(); ++it) {
+        for (int m = 1; m <= 4; ++m) widen(m, it->value[m]);
+    }
+    const Cycle_Sample& now = samples_.back();
+    for (int s = 1; s <= 4; ++s) {
+        if (now.spSignal[s] >= 1 && now.spSignal[s] <= 4 && (now.spType[s] == 1 || now.spType[s] == 2)) {
+            widen(now.spSignal[s], now.spValue[s]);
+        }
+    }
+    if (cellLo > cellHi) cellLo = cellHi = 0.0;
+    cellLo = std::floor(cellLo);
+    cellHi = std::max(std::ceil(cellHi), cellLo + 1.0);
+    if (otherLo > otherHi) otherLo = otherHi = 0.0;
+    const double pad = std::max((otherHi - otherLo) * 0.1, 0.5);
+    otherLo -= pad;
+    otherHi += pad;
+
+    const auto y_of = [&](int m, double v) {
+        if (m == 1 || m == 3) {
+            const double l = (v > 0.0 && std::isfinite(v)) ? std::clamp(std::log10(v), -16.0, 16.0) : cellLo;
+            return Row_Of(l, cellLo, cellHi, cellsTop, cellsBottom);
+        }
+        return Row_Of(v, otherLo, otherHi, tempsTop, tempsBottom);
+    };
+
+    // Decade lines of the cells' strip.
+    for (double d = cellLo; d <= cellHi; d += 1.0) {
+        const int y = Row_Of(d, cellLo, cellHi, cellsTop, cellsBottom);
+        dc.Line(left, y, r.right - 1, y, 1, Rgb(0xE0, 0xE0, 0xE0));
+    }
+    // The setpoints as lines in their measurement's colour.
+    for (int s = 1; s <= 4; ++s) {
+        const int m = now.spSignal[s];
+        if (m < 1 || m > 4 || (now.spType[s] != 1 && now.spType[s] != 2)) continue;
+        const int y = y_of(m, now.spValue[s]);
+        for (int x = left; x < r.right - 1; x += 6) dc.Line(x, y, std::min(x + 3, r.right - 1), y, 1, TRACE_COLORS[m]);
+        Text(dc, r.right - 40, y - 9, "SP" + std::to_string(s), TRACE_COLORS[m]);
+    }
+    // The readings, the currents and the relays, a pixel column at a time: each trace's
+    // lowest and highest row in the column as a stroke, joined to the next column's, so
+    // that eight hours of cycles cost what the trend's width does.
+    struct Column {
+        int first = 0, last = 0, lo = 0, hi = 0;
+        bool any = false;
+    };
+    constexpr int TRACES = 6;  // the four readings, the two currents
+    std::vector<Column> columns[TRACES];
+    std::vector<std::uint8_t> relays(static_cast<std::size_t>(width), 0);
+    for (auto& c : columns) c.resize(static_cast<std::size_t>(width));
+    for (auto it = first; it != samples_.end(); ++it) {
+        const std::size_t x = static_cast<std::size_t>(x_of(it->calendarSeconds) - left);
+        for (int t = 0; t < TRACES; ++t) {
+            const int y = t < 4 ? y_of(t + 1, it->value[t + 1])
+                                : Row_Of(it->current[t - 3], 4.0, 20.0, currentsTop, currentsBottom);
+            Column& c = columns[t][x];
+            if (!c.any) c = Column{y, y, y, y, true};
+            c.last = y;
+            c.lo = std::min(c.lo, y);
+            c.hi = std::max(c.hi, y);
+        }
+        for (int rl = 1; rl <= 4; ++rl) {
+            if (it->relay[rl] != 0) relays[x] |= static_cast<std::uint8_t>(1u << rl);
+        }
+    }
+    for (int t = 0; t < TRACES; ++t) {
+        const Color colour = t < 4 ? TRACE_COLORS[t + 1] : CURRENT_COLORS[t - 3];
+        const Column* previous = nullptr;
+        int previousX = 0;
+        for (int x = 0; x < width; ++x) {
+            const Column& c = columns[t][static_cast<std::size_t>(x)];
+            if (!c.any) continue;
+            if (previous != nullptr) dc.Line(left + previousX, previous->last, left + x, c.first, 1, colour);
+            dc.Line(left + x, c.lo, left + x, c.hi + 1, 1, colour);
+            previous = &c;
+            previousX = x;
+        }
+    }
+    const int lane = (relaysBottom - relaysTop) / 4;
+    for (int rl = 1; rl <= 4; ++rl) {
+        // A relay closed in a column fills it up to the next column with a sample.
+        int on = -1;
+        for (int x = 0; x <= width; ++x) {
+            const bool closed = x < width && (relays[static_cast<std::size_t>(x)] & (1u << rl)) != 0;
+            const bool sampled = x == width || columns[0][static_cast<std::size_t>(x)].any;
+            if (on >= 0 && sampled && !closed) {
+                const int top = relaysTop + (rl - 1) * lane + 1;
+                dc.Fill_Rect(Rect{left + on, top, left + std::max(x, on + 1), top + lane - 2}, RELAY_ON);
+                on = -1;
+            }
+            if (closed && on < 0) on = x;
+        }
+    }
+    // Labels: the strips' units and ranges, the relay lanes, the span.
+    const auto unit = [&](int m) {
+        const int u = now.unit[m];
+        return std::string(u >= 0 && u < static_cast<int>(std::size(UNIT_LONG)) ? UNIT_LONG[u] : "");
+    };
+    Text(dc, left + 3, cellsTop + 2, "A  B " + unit(1) + "  1e" + Number(cellHi) + " .. 1e" + Number(cellLo));
+    dc.Fill_Rect(Rect{left + 3, cellsTop + 12, left + 11, cellsTop + 14}, TRACE_COLORS[1]);
+    dc.Fill_Rect(Rect{left + 3 + 3 * SMALL, cellsTop + 12, left + 11 + 3 * SMALL, cellsTop + 14}, TRACE_COLORS[3]);
+    Text(dc, left + 3, tempsTop + 2, "a  b " + unit(2) + "  " + Number(otherLo) + " .. " + Number(otherHi));
+    Text(dc, left + 3, currentsTop + 2, "out1 out2 mA  4 .. 20");
+    for (int rl = 1; rl <= 4; ++rl) Text(dc, left + 3, relaysTop + (rl - 1) * lane + 1, "R" + std::to_string(rl));
+    const std::string spanText = std::string("last ") + SPAN_LABELS[span_];
+    Text(dc, r.right - 4 - static_cast<int>(spanText.size()) * SMALL, currentsTop + 2, spanText);
+    dc.Select_Font(Font::Default);
+}
+
+}  // namespace m47
