@@ -13,6 +13,7 @@ packages=(
   wine64 wine xvfb xdotool x11-utils xclip imagemagick openbox
   clang-14 libclang-rt-14-dev
   nsis
+  lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -6,7 +6,8 @@
 // delivers the mouse and the keyboard. The loop sleeps until the next event or the next
 // timer that falls due, and sends to the window only what changed.
 // Beside it: where the files are (paths), the keyboard's keys and their hints (keyboard),
-// the menu bar (menu_bar) and the About box (about_box), the picture fitted to the window
+// the menu bar (menu_bar), the About box (about_box), the user guide's opening with
+// xdg-open (open_document), the picture fitted to the window
 // (view, damage, presenter), the window's sizes (window_size) and the window manager's
 // part (window_manager).
 #include <SDL.h>
@@ -17,11 +18,15 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 #include "about_box.h"
 #include "desktop_host.h"
 #include "keyboard.h"
+#include "m47/version.h"
 #include "menu_bar.h"
+#include "open_document.h"
 #include "panel/keys.h"
 #include "paths.h"
 #include "posix_files.h"
@@ -39,7 +44,8 @@ namespace {
 using namespace m47;
 
 constexpr char TITLE[] = "Velmoran M47QV";
-constexpr Uint64 NOTICE_MS = 1500;  // how long "Copied" stays
+constexpr Uint64 NOTICE_MS = 1500;        // how long "Copied" stays
+constexpr Uint64 LONG_NOTICE_MS = 10000;  // and a notice with a path to read
 
 // The framebuffer's size: the menu bar over the panel's natural client area.
 Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, natural.height + MENU_BAR_HEIGHT}; }
@@ -48,12 +54,15 @@ bool Same_Size(Client_Size a, Client_Size b) { return a.width == b.width && a.he
 
 class App {
 public:
-    App(SDL_Window* window, Client_Size natural)
+    App(SDL_Window* window, Client_Size natural, const std::string& filesDirectory, std::string guide)
         : window_(window),
-          host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
+          host_(in_, filesDirectory + "/m47qv", natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
-          frameSize_(Frame_Size(natural)) {
+          frameSize_(Frame_Size(natural)),
+          guide_(std::move(guide)) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
+        Trace("files %s", filesDirectory.c_str());
+        Trace("guide %s", guide_.c_str());
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
         host_.onPause = [this] { Present_If_Changed(); };
         host_.onMessageBox = [this](std::string_view text, std::string_view caption) {
@@ -342,6 +351,7 @@ private:
         switch (command) {
             case Menu_Command::Quit: quit_ = true; break;
             case Menu_Command::Keys: Toggle_Hints(); break;
+            case Menu_Command::Guide: Open_Guide(); break;
             case Menu_Command::About: Open_About(); break;
             case Menu_Command::None: break;
         }
@@ -363,19 +373,41 @@ private:
         host_.Mark_Dirty();
     }
 
+    // HELP > User guide: the guide in the user's viewer through xdg-open; where xdg-open is
+    // missing or fails, the notice says where the guide is.
+    void Open_Guide() {
+        struct stat status;
+        if (::stat(guide_.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            Trace("guide missing %s", guide_.c_str());
+            Show_Notice("No user guide at " + guide_, LONG_NOTICE_MS);
+            return;
+        }
+        switch (Open_Document(guide_)) {
+            case Open_Result::Opened: Trace("guide opened %s", guide_.c_str()); break;
+            case Open_Result::No_Opener:
+                Trace("guide without xdg-open %s", guide_.c_str());
+                Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+                break;
+            case Open_Result::Failed:
+                Trace("guide not opened %s", guide_.c_str());
+                Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+                break;
+        }
+    }
+
     // ---- the notice -----------------------------------------------------------------------
 
-    void Show_Notice(const char* text) {
+    void Show_Notice(const std::string& text, Uint64 ms = NOTICE_MS) {
         notice_ = text;
-        noticeUntil_ = SDL_GetTicks64() + NOTICE_MS;
-        Trace("notice %s", text);
+        noticeUntil_ = SDL_GetTicks64() + ms;
+        Trace("notice %s", text.c_str());
         host_.Mark_Dirty();
     }
 
     void End_Notice_When_Due() {
         if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
         noticeUntil_ = 0;
-        notice_ = nullptr;
+        notice_.clear();
         host_.Mark_Dirty();
     }
 
@@ -407,11 +439,11 @@ private:
     // on.
     void Show(const std::vector<Rect>& drawn) {
         const Framebuffer* shown = &host_.Frame();
-        if (about_ || hints_ || openMenu_ != MENU_NONE || notice_ != nullptr) {
+        if (about_ || hints_ || openMenu_ != MENU_NONE || !notice_.empty()) {
             composed_ = host_.Frame();
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
-            if (notice_ != nullptr) Draw_Notice(dc, composed_, notice_);
+            if (!notice_.empty()) Draw_Notice(dc, composed_, notice_);
             if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_);
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
@@ -462,7 +494,11 @@ private:
     template <typename... A>
     void Trace(const char* format, A... a) const {
         if (!trace_) return;
-        std::printf(format, a...);
+        if constexpr (sizeof...(A) == 0) {
+            std::fputs(format, stdout);
+        } else {
+            std::printf(format, a...);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -487,8 +523,9 @@ private:
     Uint64 timerClock_ = 0;  // the real time the instrument's clock has reached
     int openMenu_ = MENU_NONE;
     Point menuPointer_{-1, -1};
-    const char* notice_ = nullptr;
-    Uint64 noticeUntil_ = 0;  // when the notice goes; 0 without one
+    const std::string guide_;  // the user guide's path
+    std::string notice_;       // empty without one
+    Uint64 noticeUntil_ = 0;   // when the notice goes; 0 without one
     bool quit_ = false;
     int held_ = 0;
     bool heldInside_ = false;
@@ -535,22 +572,64 @@ bool Start_Video() {
     return false;
 }
 
-// The directory of the instrument's files, as one name for every way of writing it.
-std::string Files_Directory() {
-    const std::string exe = Instrument_Executable_Path();
-    const std::string directory = exe.substr(0, exe.rfind('/'));
-    char* real = ::realpath(directory.c_str(), nullptr);
-    if (real == nullptr) return directory;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+// The command line: m47qv [--dir DIR] | --help | --version.
+struct Options {
+    std::optional<std::string> directory;
+};
+
+void Print_Usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: m47qv [--dir DIR]\n"
+                 "       m47qv --help | --version\n"
+                 "The M47QV simulator's front panel in a window. The instrument's files (M47SETUP.SET,\n"
+                 "M47SYS.SET, M47FPOS.POS) are kept in $XDG_DATA_HOME/m47qv (~/.local/share/m47qv), or\n"
+                 "beside the program when it runs from its build tree.\n"
+                 "  --dir DIR          keep the instrument's files in DIR instead\n"
+                 "  --help             this text; --version: the version\n");
+}
+
+[[noreturn]] void Usage_Error(const std::string& message) {
+    std::fprintf(stderr, "m47qv: %s\n", message.c_str());
+    Print_Usage(stderr);
+    std::exit(2);
+}
+
+Options Parse_Options(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help") {
+            Print_Usage(stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("m47qv %s\n", M47_VERSION_STRING);
+            std::exit(0);
+        } else if (a == "--dir") {
+            if (i + 1 >= argc) Usage_Error("--dir needs a value");
+            o.directory = argv[++i];
+        } else if (a.rfind("--dir=", 0) == 0) {
+            o.directory = a.substr(6);
+        } else {
+            Usage_Error(a.empty() || a[0] != '-' ? "unexpected argument '" + a + "'" : "unknown option " + a);
+        }
+    }
+    return o;
 }
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     struct timespec started {};
     ::clock_gettime(CLOCK_REALTIME, &started);
+    const Options options = Parse_Options(argc, argv);
+    const std::string executable = Executable_Path();
+    const Files_Place place = Instrument_Files_Place(executable, options.directory);
+    if (place.directory.empty()) {
+        if (options.directory) Usage_Error(place.problem);
+        std::fprintf(stderr, "m47qv: %s\n", place.problem.c_str());
+        return 1;
+    }
+    if (!place.problem.empty()) std::fprintf(stderr, "m47qv: %s\n", place.problem.c_str());
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface as the window system's own shared-memory image, not a texture of a
@@ -561,7 +640,7 @@ int main(int, char**) {
 
     // One copy per display and per directory of files: a second start on this display
     // brings the first to the front; one on another display with the same files is refused.
-    const std::string files = Files_Directory();
+    const std::string& files = place.directory;
     Single_Instance instance;
     switch (instance.Claim(Display_Key(SDL_GetCurrentVideoDriver()), files)) {
         case Single_Instance::Claim_Result::Claimed: break;
@@ -601,7 +680,7 @@ int main(int, char**) {
     Settle_Window(window);
     int status = 0;
     {
-        App app(window, natural);
+        App app(window, natural, files, User_Guide_Path(executable));
         app.Open_At_Start_Size(remembered);
         app.Set_Instance(&instance);
         app.Start();
