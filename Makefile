@@ -74,17 +74,18 @@ docs: build web
 	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
 	python3 tests/e2e/web_e2e.py screenshot build/web docs
 
-# The Debian package of the Linux programs (build/release/m47qv_*.deb), and the Windows
-# installer when the Windows program is built.
+# The Debian package of the Linux programs (build/release/m47qv_*.deb, and its -dbgsym
+# .ddeb), checked by lintian, and the Windows installer (build/windows/M47QV-setup.exe).
 package: deps windows
 	cmake --preset release
 	cmake --build build/release -j $(JOBS)
+	rm -f build/release/m47qv_*.deb build/release/m47qv-dbgsym_*.ddeb
 	cd build/release && cpack
-	@if [ -f build/windows/M47QV.exe ]; then \
-	  makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe \
-	    -DVERSION_NSH=$(CURDIR)/build/windows/generated/version.nsh packaging/m47qv.nsi && \
-	  echo "Windows installer: build/windows/M47QV-setup.exe"; \
-	fi
+	lintian --fail-on error,warning --display-info build/release/m47qv_*.deb build/release/m47qv-dbgsym_*.ddeb
+	makensis -V2 -DEXE=$(CURDIR)/build/windows/M47QV.exe -DOUTFILE=$(CURDIR)/build/windows/M47QV-setup.exe \
+	  -DVERSION_NSH=$(CURDIR)/build/windows/generated/version.nsh \
+	  -DGUIDE_NSH=$(CURDIR)/build/windows/generated/guide.nsh packaging/m47qv.nsi
+	@ls -l build/release/m47qv_*.deb build/release/m47qv-dbgsym_*.ddeb build/windows/M47QV-setup.exe
 
 # Benchmarks, not tests: the cycle, a key and a repaint on the software canvas, and the ratios.
 bench: deps

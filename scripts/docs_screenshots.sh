@@ -58,7 +58,7 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
   mkdir -p "$work/app"
   cp "$app" "$work/app/m47qv"
   cp "$work/M47SETUP.SET" "$work/app/"
-  "$work/app/m47qv" >/dev/null 2>&1 &
+  "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
   app_pid=$!
   wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
   if [ "${3:-}" = maximise ]; then
@@ -109,7 +109,7 @@ PY
   mkdir -p "$work/app"
   cp "$app" "$work/app/m47qv"
   cp "$work/M47SETUP.SET" "$work/app/"
-  "$work/app/m47qv" >/dev/null 2>&1 &
+  "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
   app_pid=$!
   wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
   xdotool mousemove 0 0

@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   nsis
   emscripten chromium
+  lintian appstream desktop-file-utils
 )
 
 missing=()

@@ -6,11 +6,12 @@
 // delivers the mouse and the keyboard. The loop sleeps until the next event or the next
 // timer that falls due, and sends to the window only what changed.
 // Beside it: where the files are (paths), the keyboard's keys and their hints (keyboard),
-// the menu bar (menu_bar) and the About box (about_box), the picture fitted to the window
-// (view, damage, presenter), the window's sizes (window_size), the window manager's
-// part (window_manager), and the trainer's Process panel with the trend (process_view),
-// shown beside the panel's picture: the framebuffer the window shows then grows to the
-// right, and the window with it.
+// the menu bar (menu_bar), the About box (about_box), the user guide's opening with
+// xdg-open (open_document), the picture fitted to the window (view, damage, presenter), the
+// window's sizes (window_size), the window manager's part (window_manager), a lesson's
+// replay (replay) and the desktop's file dialog for one (file_chooser), and the trainer's
+// Process panel with the trend (process_view), shown beside the panel's picture: the
+// framebuffer the window shows then grows to the right, and the window with it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <utility>
 
 #include "about_box.h"
 #include "cycle_log_file.h"
@@ -30,7 +33,9 @@
 #include "key_press.h"
 #include "keyboard.h"
 #include "lesson_recorder.h"
+#include "m47/version.h"
 #include "menu_bar.h"
+#include "open_document.h"
 #include "panel/keys.h"
 #include "paths.h"
 #include "posix_files.h"
@@ -52,7 +57,8 @@ namespace {
 using namespace m47;
 
 constexpr char TITLE[] = "Velmoran M47QV";
-constexpr Uint64 NOTICE_MS = 1500;  // how long "Copied" stays
+constexpr Uint64 NOTICE_MS = 1500;        // how long "Copied" stays
+constexpr Uint64 LONG_NOTICE_MS = 10000;  // and a notice with a path to read
 
 // The framebuffer's size: the menu bar over the panel's natural client area.
 Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, natural.height + MENU_BAR_HEIGHT}; }
@@ -81,17 +87,21 @@ std::string Utc_Now(bool forFileName) {
 
 class App {
 public:
-    App(SDL_Window* window, Client_Size natural, Lesson_Options lessons)
+    App(SDL_Window* window, Client_Size natural, const std::string& filesDirectory, std::string guide,
+        Lesson_Options lessons)
         : window_(window),
           lessons_(std::move(lessons)),
-          host_(in_, Instrument_Executable_Path(), natural.width, natural.height),
+          host_(in_, filesDirectory + "/m47qv", natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
           press_(host_),
           natural_(natural),
           frameSize_(Frame_Size(natural)),
           process_(Rect{natural.width, MENU_BAR_HEIGHT, natural.width + PROCESS_VIEW_WIDTH,
-                        MENU_BAR_HEIGHT + natural.height}) {
+                        MENU_BAR_HEIGHT + natural.height}),
+          guide_(std::move(guide)) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
+        Trace("files %s", filesDirectory.c_str());
+        Trace("guide %s", guide_.c_str());
         host_.onPanelTick = [this] { Instrument_Panel_Tick(host_, in_); };
         host_.onPause = [this] { Present_If_Changed(); };
         host_.onMessageBox = [this](std::string_view text, std::string_view caption) {
@@ -427,6 +437,7 @@ private:
             case Menu_Command::Stop_Recording: Stop_Recording(); break;
             case Menu_Command::Quit: quit_ = true; break;
             case Menu_Command::Keys: Toggle_Hints(); break;
+            case Menu_Command::Guide: Open_Guide(); break;
             case Menu_Command::About: Open_About(); break;
             case Menu_Command::Process_Panel: Toggle_Process_Panel(); break;
             case Menu_Command::Log: Toggle_Log(); break;
@@ -544,7 +555,7 @@ private:
             Show_Notice("CSV log stopped");
             return;
         }
-        const std::string exe = Instrument_Executable_Path();
+        const std::string exe = host_.Executable_Path();
         const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + Utc_Now(true) + ".csv";
         // Cycles before the start are the trend's only.
         Take_Cycles();
@@ -557,12 +568,34 @@ private:
         Show_Notice("CSV log started");
     }
 
+    // HELP > User guide: the guide in the user's viewer through xdg-open; where xdg-open is
+    // missing or fails, the notice says where the guide is.
+    void Open_Guide() {
+        struct stat status;
+        if (::stat(guide_.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            Trace("guide missing %s", guide_.c_str());
+            Show_Notice("No user guide at " + guide_, LONG_NOTICE_MS);
+            return;
+        }
+        switch (Open_Document(guide_)) {
+            case Open_Result::Opened: Trace("guide opened %s", guide_.c_str()); break;
+            case Open_Result::No_Opener:
+                Trace("guide without xdg-open %s", guide_.c_str());
+                Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+                break;
+            case Open_Result::Failed:
+                Trace("guide not opened %s", guide_.c_str());
+                Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+                break;
+        }
+    }
+
     // ---- the notice -----------------------------------------------------------------------
 
-    void Show_Notice(std::string text) {
-        notice_ = std::move(text);
-        noticeUntil_ = SDL_GetTicks64() + NOTICE_MS;
-        Trace("notice %s", notice_.c_str());
+    void Show_Notice(const std::string& text, Uint64 ms = NOTICE_MS) {
+        notice_ = text;
+        noticeUntil_ = SDL_GetTicks64() + ms;
+        Trace("notice %s", text.c_str());
         host_.Mark_Dirty();
     }
 
@@ -664,8 +697,8 @@ private:
     // ---- lessons --------------------------------------------------------------------------
 
     // Where recorded lessons go and the chooser opens: lessons/ beside the instrument's files.
-    std::string Lessons_Directory() const {
-        const std::string exe = Instrument_Executable_Path();
+    std::string Lessons_Directory() {
+        const std::string exe = host_.Executable_Path();
         return exe.substr(0, exe.rfind('/')) + "/lessons";
     }
 
@@ -830,7 +863,11 @@ private:
     template <typename... A>
     void Trace(const char* format, A... a) const {
         if (!trace_) return;
-        std::printf(format, a...);
+        if constexpr (sizeof...(A) == 0) {
+            std::fputs(format, stdout);
+        } else {
+            std::printf(format, a...);
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -862,8 +899,9 @@ private:
     Real_Time_Timers timers_;
     int openMenu_ = MENU_NONE;
     Point menuPointer_{-1, -1};
-    std::string notice_;
-    Uint64 noticeUntil_ = 0;  // when the notice goes; 0 without one
+    const std::string guide_;  // the user guide's path
+    std::string notice_;       // empty without one
+    Uint64 noticeUntil_ = 0;   // when the notice goes; 0 without one
     bool quit_ = false;
     bool about_ = false;
     bool hints_ = false;
@@ -913,56 +951,72 @@ bool Start_Video() {
     return false;
 }
 
-// The directory of the instrument's files, as one name for every way of writing it.
-std::string Files_Directory() {
-    const std::string exe = Instrument_Executable_Path();
-    const std::string directory = exe.substr(0, exe.rfind('/'));
-    char* real = ::realpath(directory.c_str(), nullptr);
-    if (real == nullptr) return directory;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+// The command line: m47qv [--dir DIR] [--play LESSON [--speed N] [--epoch S] | --record LESSON]
+// | --help | --version.
+struct Options {
+    std::optional<std::string> directory;
+    Lesson_Options lessons;
+};
+
+void Print_Usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: m47qv [--dir DIR] [--play LESSON [--speed 1|2|4] [--epoch SECONDS] | --record LESSON]\n"
+                 "       m47qv --help | --version\n"
+                 "The M47QV simulator's front panel in a window. The instrument's files (M47SETUP.SET,\n"
+                 "M47SYS.SET, M47FPOS.POS) are kept in $XDG_DATA_HOME/m47qv (~/.local/share/m47qv), or\n"
+                 "beside the program when it runs from its build tree.\n"
+                 "  --dir DIR          keep the instrument's files in DIR instead\n"
+                 "  --play LESSON      replay a lesson (a script with captions) on a copy of its own\n"
+                 "                     configuration, at --speed 1, 2 or 4, on the calendar from --epoch;\n"
+                 "                     the instrument and its files are not started\n"
+                 "  --record LESSON    record the session from the start as a lesson\n"
+                 "  --help             this text; --version: the version\n");
 }
-
-}  // namespace
-
-namespace {
 
 [[noreturn]] void Usage_Error(const std::string& message) {
     std::fprintf(stderr, "m47qv: %s\n", message.c_str());
-    std::fprintf(stderr,
-                 "usage: m47qv [--play LESSON [--speed 1|2|4] [--epoch SECONDS]] [--record LESSON]\n");
+    Print_Usage(stderr);
     std::exit(2);
 }
 
-Lesson_Options Parse_Options(int argc, char** argv) {
-    Lesson_Options o;
+Options Parse_Options(int argc, char** argv) {
+    Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        const auto value = [&]() -> std::string {
+        if (a == "--help") {
+            Print_Usage(stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("m47qv %s\n", M47_VERSION_STRING);
+            std::exit(0);
+        } else if (a == "--dir") {
+            if (i + 1 >= argc) Usage_Error("--dir needs a value");
+            o.directory = argv[++i];
+        } else if (a.rfind("--dir=", 0) == 0) {
+            o.directory = a.substr(6);
+        } else if (a == "--play" || a == "--record" || a == "--speed" || a == "--epoch") {
             if (i + 1 >= argc) Usage_Error(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--play") {
-            o.play = value();
-        } else if (a == "--record") {
-            o.record = value();
-        } else if (a == "--speed") {
-            const std::string v = value();
-            const auto speed = Parse_Number<int>(v);
-            if (!speed || (*speed != 1 && *speed != 2 && *speed != 4)) Usage_Error("bad --speed " + Quoted(v) + " (1, 2 or 4)");
-            o.speed = *speed;
-        } else if (a == "--epoch") {
-            const std::string v = value();
-            const auto e = Parse_Number<std::int64_t>(v);
-            if (!Is_Decimal(v) || !e || *e > MAX_EPOCH_SECONDS) Usage_Error("bad --epoch " + Quoted(v));
-            o.epoch = *e;
+            const std::string v = argv[++i];
+            if (a == "--play") {
+                o.lessons.play = v;
+            } else if (a == "--record") {
+                o.lessons.record = v;
+            } else if (a == "--speed") {
+                const auto speed = Parse_Number<int>(v);
+                if (!speed || (*speed != 1 && *speed != 2 && *speed != 4)) Usage_Error("bad --speed " + Quoted(v) + " (1, 2 or 4)");
+                o.lessons.speed = *speed;
+            } else {
+                const auto e = Parse_Number<std::int64_t>(v);
+                if (!Is_Decimal(v) || !e || *e > MAX_EPOCH_SECONDS) Usage_Error("bad --epoch " + Quoted(v));
+                o.lessons.epoch = *e;
+            }
         } else {
-            Usage_Error("unknown argument " + Quoted(a));
+            Usage_Error(a.empty() || a[0] != '-' ? "unexpected argument '" + a + "'" : "unknown option " + a);
         }
     }
-    if (!o.play.empty() && !o.record.empty()) Usage_Error("--play and --record together");
-    if (o.play.empty() && (o.speed != 1 || o.epoch >= 0)) Usage_Error("--speed and --epoch are for --play");
+    const Lesson_Options& l = o.lessons;
+    if (!l.play.empty() && !l.record.empty()) Usage_Error("--play and --record together");
+    if (l.play.empty() && (l.speed != 1 || l.epoch >= 0)) Usage_Error("--speed and --epoch are for --play");
     return o;
 }
 
@@ -971,7 +1025,15 @@ Lesson_Options Parse_Options(int argc, char** argv) {
 int main(int argc, char** argv) {
     struct timespec started {};
     ::clock_gettime(CLOCK_REALTIME, &started);
-    const Lesson_Options lessons = Parse_Options(argc, argv);
+    const Options options = Parse_Options(argc, argv);
+    const std::string executable = Executable_Path();
+    const Files_Place place = Instrument_Files_Place(executable, options.directory);
+    if (place.directory.empty()) {
+        if (options.directory) Usage_Error(place.problem);
+        std::fprintf(stderr, "m47qv: %s\n", place.problem.c_str());
+        return 1;
+    }
+    if (!place.problem.empty()) std::fprintf(stderr, "m47qv: %s\n", place.problem.c_str());
 
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // The window surface as the window system's own shared-memory image, not a texture of a
@@ -982,7 +1044,7 @@ int main(int argc, char** argv) {
 
     // One copy per display and per directory of files: a second start on this display
     // brings the first to the front; one on another display with the same files is refused.
-    const std::string files = Files_Directory();
+    const std::string& files = place.directory;
     Single_Instance instance;
     switch (instance.Claim(Display_Key(SDL_GetCurrentVideoDriver()), files)) {
         case Single_Instance::Claim_Result::Claimed: break;
@@ -1022,7 +1084,7 @@ int main(int argc, char** argv) {
     Settle_Window(window);
     int status = 0;
     {
-        App app(window, natural, lessons);
+        App app(window, natural, files, User_Guide_Path(executable), options.lessons);
         app.Open_At_Start_Size(remembered);
         app.Set_Instance(&instance);
         status = app.Start() ? app.Run() : 1;

@@ -35,7 +35,10 @@ constexpr Menu MENUS[] = {
       {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
       {"Quit", "Ctrl+Q", Menu_Command::Quit}},
      6},
-    {"HELP", {{"Keys", "F12", Menu_Command::Keys}, {"About", "", Menu_Command::About}, {}, {}, {}, {}}, 2},
+    {"HELP",
+     {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
+      {}, {}, {}},
+     3},
 };
 
 int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_WIDTH; }
@@ -118,7 +121,7 @@ void Draw_Open_Menu(Canvas& dc, int menu, Point pointer) {
 
 void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text) {
     const int width = Text_Width(text) + 2 * PAD;
-    const int left = (frame.width - width) / 2;
+    const int left = std::max((frame.width - width) / 2, 0);
     const Rect box{left, MENU_BAR_HEIGHT + 8, left + width, MENU_BAR_HEIGHT + 8 + 22};
     dc.Box(box, COLOR_YELLOW, COLOR_BLACK, 1);
     dc.Set_Bk_Mode(Bk_Mode::Transparent);

@@ -1,6 +1,8 @@
 // The desktop app's menu bar, drawn by hand on the software canvas over the framebuffer's
-// top MENU_BAR_HEIGHT rows: FILE (the lessons, the Process panel, the CSV log, Quit) and HELP (the key map, About), each opening a menu
-// below its label; and the short notice the app shows under the bar ("Copied").
+// top MENU_BAR_HEIGHT rows: FILE (the lessons, the Process panel, the CSV log, Quit) and
+// HELP (the key map, the user guide, About), each opening a menu below its label; and the
+// short notice the app shows under the bar ("Copied", or where the user guide is when it
+// cannot be opened).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@ namespace m47 {
 
 inline constexpr Color MENU_BAR_COLOR = 0xD4D0C8;
 
-enum class Menu_Command { None, Play_Lesson, Record_Lesson, Stop_Recording, Process_Panel, Log, Quit, Keys, About };
+enum class Menu_Command { None, Play_Lesson, Record_Lesson, Stop_Recording, Process_Panel, Log, Quit, Keys, Guide, About };
 
 inline constexpr int MENU_NONE = -1;
 inline constexpr int MENU_FILE = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,58 @@ namespace m47 {
 
 namespace {
 
+void Make_Directories(const std::string& path, mode_t mode) {
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), mode);
+    }
+}
+
+std::string Directory_Of(const std::string& path) {
+    const std::size_t cut = path.rfind('/');
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+bool Is_Directory(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The path with its links and dots resolved, or itself when it cannot be.
+std::string Resolved(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string resolved(real);
+    std::free(real);
+    return resolved;
+}
+
+// An environment variable that holds an absolute path, or empty.
+std::string Absolute_Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string Home_Directory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return home;
+    const struct passwd* entry = ::getpwuid(::geteuid());
+    return entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/' ? std::string(entry->pw_dir)
+                                                                                     : std::string();
+}
+
+// The window size is the desktop app's own setting, kept in the user's configuration.
+std::string Settings_Path() {
+    std::string dir = Absolute_Variable("XDG_CONFIG_HOME");
+    if (dir.empty()) {
+        const std::string home = Home_Directory();
+        if (!home.empty()) dir = home + "/.config";
+    }
+    return dir.empty() ? std::string() : dir + "/m47qv/desktop.cfg";
+}
+
+}  // namespace
+
 std::string Executable_Path() {
     std::string path(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -21,35 +74,55 @@ std::string Executable_Path() {
     return path.empty() ? std::string("./m47qv") : path;
 }
 
-void Make_Directories(const std::string& path) {
-    for (std::size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+bool Under_System_Prefix(const std::string& directory) {
+    return directory == "/usr" || directory.rfind("/usr/", 0) == 0;
+}
+
+std::optional<std::string> Build_Tree_Source(const std::string& executableDirectory) {
+    if (Under_System_Prefix(executableDirectory)) return std::nullopt;
+    const auto marker = Read_Settings_File(executableDirectory + "/" + BUILD_TREE_MARKER);
+    if (!marker) return std::nullopt;
+    std::istringstream lines(*marker);
+    std::string source;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("source=", 0) == 0) source = line.substr(7);
     }
+    return source;
 }
 
-// The window size is the desktop app's own setting, kept in the user's configuration.
-std::string Settings_Path() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    std::string dir = xdg && *xdg ? xdg : (home ? std::string(home) + "/.config" : std::string());
-    return dir.empty() ? std::string() : dir + "/m47qv/desktop.cfg";
+std::string User_Data_Home() {
+    const std::string data = Absolute_Variable("XDG_DATA_HOME");
+    if (!data.empty()) return data;
+    const std::string home = Home_Directory();
+    return home.empty() ? std::string() : home + "/.local/share";
 }
 
-}  // namespace
+Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption) {
+    if (dirOption) {
+        if (!Is_Directory(*dirOption)) return Files_Place{"", "--dir '" + *dirOption + "' is not a directory"};
+        return Files_Place{Resolved(*dirOption), ""};
+    }
+    const std::string exeDirectory = Resolved(Directory_Of(executablePath));
+    if (Build_Tree_Source(exeDirectory)) return Files_Place{exeDirectory, ""};
+    const std::string data = User_Data_Home();
+    if (data.empty()) {
+        return Files_Place{"", "no directory for the instrument's files: HOME and XDG_DATA_HOME are unset; "
+                               "choose one with --dir DIR"};
+    }
+    const std::string directory = data + "/m47qv";
+    Make_Directories(directory, 0700);
+    if (!Is_Directory(directory)) {
+        return Files_Place{directory, "cannot make " + directory + ": the instrument's files will not be saved"};
+    }
+    return Files_Place{Resolved(directory), ""};
+}
 
-// The instrument keeps its files beside the executable. Installed where the user cannot
-// write (a package puts it in /usr/bin), it keeps them in the user's data directory instead,
-// so that the configuration is still saved.
-std::string Instrument_Executable_Path() {
-    const std::string exe = Executable_Path();
-    const std::string dir = exe.substr(0, exe.rfind('/'));
-    if (::access(dir.c_str(), W_OK) == 0) return exe;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::string data = xdg && *xdg ? std::string(xdg) : (home ? std::string(home) + "/.local/share" : std::string());
-    if (data.empty()) return exe;
-    Make_Directories(data + "/m47qv");
-    return data + "/m47qv/m47qv";
+std::string User_Guide_Path(const std::string& executablePath) {
+    const std::string exeDirectory = Resolved(Directory_Of(executablePath));
+    if (const auto source = Build_Tree_Source(exeDirectory); source && !source->empty()) {
+        return *source + "/docs/guide.md";
+    }
+    return Resolved(exeDirectory + "/..") + "/share/doc/m47qv/guide.md";
 }
 
 std::optional<std::string> Read_Settings_File(const std::string& path, std::size_t limit) {
@@ -100,7 +173,7 @@ void Save_Window_Size(std::optional<Client_Size> size) {
         std::remove(path.c_str());
         return;
     }
-    Make_Directories(path.substr(0, path.rfind('/')));
+    Make_Directories(path.substr(0, path.rfind('/')), 0755);
     std::ofstream(path) << "size=" << size->width << "x" << size->height << "\n";
 }
 

@@ -1,6 +1,7 @@
-// Where the desktop app keeps its files: the instrument's files (beside the executable, or
-// in the user's data directory when that is not writable) and the app's own setting, the
-// window size the user chose (in the user's configuration directory).
+// Where the desktop app keeps its files: the instrument's files (beside the executable for a
+// build-tree run, in the user's data directory when installed, or where --dir says), the
+// app's own setting, the window size the user chose (in the user's configuration
+// directory), and where the user guide is.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,42 @@ inline constexpr std::size_t SETTINGS_FILE_LIMIT = 64 * 1024;
 // than limit bytes.
 std::optional<std::string> Read_Settings_File(const std::string& path, std::size_t limit = SETTINGS_FILE_LIMIT);
 
-// The executable path the instrument derives its directory from.
-std::string Instrument_Executable_Path();
+// The file that CMake writes beside m47qv in the build tree (shell/desktop/CMakeLists.txt),
+// and that is never installed: an executable with it beside it runs from a build tree. Its
+// line "source=DIR" names the source tree.
+inline constexpr char BUILD_TREE_MARKER[] = "m47qv.build-tree";
+
+// The running executable's full path (/proc/self/exe).
+std::string Executable_Path();
+
+// True for /usr and every directory below it: an executable there is installed, whatever
+// lies beside it, and nothing is ever written there.
+bool Under_System_Prefix(const std::string& directory);
+
+// The source tree of a build-tree run: what the marker in the executable's directory names.
+// Nothing when there is no marker there, or the directory lies under /usr.
+std::optional<std::string> Build_Tree_Source(const std::string& executableDirectory);
+
+// The user's data directory: $XDG_DATA_HOME when it is an absolute path (the base directory
+// specification ignores a relative one), else $HOME/.local/share, else the same below the
+// home directory of the user's passwd entry; empty when there is none.
+std::string User_Data_Home();
+
+// Where the instrument's files go.
+struct Files_Place {
+    std::string directory;  // absolute, without a trailing separator; empty when there is none
+    std::string problem;    // why there is none, or why files may not be saved there
+};
+
+// The directory of the instrument's files: the option's DIR when given (it must be a
+// directory); beside the executable for a build-tree run; otherwise the user's data
+// directory's m47qv (made, 0700, when missing). Never a directory under /usr.
+Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption);
+
+// The user guide: the source tree's docs/guide.md for a build-tree run, otherwise
+// PREFIX/share/doc/m47qv/guide.md for an executable in PREFIX/bin (the Debian package's
+// /usr/share/doc/m47qv/guide.md).
+std::string User_Guide_Path(const std::string& executablePath);
 
 // The window's client size the user chose, when one is saved.
 std::optional<Client_Size> Load_Window_Size();

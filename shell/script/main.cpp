@@ -1,6 +1,7 @@
 // m47qv-script: runs the instrument headless on a virtual clock, one command a line.
 //
 //   m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]
+//   m47qv-script --help | --version
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
 // first paint with its two start-up lines), then reads commands from SCRIPT or standard
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "caption_bar.h"
+#include "m47/version.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_session.h"
@@ -48,13 +50,25 @@ struct Options {
     std::string frames;  // --frames: where the pictures of a lesson go; empty: none
 };
 
+void Print_Usage(std::FILE* to) {
+    std::fprintf(to,
+                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
+                 "       m47qv-script --help | --version\n"
+                 "Runs the M47QV simulator headless on a virtual clock, one command a line from SCRIPT\n"
+                 "or standard input: press KEY, tick [N], blink [N], show, state, png FILE [display],\n"
+                 "say \"TEXT\" [SECONDS], process, fault, log, quit (see man m47qv-script).\n"
+                 "  --dir DIR          the directory of M47SETUP.SET, M47SYS.SET and M47FPOS.POS (default .)\n"
+                 "  --size WxH         the window's client area (default 1024x700)\n"
+                 "  --epoch SECONDS    the calendar time at the start, 0..%lld (the end of the year 9999)\n"
+                 "  --frames DIR       a picture with the caption bar after every press, say and wait\n"
+                 "  --help             this text; --version: the version\n"
+                 "Limits: a line at most %zu bytes; tick N: N up to %ld (ten years); blink N: N up to %ld.\n",
+                 static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
+}
+
 [[noreturn]] void Usage_Error(const std::string& message) {
     std::fprintf(stderr, "m47qv-script: %s\n", message.c_str());
-    std::fprintf(stderr,
-                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
-                 "  --epoch: 0..%lld (the end of the year 9999); a line: at most %zu bytes;\n"
-                 "  tick N: N up to %ld (ten years); blink N: N up to %ld\n",
-                 static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
+    Print_Usage(stderr);
     std::exit(2);
 }
 
@@ -66,7 +80,13 @@ Options Parse_Options(int argc, char** argv) {
             if (i + 1 >= argc) Usage_Error(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--dir") {
+        if (a == "--help") {
+            Print_Usage(stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("m47qv-script %s\n", M47_VERSION_STRING);
+            std::exit(0);
+        } else if (a == "--dir") {
             o.directory = value();
             struct stat st {};
             if (::stat(o.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -3,6 +3,7 @@
 //   m47qv-passwd [--iterations N] DIR      set it: the new five digits are read from stdin
 //   m47qv-passwd --check DIR               exit 0 when the digits on stdin are the service
 //                                          password in force for DIR (the file's or the default)
+//   m47qv-passwd --help | --version
 //
 // On a terminal the digits are read with echo turned off (and asked for twice when set);
 // otherwise one line is read from standard input (at most 63 characters: a longer one is
@@ -26,6 +27,7 @@
 #include "shell/instrument.h"
 #include "menus/service_password.h"
 #include "crypto/sha256.h"
+#include "m47/version.h"
 #include "posix_files.h"
 #include "shell/files.h"
 
@@ -57,12 +59,24 @@ void On_Signal(int signal) {
     std::exit(status);
 }
 
-[[noreturn]] void Usage() {
-    std::fprintf(stderr,
+void Print_Usage(std::FILE* to) {
+    std::fprintf(to,
                  "usage: m47qv-passwd [--iterations N] DIR\n"
                  "       m47qv-passwd --check DIR\n"
-                 "The five digits of the service password are read from standard input, one line\n"
-                 "of at most 63 characters.\n");
+                 "       m47qv-passwd --help | --version\n"
+                 "Sets the M47QV simulator's service password in DIR/M47SYS.SET (only its salted hash is\n"
+                 "written), or with --check exits 0 when the digits given are the service password in\n"
+                 "force for DIR. The five digits are read from standard input, one line of at most 63\n"
+                 "characters (on a terminal without echo, and twice when set). Run it while the\n"
+                 "simulator is closed.\n"
+                 "  --iterations N     PBKDF2 iterations of the new hash, %u..%u (default %u)\n"
+                 "  --check            check the digits instead of setting them\n"
+                 "  --help             this text; --version: the version\n",
+                 SERVICE_PASSWORD_MIN_NEW_ITERATIONS, SERVICE_PASSWORD_MAX_ITERATIONS, SERVICE_PASSWORD_ITERATIONS);
+}
+
+[[noreturn]] void Usage() {
+    Print_Usage(stderr);
     std::exit(2);
 }
 
@@ -141,7 +155,13 @@ int main(int argc, char** argv) {
     std::string directory;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        if (a == "--check") {
+        if (a == "--help") {
+            Print_Usage(stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("m47qv-passwd %s\n", M47_VERSION_STRING);
+            return 0;
+        } else if (a == "--check") {
             check = true;
         } else if (a == "--iterations") {
             if (i + 1 >= argc) Usage();

@@ -5,7 +5,8 @@
 # scenario does in m47qv-script; a click on every key reaches it at 1x, 2x and a smooth
 # scale between; Ctrl+plus, Ctrl+minus and Ctrl+0 step the size within the screen; a held
 # key shows its held picture; a second start leaves one window; Ctrl+C copies the display
-# line and says so; HELP > Keys shows the key map; Ctrl+Q, FILE > Quit and SIGTERM close it
+# line and says so; HELP > Keys shows the key map; HELP > User guide opens the guide with
+# xdg-open, or shows its path without it; Ctrl+Q, FILE > Quit and SIGTERM close it
 # through the exit sequence, which writes the three files beside the executable; a
 # remembered size is restored where it fits the screen and not where it does not.
 #
@@ -23,11 +24,16 @@ export XDG_CONFIG_HOME=$work/config
 settings=$work/config/m47qv/desktop.cfg
 
 mkdir -p "$work/app"
+# A build-tree run: with the build tree's mark beside it the app keeps its files beside itself.
 cp "$app" "$work/app/m47qv"
+cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
+export XDG_DATA_HOME=$work/data
 
+# The app finds no program in PATH but the test's own (the stand-in for xdg-open).
+mkdir -p "$work/bin"
 start_app() {
   : >"$work/trace.log"
-  M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &
+  M47QV_TRACE=1 PATH="$work/bin" "$work/app/m47qv" >"$work/trace.log" 2>&1 &
   app_pid=$!
 }
 
@@ -296,6 +302,21 @@ grep -q '^hints on' "$work/trace.log" || fail "HELP > Keys did not show the key 
 xdotool key F12
 sleep 0.3
 grep -q '^hints off' "$work/trace.log" || fail "F12 did not hide the key map"
+
+# HELP > User guide opens the guide of the build tree (docs/guide.md of the source tree the
+# mark names) with xdg-open, its path one argument; without xdg-open the notice shows the path.
+guide="$(sed -n 's/^source=//p' "$work/app/m47qv.build-tree")/docs/guide.md"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.args"\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+click_frame 60 8     # HELP
+click_frame 60 48    # its second item, User guide
+wait_for "guide opened $guide" 5
+for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; done
+[ "$(cat "$work/bin/xdg-open.args" 2>&1)" = "$guide" ] || fail "xdg-open got '$(cat "$work/bin/xdg-open.args" 2>&1)', not $guide"
+rm "$work/bin/xdg-open"
+click_frame 60 8
+click_frame 60 48
+wait_for "notice User guide: $guide" 5
 
 # A second start leaves one window and exits 0.
 timeout 10 "$work/app/m47qv" >/dev/null 2>&1 || fail "the second start exited $?"

@@ -14,6 +14,8 @@ start_display 1280 800
 
 mkdir -p "$work/app" "$work/lessons"
 cp "$app" "$work/app/m47qv"
+# A build-tree run: with the build tree's mark beside it the app keeps its files beside itself.
+cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 
 wait_for() {  # wait_for PATTERN FILE SECONDS
   for _ in $(seq $(($3 * 10))); do grep -q -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done

@@ -18,6 +18,8 @@ export SDL_VIDEODRIVER=x11
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$work/app"
 cp "$app" "$work/app/m47qv"
+# A build-tree run: with the build tree's mark beside it the app keeps its files beside itself.
+cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 
 # Setpoint 1, High at 5 uS/cm on A, drives relay 1; output 1 follows A over 0..10 uS/cm.
 PYTHONPATH=$root/tests/support python3 - "$work/app/M47SETUP.SET" <<'PY'

@@ -22,7 +22,10 @@ export SDL_VIDEODRIVER=x11
 export XDG_CONFIG_HOME=$work/config
 
 mkdir -p "$work/app"
+# A build-tree run: with the build tree's mark beside it the app keeps its files beside itself.
 cp "$app" "$work/app/m47qv"
+cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
+export XDG_DATA_HOME=$work/data
 M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &
 app_pid=$!
 

@@ -2,7 +2,8 @@
 """The desktop app's start where it can go wrong: no display to show the window on, a
 settings file that is a FIFO, a device or far too large, one display written several ways,
 a second copy on another display over the same files, another user holding the names of
-the one-copy check, and temporaries a killed save left beside the program.
+the one-copy check, temporaries a killed save left beside the program, and where the files
+go (beside it in a build tree, in $XDG_DATA_HOME/m47qv installed, in --dir's DIR).
 
 Every start must end in a window that shows, or in a clear message and a status: exit 1
 with one line when there is no display, exit 0 after raising the copy already on the
@@ -14,6 +15,7 @@ import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -40,6 +42,8 @@ class Work:
         os.makedirs(self.dir)
         self.app = os.path.join(self.dir, "m47qv")
         shutil.copy(APP, self.app)
+        # The build tree's mark: a build-tree run keeps the instrument's files beside itself.
+        shutil.copy(os.path.join(os.path.dirname(APP), "m47qv.build-tree"), self.dir)
         self.root = root
         self.config = os.path.join(root, "config")
         self.runtime = os.path.join(root, "run")
@@ -58,10 +62,10 @@ class Work:
 class Run:
     """One start of the app, its trace and messages in files."""
 
-    def __init__(self, work, env, label):
+    def __init__(self, work, env, label, args=()):
         self.out = open(os.path.join(work.root, label + ".out"), "w+")
         self.err = open(os.path.join(work.root, label + ".err"), "w+")
-        self.p = subprocess.Popen([work.app], env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
+        self.p = subprocess.Popen([work.app, *args], env=env, stdin=subprocess.DEVNULL, stdout=self.out, stderr=self.err,
                                   cwd=work.root)
         self.peak_kb = 0
 
@@ -209,6 +213,42 @@ def test_stale_temporaries():
         run.stop()
 
 
+def test_files_place():
+    # Installed (no build tree's mark beside it) the app keeps the instrument's files in
+    # $XDG_DATA_HOME/m47qv, made for the user alone, and nothing beside itself; --dir DIR puts
+    # them in DIR whatever the build tree says; a --dir that is no directory is refused.
+    names = {"M47SETUP.SET", "M47SYS.SET", "M47FPOS.POS"}
+    with tempfile.TemporaryDirectory() as root:
+        work = Work(root)
+        os.remove(os.path.join(work.dir, "m47qv.build-tree"))
+        data = os.path.join(root, "data", "m47qv")
+        run = Run(work, work.env(SDL_VIDEODRIVER="dummy"), "installed")
+        check(run.wait_for(r"^client ", 30), "installed: no window")
+        check(re.search(r"^files " + re.escape(data) + "$", run.trace(), re.M) is not None,
+              f"installed: the files are not in {data}: {run.trace()[:200]!r}")
+        check(run.stop() == 0, "installed: exit status")
+        check(names <= set(os.listdir(data)) if os.path.isdir(data) else False, f"installed: files in {data}")
+        check(os.path.isdir(data) and stat.S_IMODE(os.stat(data).st_mode) == 0o700, "installed: the directory is not 0700")
+        check(os.listdir(work.dir) == ["m47qv"], f"installed: beside the app: {os.listdir(work.dir)}")
+    with tempfile.TemporaryDirectory() as root:
+        work = Work(root)
+        chosen = os.path.join(root, "chosen")
+        os.mkdir(chosen)
+        run = Run(work, work.env(SDL_VIDEODRIVER="dummy"), "dir", ["--dir", chosen])
+        check(run.wait_for(r"^client ", 30), "--dir: no window")
+        check(run.stop() == 0, "--dir: exit status")
+        check(names <= set(os.listdir(chosen)), f"--dir: files in {chosen}: {os.listdir(chosen)}")
+        check(not names & set(os.listdir(work.dir)), f"--dir: files beside the app: {os.listdir(work.dir)}")
+        check(not os.path.exists(os.path.join(root, "data")), "--dir: the data directory was made")
+        for what, args in [("missing", ["--dir", os.path.join(root, "missing")]), ("no value", ["--dir"]),
+                           ("unknown option", ["--frobnicate"])]:
+            run = Run(work, work.env(SDL_VIDEODRIVER="dummy"), "bad", args)
+            status = run.exit_status(20)
+            if status is None:
+                run.stop()
+            check(status == 2 and "usage: m47qv" in run.stderr(), f"--dir {what}: exit {status}, {run.stderr()!r}")
+
+
 def x_tools():
     return all(shutil.which(t) for t in ("Xvfb", "xdotool", "xdpyinfo"))
 
@@ -324,7 +364,7 @@ def test_foreign_listener():
         x.close()
 
 
-for test in (test_no_display, test_settings_file, test_stale_temporaries, test_one_display_many_names,
+for test in (test_no_display, test_settings_file, test_stale_temporaries, test_files_place, test_one_display_many_names,
              test_foreign_listener):
     test()
 for s in skipped:

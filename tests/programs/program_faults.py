@@ -3,7 +3,8 @@
 give: m47qv-script started over configuration files of every length, random bytes, every
 coded field out of range, a directory or a FIFO in the file's place, a damaged system file;
 the files as symbolic links (to elsewhere, in a chain, dangling, in a loop); temporaries a
-killed save left beside them; run as another user in a directory it cannot write; on a
+killed save left beside them; run as another user in a directory it cannot write, and from
+a current directory that cannot be written (the write probe lies where the files go); on a
 full tmpfs; killed at random moments of its exit; and with a service password set by
 m47qv-passwd.
 
@@ -262,23 +263,54 @@ def test_service_password():
 
 
 def test_other_user():
+    # Another user, in a directory of files it cannot write: the write probe fails there, so
+    # M47SYS.SET is left silently, whether the current directory is writable or not; with a
+    # directory of files it can write, M47SYS.SET is saved even from a current directory it
+    # cannot write (the probe lies where the file goes).
     if os.geteuid() != 0 or not shutil.which("setpriv"):
         skipped.append("another user (needs root and setpriv)")
         return
-    for cwd_writable in (True, False):
+    for files_writable, cwd_writable in ((False, True), (False, False), (True, False)):
         with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as cwd:
-            os.chmod(d, 0o755)
+            os.chmod(d, 0o777 if files_writable else 0o755)
             os.chmod(cwd, 0o777 if cwd_writable else 0o755)
             old = bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:]
             open(os.path.join(d, SETUP), "wb").write(old)
+            os.chmod(os.path.join(d, SETUP), 0o666 if files_writable else 0o644)
             r = run_runner(d, "press UP\ntick 2\nshow\nquit\n", cwd=cwd, user=True)
-            what = "another user, current directory " + ("writable" if cwd_writable else "not writable")
+            what = (f"another user, directory of files {'writable' if files_writable else 'not writable'}, "
+                    f"current directory {'writable' if cwd_writable else 'not writable'}")
             check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr}")
             boxes = r.stderr.count('message box "Unable To Save System Setup"')
-            check(boxes == (1 if cwd_writable else 0), f"{what}: {boxes} message boxes")
-            check(open(os.path.join(d, SETUP), "rb").read() == old, f"{what}: the old file is whole")
-            check(not os.path.exists(os.path.join(d, PLACEMENT)), f"{what}: no placement file")
-            check(temporaries(d) == [] and os.listdir(cwd) == [], f"{what}: files left")
+            check(boxes == 0, f"{what}: {boxes} message boxes")
+            check(os.listdir(cwd) == [], f"{what}: files left in the current directory: {os.listdir(cwd)}")
+            if files_writable:
+                check(os.path.isfile(os.path.join(d, SYSTEM)), f"{what}: M47SYS.SET not written")
+                check(os.path.isfile(os.path.join(d, PLACEMENT)), f"{what}: M47FPOS.POS not written")
+                check(open(os.path.join(d, SETUP), "rb").read() != old, f"{what}: M47SETUP.SET not written")
+            else:
+                check(open(os.path.join(d, SETUP), "rb").read() == old, f"{what}: the old file is whole")
+                check(not os.path.exists(os.path.join(d, SYSTEM)), f"{what}: M47SYS.SET written")
+                check(not os.path.exists(os.path.join(d, PLACEMENT)), f"{what}: no placement file")
+                check(temporaries(d) == [], f"{what}: files left")
+
+
+def test_current_directory_gone():
+    # Started from a directory that is removed while it runs (no user, root included, can
+    # create a file there): the files are all saved in --dir, M47SYS.SET too.
+    with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as outside:
+        cwd = os.path.join(outside, "gone")
+        os.mkdir(cwd)
+        p = subprocess.Popen([RUNNER, "--dir", d, *EPOCH], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True, cwd=cwd)
+        os.rmdir(cwd)
+        out, err = p.communicate("press UP\ntick 2\nshow\nquit\n", timeout=60)
+        what = "current directory removed"
+        check(p.returncode == 0, f"{what}: exit {p.returncode} {err}")
+        check('message box' not in err, f"{what}: {err!r}")
+        for name in (SETUP, SYSTEM, PLACEMENT):
+            check(os.path.isfile(os.path.join(d, name)), f"{what}: {name} not written")
+        check(temporaries(d) == [], f"{what}: files left {temporaries(d)}")
 
 
 def test_full_disk():
@@ -340,7 +372,7 @@ def test_killed_at_exit():
 
 
 for test in (test_records, test_odd_entries, test_linked_files, test_stale_temporaries, test_service_password,
-             test_other_user, test_full_disk, test_killed_at_exit):
+             test_other_user, test_current_directory_gone, test_full_disk, test_killed_at_exit):
     test()
 for s in skipped:
     print("skipped:", s)

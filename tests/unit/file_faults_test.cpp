@@ -119,7 +119,7 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         {"all writable", false, false, false, false, true, true, true, 0},
         {"M47SETUP.SET cannot be written", true, false, false, false, false, true, true, 0},
         {"M47SYS.SET cannot be written", false, true, false, false, true, false, true, 1},
-        {"the current directory is not writable", false, false, true, false, true, false, true, 0},
+        {"the probe in the directory of the files fails", false, false, true, false, true, false, true, 0},
         {"M47FPOS.POS cannot be written", false, false, false, true, true, true, false, 0},
         {"the directory is not writable", true, true, false, true, false, false, false, 1},
         {"nothing is writable", true, true, true, true, false, false, false, 0},
@@ -150,8 +150,8 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         if (c.placementWritten) { EXPECT_EQ(files.files[placementPath].size(), PLACEMENT_SIZE) << c.what; }
         ASSERT_EQ(static_cast<int>(host.messageBoxes.size()), c.messageBoxes) << c.what;
         if (c.messageBoxes > 0) { EXPECT_EQ(host.messageBoxes[0], "Unable To Save System Setup"); }
-        // The probe is a relative name, the current directory's.
-        EXPECT_EQ(files.probed, std::vector<std::string>{WRITE_PROBE_NAME}) << c.what;
+        // The probe lies in the directory of the files, not in the current directory.
+        EXPECT_EQ(files.probed, std::vector<std::string>{Module_File_Path(host.in.shell, WRITE_PROBE_NAME)}) << c.what;
     }
 }
 

@@ -164,7 +164,7 @@ ssize_t T_Write(int fd, const void* b, size_t n) {
                 }
                 break;
             case Fault::Kill_Mid_Write:
-                (void)::write(fd, b, n / 2);
+                (void)!::write(fd, b, n / 2);
                 ::raise(SIGKILL);
                 break;
             default:
@@ -418,7 +418,7 @@ bool Become_Unprivileged(const std::string& dir) {
 
 TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
     Temp_Dir dir;       // the executable's directory: readable, not writable for the user
-    Temp_Dir current;   // the current directory for the probe: writable for everyone
+    Temp_Dir current;   // the current directory: writable for everyone, and left alone
     fs::permissions(current.path, fs::perms::all);
     const Bytes old = Pattern(568, 31);
     Write_File(dir.File(SETUP_FILE_NAME), old);
@@ -434,14 +434,12 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
         host.in.setup.UnitSetup.displayPage ^= 1;
         Child_Check(!Save_Unit_Setup(host.in, files), "the save fails");
 
-        // The exit: the probe in a writable current directory succeeds, so the system file
-        // is tried and its failure shown, once; then with an unwritable current directory
-        // nothing is tried and nothing shown.
+        // The exit: the write probe lies in the directory of the files, which the user cannot
+        // write, so the system file is not tried and nothing is shown, even from a writable
+        // current directory (where nothing is made either).
         Child_Check(::chdir(current.path.c_str()) == 0, "chdir");
         Instrument_Close(host, host.in, files, Window_Placement{}, true);
-        Child_Check(host.messageBoxes == std::vector<std::string>{"Unable To Save System Setup"}, "one message box");
-        Child_Check(::chdir(dir.path.c_str()) == 0, "chdir");
-        host.messageBoxes.clear();
+        Child_Check(host.messageBoxes.empty(), "no message box: the probe failed");
         Child_Check(!Write_System_File(host, host.in, files), "no system file");
         Child_Check(host.messageBoxes.empty(), "no message box without the probe");
         return g_childFailures == 0 ? 0 : 1;
@@ -451,6 +449,29 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
     EXPECT_EQ(Read_File(dir.File(SETUP_FILE_NAME)), old);
     EXPECT_EQ(Others(dir.path, {SETUP_FILE_NAME}), std::vector<std::string>{});
     EXPECT_EQ(Others(current.path, {}), std::vector<std::string>{});
+}
+
+// The write probe lies where M47SYS.SET goes: from a current directory in which nothing can
+// be made (removed after the chdir, so that root cannot write there either) the system file
+// is still written, and nothing is shown.
+TEST(PosixFiles, TheSystemFileIsSavedFromACurrentDirectoryThatCannotBeWritten) {
+    Temp_Dir dir;
+    Temp_Dir parent;
+    const std::string gone = parent.File("gone");
+    fs::create_directory(gone);
+    const int status = Run_In_Child([&] {
+        test::Fake_Host host;
+        test::Start_Fresh_Instrument(host);
+        Set_Module_Directory(host.in.shell, dir.File("m47qv"));
+        Child_Check(::chdir(gone.c_str()) == 0 && ::rmdir(gone.c_str()) == 0, "chdir into a removed directory");
+        Posix_File_System files;
+        Child_Check(Write_System_File(host, host.in, files), "the system file is written");
+        Child_Check(host.messageBoxes.empty(), "no message box");
+        return g_childFailures == 0 ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Read_File(dir.File(SYSTEM_FILE_NAME)).value_or(Bytes{}).size(), 64u);
+    EXPECT_EQ(Others(dir.path, {SYSTEM_FILE_NAME}), std::vector<std::string>{});
 }
 
 // In a child with a mount namespace of its own: a 64 KiB tmpfs over dir. Returns false

@@ -1,0 +1,10 @@
+# CPack runs this after it made the packages: the -dbgsym package (CPACK_DEBIAN_DEBUGINFO_PACKAGE)
+# is mended as Debian's own are made (packaging/fix_dbgsym.sh).
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(package MATCHES "\\.ddeb$")
+    execute_process(COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/fix_dbgsym.sh ${package} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "fix_dbgsym.sh failed on ${package}")
+    endif()
+  endif()
+endforeach()
