@@ -542,7 +542,35 @@ private:
                 break;
         }
         if (!ok) Show_Notice("Out of range");
+        if (ok && recorder_) recorder_->Command(Script_Command_Of(a), in_.timers.periodsRun);
         panelDirty_ = true;
+    }
+
+    // The script line a change of the panel stands for, as a lesson records it.
+    static Script_Command Script_Command_Of(const Panel_Action& a) {
+        Script_Command c;
+        c.channel = a.channel;
+        switch (a.kind) {
+            case Panel_Action_Kind::Resistivity:
+            case Panel_Action_Kind::Temperature:
+                c.verb = Script_Verb::Process;
+                c.quantity = a.kind == Panel_Action_Kind::Resistivity ? Process_Quantity::Resistivity
+                                                                      : Process_Quantity::Temperature;
+                c.value = a.value;
+                c.rampSeconds = a.rampSeconds;
+                break;
+            case Panel_Action_Kind::Preset:
+                c.verb = Script_Verb::Preset;
+                c.text = a.preset;
+                break;
+            case Panel_Action_Kind::Fault:
+                c.verb = Script_Verb::Fault;
+                c.fault = a.fault;
+                break;
+            case Panel_Action_Kind::None:
+            case Panel_Action_Kind::Span: break;
+        }
+        return c;
     }
 
     // FILE > CSV log: starts a log beside the instrument's files, named by the start's

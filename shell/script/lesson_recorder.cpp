@@ -29,10 +29,17 @@ void Lesson_Recorder::Append_Wait(std::string& text, std::int64_t periods) {
     if (rest > 0) text += Line_Of(Script_Verb::Blink, static_cast<long>(rest));
 }
 
-void Lesson_Recorder::Press(int key, std::int64_t periodsRun) {
+void Lesson_Recorder::Command(const Script_Command& command, std::int64_t periodsRun) {
     Append_Wait(text_, periodsRun - lastPeriods_);
     lastPeriods_ = periodsRun;
-    text_ += Line_Of(Script_Verb::Press, 1, key);
+    text_ += Script_Line(command) + "\n";
+}
+
+void Lesson_Recorder::Press(int key, std::int64_t periodsRun) {
+    Script_Command press;
+    press.verb = Script_Verb::Press;
+    press.key = key;
+    Command(press, periodsRun);
     text_ += "show\n";
     ++presses_;
 }

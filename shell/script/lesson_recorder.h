@@ -1,6 +1,7 @@
 // Records a session as a lesson: each key press, the instrument's time since the one before
 // as tick (whole seconds) and blink (the rest, in 100 ms periods), and a show after the
-// press, so that the lesson prints the display line each press led to. The waits count the
+// press, so that the lesson prints the display line each press led to; and the trainer's
+// process changes (process, fault) at their moments. The waits count the
 // instrument's periods, not the wall clock, so a replay runs the same periods between the
 // same presses.
 #pragma once
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "script_language.h"
 
 namespace m47 {
 
@@ -18,6 +21,8 @@ public:
 
     // A press of `key` with the instrument's clock at `periodsRun` periods.
     void Press(int key, std::int64_t periodsRun);
+    // Any other command (a process change), with the instrument's clock at `periodsRun`.
+    void Command(const Script_Command& command, std::int64_t periodsRun);
     // The lesson, ending with the wait up to `periodsRun`.
     std::string Text(std::int64_t periodsRun) const;
     int Presses() const { return presses_; }

@@ -17,6 +17,7 @@
 #include "script_session.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
+#include "shell/training.h"
 
 namespace m47 {
 namespace {
@@ -232,6 +233,53 @@ TEST(LessonRecorder, ASessionRecordedAtAnyMomentsReplaysToTheSameLinesAndState) 
     EXPECT_EQ(replay.printed, live.Text());
     EXPECT_EQ(replay.state, Instrument_State_Line(session.In()));
     EXPECT_EQ(replay.timerMs / TIMER_BLINK_MS, session.In().timers.periodsRun);
+}
+
+TEST(LessonRecorder, TheProcessChangesOfASessionReplayAtTheirMoments) {
+    // A trainer's session: a ramp on A started between two keys, a fault on B later; the
+    // lesson's replay reads what the session read.
+    Temp_Dir liveDir;
+    Output live;
+    Script_Session session(liveDir.Path(), 1024, 700, EPOCH);
+    Lesson_Recorder recorder(session.In().timers.periodsRun, {});
+    const auto advance = [&](std::int64_t ms) {
+        for (; ms > 0; ms -= 70) session.Advance_Ms(std::min<std::int64_t>(ms, 70));
+    };
+    advance(3270);
+    ASSERT_TRUE(Instrument_Set_Process(session.In(), 0, Process_Quantity::Resistivity, 1e5, 30));
+    Script_Command ramp;
+    ramp.verb = Script_Verb::Process;
+    ramp.channel = 0;
+    ramp.value = 1e5;
+    ramp.rampSeconds = 30;
+    recorder.Command(ramp, session.In().timers.periodsRun);
+    advance(12400);
+    session.Host().Click_Key(KEY_UP);
+    recorder.Press(KEY_UP, session.In().timers.periodsRun);
+    std::fprintf(live.File(), "%s\n", Instrument_Show_Line(session.In()).c_str());
+    advance(4130);
+    ASSERT_TRUE(Instrument_Set_Fault(session.In(), 1, Process_Fault::Open));
+    Script_Command fault;
+    fault.verb = Script_Verb::Fault;
+    fault.channel = 1;
+    fault.fault = Process_Fault::Open;
+    recorder.Command(fault, session.In().timers.periodsRun);
+    advance(20000);
+    session.Host().Click_Key(KEY_DOWN);
+    recorder.Press(KEY_DOWN, session.In().timers.periodsRun);
+    std::fprintf(live.File(), "%s\n", Instrument_Show_Line(session.In()).c_str());
+    const std::string lesson = recorder.Text(session.In().timers.periodsRun);
+    EXPECT_NE(lesson.find("tick 3\nblink 2\nprocess A resistivity 1e+05 ramp 30\n"), std::string::npos) << lesson;
+    EXPECT_NE(lesson.find("fault B open\n"), std::string::npos) << lesson;
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; at < lesson.size(); at = end + 1) {
+        end = lesson.find('\n', at);
+        lines.push_back(lesson.substr(at, end - at));
+    }
+    const Ran replay = Run_In_Runner(lines);
+    EXPECT_EQ(replay.printed, live.Text());
+    EXPECT_EQ(replay.state, Instrument_State_Line(session.In()));
 }
 
 TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
