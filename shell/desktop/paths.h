@@ -36,8 +36,8 @@ bool Under_System_Prefix(const std::string& directory);
 // Nothing when there is no marker there, or the directory lies under /usr.
 std::optional<std::string> Build_Tree_Source(const std::string& executableDirectory);
 
-// The user's data directory: $XDG_DATA_HOME when it is an absolute path (the base directory
-// specification ignores a relative one), else $HOME/.local/share, else the same below the
+// The user's data directory: $XDG_DATA_HOME when it is an absolute path (XDG's base
+// directory rules ignore a relative one), else $HOME/.local/share, else the same below the
 // home directory of the user's passwd entry; empty when there is none.
 std::string User_Data_Home();
 

@@ -106,7 +106,7 @@ TEST(DesktopPaths, AnInstalledExecutableKeepsTheFilesInTheDataDirectory) {
     EXPECT_EQ(place.directory, t.path + "/data/m47qv");
     EXPECT_EQ(place.problem, "");
     ASSERT_TRUE(fs::is_directory(t.path + "/data/m47qv"));
-    // Made for the user alone, as the base directory specification asks.
+    // Made for the user alone (mode 0700), as XDG's base directory rules ask.
     struct stat status;
     ASSERT_EQ(::stat((t.path + "/data/m47qv").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
