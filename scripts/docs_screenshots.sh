@@ -43,8 +43,10 @@ struct.pack_into("<i", r, 544, 1)       # serialOutput
 open(sys.argv[1], "wb").write(r)
 EOF
 
-shoot() {  # shoot SCREEN OUT_FILE [maximise]
-  local n display wid
+# An Xvfb of SCREEN (WxH) with openbox, and the app on $work/M47SETUP.SET with its files in
+# $work/app; wid is its window.
+start_app() {  # start_app SCREEN
+  local n display
   for n in $(seq 121 160); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
   done
@@ -61,6 +63,11 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
   "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
   app_pid=$!
   wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
+}
+
+shoot() {  # shoot SCREEN OUT_FILE [maximise]
+  local wid
+  start_app "$1"
   if [ "${3:-}" = maximise ]; then
     # A double click on the title bar, in the middle of the frame's top border.
     local top x y
@@ -82,7 +89,7 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
 # 0..10 uS/cm; after 20 s of the nominal water, A's resistivity ramps to 50 kohm-cm (20
 # uS/cm) over 60 s, crossing the setpoint near its end. The window alone, with its frame.
 shoot_process() {  # shoot_process OUT_FILE
-  local n display wid
+  local wid
   PYTHONPATH=$root/tests/support python3 - "$work/M47SETUP.SET" <<'PY'
 import struct, sys
 from setup_record import defaults_record
@@ -96,22 +103,7 @@ struct.pack_into("<d", r, 504 + 8, 1e-5) # aoutMax[1]
 struct.pack_into("<i", r, 544, 1)        # serialOutput
 open(sys.argv[1], "wb").write(r)
 PY
-  for n in $(seq 121 160); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
-  done
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY=$display SDL_VIDEODRIVER=x11 XDG_CONFIG_HOME=$work/config
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  sleep 1
-  mkdir -p "$work/app"
-  cp "$app" "$work/app/m47qv"
-  cp "$work/M47SETUP.SET" "$work/app/"
-  "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
-  app_pid=$!
-  wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
+  start_app 1920x1080
   xdotool mousemove 0 0
   sleep 3
   xdotool key F9
