@@ -290,7 +290,7 @@ void Process_View::Draw_Channel(Canvas& dc, const Process_State& process, int ch
             case Control::Kind::Temperature:
             case Control::Kind::Ramp: {
                 const int f = k.kind == Control::Kind::Value ? 0 : k.kind == Control::Kind::Temperature ? 1 : 2;
-                static constexpr const char* LABELS[] = {"ohm-cm", "\xB0" "C", "ramp s"};
+                static constexpr const char* LABELS[] = {"ohm-cm", ("\xB0" "C"), "ramp s"};
                 Text(dc, k.rect.left - (f == 1 ? 20 : 48), k.rect.top + 1, LABELS[f]);
                 dc.Box(k.rect, FIELD, focused ? FOCUS : Rgb(0x80, 0x80, 0x80), focused ? 2 : 1);
                 std::string text = fields_[channel][f];
