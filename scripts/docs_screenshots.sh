@@ -31,17 +31,7 @@ for tool in Xvfb openbox xdotool xprop xwininfo import; do
 done
 
 # The defaults, with serial output on and setpoint 1 (High, 0 on A) driving relay 1.
-PYTHONPATH=$root/tests/support python3 - "$work/M47SETUP.SET" <<'EOF'
-import struct, sys
-from setup_record import defaults_record
-r = bytearray(defaults_record())
-struct.pack_into("<i", r, 40 + 4, 1)    # spSignal[1]: A
-struct.pack_into("<i", r, 60 + 4, 1)    # spType[1]: High
-struct.pack_into("<i", r, 80 + 4, 1)    # spRelay[1]: relay 1
-struct.pack_into("<d", r, 104 + 8, 0.0) # spValue[1]: above 0
-struct.pack_into("<i", r, 544, 1)       # serialOutput
-open(sys.argv[1], "wb").write(r)
-EOF
+python3 "$root/tests/support/setup_record.py" "$work/M47SETUP.SET" --serial
 
 # An Xvfb of SCREEN (WxH) with openbox, and the app on $work/M47SETUP.SET with its files in
 # $work/app; wid is its window.
@@ -90,19 +80,7 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
 # uS/cm) over 60 s, crossing the setpoint near its end. The window alone, with its frame.
 shoot_process() {  # shoot_process OUT_FILE
   local wid
-  PYTHONPATH=$root/tests/support python3 - "$work/M47SETUP.SET" <<'PY'
-import struct, sys
-from setup_record import defaults_record
-r = bytearray(defaults_record())
-struct.pack_into("<i", r, 40 + 4, 1)     # spSignal[1]: A
-struct.pack_into("<i", r, 60 + 4, 1)     # spType[1]: High
-struct.pack_into("<i", r, 80 + 4, 1)     # spRelay[1]: relay 1
-struct.pack_into("<d", r, 104 + 8, 5e-6) # spValue[1]
-struct.pack_into("<i", r, 464 + 4, 1)    # aoutSignal[1]: A
-struct.pack_into("<d", r, 504 + 8, 1e-5) # aoutMax[1]
-struct.pack_into("<i", r, 544, 1)        # serialOutput
-open(sys.argv[1], "wb").write(r)
-PY
+  python3 "$root/tests/support/setup_record.py" "$work/M47SETUP.SET" --setpoint 5e-6 --output-max 1e-5 --serial
   start_app 1920x1080
   xdotool mousemove 0 0
   sleep 3

@@ -22,19 +22,7 @@ cp "$app" "$work/app/m47qv"
 cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 
 # Setpoint 1, High at 5 uS/cm on A, drives relay 1; output 1 follows A over 0..10 uS/cm.
-PYTHONPATH=$root/tests/support python3 - "$work/app/M47SETUP.SET" <<'PY'
-import struct, sys
-from setup_record import defaults_record
-r = bytearray(defaults_record())
-struct.pack_into("<i", r, 40 + 4, 1)     # spSignal[1]: A
-struct.pack_into("<i", r, 60 + 4, 1)     # spType[1]: High
-struct.pack_into("<i", r, 80 + 4, 1)     # spRelay[1]: relay 1
-struct.pack_into("<d", r, 104 + 8, 5e-6) # spValue[1]
-struct.pack_into("<i", r, 464 + 4, 1)    # aoutSignal[1]: A
-struct.pack_into("<d", r, 480 + 8, 0.0)  # aoutMin[1]
-struct.pack_into("<d", r, 504 + 8, 1e-5) # aoutMax[1]
-open(sys.argv[1], "wb").write(r)
-PY
+python3 "$root/tests/support/setup_record.py" "$work/app/M47SETUP.SET" --setpoint 5e-6 --output-max 1e-5
 
 : >"$work/trace.log"
 M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &

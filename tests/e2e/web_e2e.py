@@ -35,7 +35,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from web_cdp import Browser, Server, find_chromium  # noqa: E402
-from setup_record import RECORD_SIZE, defaults_record  # noqa: E402
+from setup_record import RECORD_SIZE, alarm_record, defaults_record  # noqa: E402
 
 SKIP = 77
 START_LINES = ["  8157  Ver3.3  ", " Please wait... "]
@@ -415,13 +415,7 @@ def case_fit(server, args):
 def docs_record():
     """The defaults with serial output on and setpoint 1 (High, 0 on A) driving relay 1, as
     the Linux app's screenshots show it."""
-    r = bytearray(defaults_record())
-    struct.pack_into("<i", r, 40 + 4, 1)     # spSignal[1]: A
-    struct.pack_into("<i", r, 60 + 4, 1)     # spType[1]: High
-    struct.pack_into("<i", r, 80 + 4, 1)     # spRelay[1]: relay 1
-    struct.pack_into("<d", r, 104 + 8, 0.0)  # spValue[1]: above 0
-    struct.pack_into("<i", r, 544, 1)        # serialOutput
-    return bytes(r)
+    return alarm_record(serial=True)
 
 
 def case_screenshot(server, args):

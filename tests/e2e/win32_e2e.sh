@@ -569,15 +569,7 @@ case_serial_and_relay() {
   # A configuration with serial output on and setpoint 1 "High" on A at 0 driving relay 1:
   # at the first cycle relay 1 lights and the terminal shows four lines, A's with its mark.
   mkdir -p "$work/app"
-  python3 - "$work/app/M47SETUP.SET" "$(dirname "$0")/../support" <<'PY'
-import struct, sys
-sys.path.insert(0, sys.argv[2])
-from setup_record import defaults_record
-r = bytearray(defaults_record())
-for offset in (44, 64, 84, 544):  # spSignal[1] = A, spType[1] = High, spRelay[1] = 1, serialOutput
-    struct.pack_into("<i", r, offset, 1)
-open(sys.argv[1], "wb").write(r)
-PY
+  python3 "$(dirname "$0")/../support/setup_record.py" "$work/app/M47SETUP.SET" --serial
   start_to_page "$work/app"
   wait_trace 'drawtext S [0-9]+ [0-9]+ \|A>' 5
   local tx=$((terminal_x + 15)) ty=$((terminal_y + 15)) k
