@@ -48,6 +48,7 @@
 #include "shell_clocks.h"
 #include "shell/text.h"
 #include "shell/training.h"
+#include "sim/recorder.h"
 #include "single_instance.h"
 #include "window_manager.h"
 #include "window_size.h"
@@ -74,15 +75,20 @@ struct Lesson_Options {
     std::int64_t epoch = -1;  // the replay's calendar start; -1: now
 };
 
-// The date and time now in UTC, as ISO 8601 ("2026-12-18T23:10:05Z"), or for a file name
-// ("20261218-231005").
-std::string Utc_Now(bool forFileName) {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, forFileName ? "%Y%m%d-%H%M%S" : "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
+// The time now in UTC as ISO 8601 ("2026-12-18T23:10:05Z").
+std::string Utc_Now() { return Iso8601_Utc(static_cast<std::int64_t>(std::time(nullptr))); }
+
+// The same for a file name: "20261218-231005".
+std::string Utc_Now_For_File_Name() {
+    std::string name;
+    for (const char c : Utc_Now()) {
+        if (c == 'T') {
+            name += '-';
+        } else if (c >= '0' && c <= '9') {
+            name += c;
+        }
+    }
+    return name;
 }
 
 class App {
@@ -584,7 +590,7 @@ private:
             return;
         }
         const std::string exe = host_.Executable_Path();
-        const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + Utc_Now(true) + ".csv";
+        const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-log-" + Utc_Now_For_File_Name() + ".csv";
         // Cycles before the start are the trend's only.
         Take_Cycles();
         if (!log_.Open(path)) {
@@ -820,7 +826,7 @@ private:
     void Record_From_Menu() {
         std::error_code ec;
         std::filesystem::create_directories(Lessons_Directory(), ec);
-        Start_Recording(Lessons_Directory() + "/lesson-" + Utc_Now(true) + ".m47", "from a running instrument");
+        Start_Recording(Lessons_Directory() + "/lesson-" + Utc_Now_For_File_Name() + ".m47", "from a running instrument");
     }
 
     // Records from now: the configuration it starts from is written beside the lesson, the
@@ -844,7 +850,7 @@ private:
         const std::string name = lesson.filename().string();
         recorder_.emplace(in_.timers.periodsRun,
                           std::vector<std::string>{
-                              "A lesson recorded with m47qv on " + Utc_Now(false) + ", " + from + ".",
+                              "A lesson recorded with m47qv on " + Utc_Now() + ", " + from + ".",
                               "It starts from a first start with the configuration in " + setupName + " beside it.",
                               "Play it with: m47qv --play " + name,
                               "Its display lines: m47qv-script --epoch " + std::to_string(startEpoch_) + " --dir DIR " +
