@@ -52,8 +52,7 @@ void Lesson_Player::Begin_Next() {
                 phaseLeftMs_ = c.count * (c.verb == Script_Verb::Tick ? TIMER_SECOND_MS : TIMER_BLINK_MS);
                 break;
             case Script_Verb::Say:
-                caption_ = c.text;
-                captionLeftMs_ = c.count > 0 ? std::optional<std::int64_t>(c.count * 1000) : std::nullopt;
+                caption_.Say(c.text, c.count, session_.In().timers.nowMs);
                 session_.Run(c, out_);
                 break;
             case Script_Verb::Quit:
@@ -76,13 +75,7 @@ void Lesson_Player::Finish_Press() { session_.Host().Press_Up(pressKey_); }
 void Lesson_Player::Pass_Virtual(std::int64_t virtualMs) {
     if (virtualMs <= 0) return;
     session_.Advance_Ms(virtualMs);
-    if (captionLeftMs_) {
-        *captionLeftMs_ -= virtualMs;
-        if (*captionLeftMs_ <= 0) {
-            caption_.clear();
-            captionLeftMs_.reset();
-        }
-    }
+    caption_.At(session_.In().timers.nowMs);
 }
 
 void Lesson_Player::Advance(std::int64_t wallMs) {
@@ -129,7 +122,7 @@ std::optional<std::int64_t> Lesson_Player::Next_Due_Ms() const {
     std::int64_t lessonMs = phaseLeftMs_;
     if (phase_ == Phase::Waiting) {
         lessonMs = std::min<std::int64_t>(lessonMs, Instrument_Next_Due_Ms(session_.In()));
-        if (captionLeftMs_) lessonMs = std::min(lessonMs, *captionLeftMs_);
+        if (const auto left = caption_.Ms_Left(session_.In().timers.nowMs)) lessonMs = std::min(lessonMs, *left);
     }
     return (std::max<std::int64_t>(lessonMs, 0) + speed_ - 1) / speed_;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "caption_bar.h"
 #include "script_language.h"
 #include "script_session.h"
 
@@ -50,7 +51,7 @@ public:
     bool Finished() const { return finished_; }
     // The lesson ended with quit: the instrument has been closed.
     bool Quit() const { return quit_; }
-    const std::string& Caption() const { return caption_; }
+    const std::string& Caption() const { return caption_.Text(); }
     // The line of the command under way (1-based), 0 before the first.
     int Line() const { return line_; }
     int Lines() const { return static_cast<int>(commands_.size()); }
@@ -74,8 +75,7 @@ private:
     Phase phase_ = Phase::Idle;
     std::int64_t phaseLeftMs_ = 0;  // Holding, Gap: real ms; Waiting: the instrument's ms
     int pressKey_ = 0;
-    std::string caption_;
-    std::optional<std::int64_t> captionLeftMs_;  // the instrument's ms until the caption goes
+    Lesson_Caption caption_;
     int speed_ = 1;
     bool paused_ = false;
     bool finished_ = false;

@@ -152,13 +152,11 @@ public:
     void Start(Script_Session& session) { Write(session); }
 
     void After(const Script_Command& c, Script_Session& session) {
-        const std::int64_t now = Instrument_Timer_Ms(session.In());
+        const std::int64_t now = session.In().timers.nowMs;
         if (c.verb == Script_Verb::Say) {
-            caption_ = c.text;
-            captionEndMs_ = c.count > 0 ? now + c.count * 1000 : -1;
-        } else if (captionEndMs_ >= 0 && now >= captionEndMs_) {
-            caption_.clear();
-            captionEndMs_ = -1;
+            caption_.Say(c.text, c.count, now);
+        } else {
+            caption_.At(now);
         }
         if (c.verb == Script_Verb::Press || c.verb == Script_Verb::Say || c.verb == Script_Verb::Tick ||
             c.verb == Script_Verb::Blink) {
@@ -173,7 +171,7 @@ private:
         char status[64];
         std::snprintf(status, sizeof status, "  t = %lld.%lld s", static_cast<long long>(now / 1000),
                       static_cast<long long>(now % 1000 / 100));
-        Draw_Caption_Bar(frame, session.In().panel.layout, 0, caption_, name_ + status);
+        Draw_Caption_Bar(frame, session.In().panel.layout, 0, caption_.Text(), name_ + status);
         char file[32];
         std::snprintf(file, sizeof file, "frame-%04d.png", count_++);
         if (!Write_Png(frame, directory_ + "/" + file)) throw Script_Error{"cannot write " + directory_ + "/" + file};
@@ -183,8 +181,7 @@ private:
     std::string directory_;
     std::string name_;
     std::FILE* list_ = nullptr;
-    std::string caption_;
-    std::int64_t captionEndMs_ = -1;
+    Lesson_Caption caption_;
     int count_ = 0;
 };
 
