@@ -56,12 +56,12 @@ void Draw_Caption_Bar(Framebuffer& frame, const Panel_Layout& layout, int top, s
     const std::size_t columns = static_cast<std::size_t>(std::max(r.Width() - 2 * PAD, LETTER_WIDTH) / LETTER_WIDTH);
     dc.Set_Text_Color(CAPTION_TEXT);
     int y = r.top + PAD;
-    for (const std::string& line : Wrap(Utf8_To_Windows1252(caption), columns, 2)) {
+    for (const std::string& line : Wrap(Utf8_To_Drawable(caption), columns, 2)) {
         dc.Text_Out(r.left + PAD, y, line);
         y += LINE_HEIGHT;
     }
     dc.Set_Text_Color(STATUS_TEXT);
-    dc.Text_Out(r.left + PAD, r.top + PAD + 2 * LINE_HEIGHT, Utf8_To_Windows1252(status).substr(0, columns));
+    dc.Text_Out(r.left + PAD, r.top + PAD + 2 * LINE_HEIGHT, Utf8_To_Drawable(status).substr(0, columns));
 }
 
 }  // namespace m47

@@ -1,5 +1,6 @@
 #include "shell/text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace m47 {
@@ -26,6 +27,27 @@ void Append_Utf8(std::string& out, char32_t c) {
     }
 }
 
+// The UTF-8 sequence at text[i]: its length, with its code point in c; 0 when the byte
+// there does not begin a well-formed sequence (a stray continuation byte, a sequence cut
+// short, an overlong form, a surrogate, a code point beyond U+10FFFF).
+std::size_t Utf8_Sequence(std::string_view text, std::size_t i, char32_t& c) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    const std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return 0;
+    c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < SMALLEST[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+    return length;
+}
+
+// C0 (the tab among them), DEL and C1.
+bool Is_Control(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
 }  // namespace
 
 std::string Windows1252_To_Utf8(std::string_view text) {
@@ -43,34 +65,55 @@ std::string Windows1252_To_Utf8(std::string_view text) {
     return out;
 }
 
-std::string Utf8_To_Windows1252(std::string_view text) {
+namespace {
+
+std::string To_Windows1252(std::string_view text, bool drawable) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<std::uint8_t>(text[i]);
-        const int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-        bool good = length > 0 && i + length <= text.size();
-        for (int k = 1; good && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            good = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!good) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        i += static_cast<std::size_t>(length);
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        char32_t c = 0;
+        const std::size_t length = Utf8_Sequence(text, i, c);
+        i += length == 0 ? 1 : length;
+        if (length == 0 || (drawable && Is_Control(c))) {
+            out += c == U'\t' && length != 0 ? ' ' : '?';
+        } else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
             out += static_cast<char>(c);
-            continue;
+        } else {
+            char mapped = '?';
+            for (int k = 0; k < 32; ++k) {
+                if (CP1252_HIGH[k] != 0 && CP1252_HIGH[k] == c) mapped = static_cast<char>(0x80 + k);
+            }
+            out += mapped;
         }
-        char mapped = '?';
-        for (int k = 0; k < 32; ++k) {
-            if (CP1252_HIGH[k] != 0 && CP1252_HIGH[k] == c) mapped = static_cast<char>(0x80 + k);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Utf8_To_Windows1252(std::string_view text) { return To_Windows1252(text, false); }
+
+std::string Utf8_To_Drawable(std::string_view text) { return To_Windows1252(text, true); }
+
+std::string Printable(std::string_view text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = Utf8_Sequence(text, i, c);
+        const std::size_t taken = length == 0 ? 1 : length;
+        if (length == 0 || (Is_Control(c) && c != U'\t')) {
+            for (std::size_t k = i; k < i + taken; ++k) {
+                const auto b = static_cast<std::uint8_t>(text[k]);
+                out += "\\x";
+                out += HEX[b >> 4];
+                out += HEX[b & 0xF];
+            }
+        } else {
+            out.append(text.substr(i, taken));
         }
-        out += mapped;
+        i += taken;
     }
     return out;
 }

@@ -1,5 +1,5 @@
-// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, and UTF-8
-// text (a lesson's captions) in the fonts' code page.
+// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, UTF-8 text
+// (a lesson's captions) in the fonts' code page, and text made safe for a terminal.
 #pragma once
 
 #include <string>
@@ -14,5 +14,15 @@ std::string Windows1252_To_Utf8(std::string_view text);
 // Converts UTF-8 text to Windows-1252, for the fonts that draw it: a character the code
 // page lacks, and every malformed byte, gives '?'.
 std::string Utf8_To_Windows1252(std::string_view text);
+
+// The same for text from a file someone else wrote (a lesson's caption, a notice that
+// quotes it): control characters (C0, DEL, C1) also give '?', a tab a space.
+std::string Utf8_To_Drawable(std::string_view text);
+
+// UTF-8 text as it may go to a terminal: control characters (C0 but the tab, DEL, C1) and
+// malformed bytes written as visible escapes ("\x1b"), so that text from a file someone
+// else wrote cannot move the cursor, retitle the window or reach the clipboard. Everything
+// else is kept as it is.
+std::string Printable(std::string_view text);
 
 }  // namespace m47
