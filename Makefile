@@ -60,7 +60,7 @@ run: build
 	fi
 
 demo: build
-	cd $(BUILD_DIR) && ./shell/script/m47qv-script --dir . $(CURDIR)/scripts/demo.m47
+	cd $(BUILD_DIR) && rm -f m47qv-demo.png && ./shell/script/m47qv-script --dir . --out . $(CURDIR)/scripts/demo.m47
 
 # The user guide's menu map and its pictures of the display, written again from the running
 # screens (docs/menu_map.py, docs/pictures.py and the scripts in docs/pictures), each lesson of

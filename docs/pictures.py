@@ -30,7 +30,7 @@ def produce(runner, work):
     for script in sorted(glob.glob(os.path.join(PICTURES, "*.m47"))):
         run_dir = os.path.join(work, os.path.basename(script))
         os.mkdir(run_dir)
-        subprocess.run([runner, "--dir", run_dir, "--epoch", EPOCH, script], cwd=run_dir, check=True,
+        subprocess.run([runner, "--dir", run_dir, "--out", run_dir, "--epoch", EPOCH, script], cwd=run_dir, check=True,
                        stdout=subprocess.DEVNULL)
         for png in glob.glob(os.path.join(run_dir, "*.png")):
             name = os.path.basename(png)

@@ -1,10 +1,23 @@
 #include "cycle_log_file.h"
 
+#include <unistd.h>
+
 namespace m47 {
 
 bool Cycle_Log_File::Open(const std::string& path) {
     Close();
-    file_ = std::fopen(path.c_str(), "w");
+    return Start(std::fopen(path.c_str(), "w"), path);
+}
+
+bool Cycle_Log_File::Open_Descriptor(int fd, const std::string& path) {
+    Close();
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) ::close(fd);
+    return Start(file, path);
+}
+
+bool Cycle_Log_File::Start(std::FILE* file, const std::string& path) {
+    file_ = file;
     if (file_ == nullptr) return false;
     path_ = path;
     const std::string header = Cycle_Log_Header();

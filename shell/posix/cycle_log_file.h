@@ -21,6 +21,9 @@ public:
 
     // Starts a log at path (closing one that is open); false when it cannot be written.
     [[nodiscard]] bool Open(const std::string& path);
+    // The same on a new file open for writing (the log takes the descriptor, and closes it
+    // on failure too); `path` names it in messages.
+    [[nodiscard]] bool Open_Descriptor(int fd, const std::string& path);
     // Appends the rows; false (and the log closed) when the write fails.
     [[nodiscard]] bool Write(std::span<const Cycle_Sample> samples);
     void Close();
@@ -28,6 +31,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
+    bool Start(std::FILE* file, const std::string& path);
+
     std::FILE* file_ = nullptr;
     std::string path_;
 };

@@ -1,6 +1,6 @@
 // m47qv-script: runs the instrument headless on a virtual clock, one command a line.
 //
-//   m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [SCRIPT]
+//   m47qv-script [--dir DIR] [--out DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]
 //   m47qv-script --help | --version
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
@@ -8,7 +8,9 @@
 // input (the language of script_language.h: press KEY, tick [N], blink [N], show, state,
 // png FILE [display], say "TEXT", quit, and the trainer's process A|B ..., fault A|B ...,
 // log FILE|off). A bad command or argument stops the run with its line number on standard
-// error and exit status 2.
+// error and exit status 2. A script may be someone else's file: its png and log lines write
+// only new files of plain names in the directory given with --out (without it, such a line
+// stops the run), and what say prints has its control characters escaped.
 //
 // The input is bounded: a line is at most MAX_LINE_BYTES (longer, the run stops at it
 // without reading the rest), tick takes at most ten years of seconds and blink the same
@@ -29,6 +31,7 @@
 
 #include "caption_bar.h"
 #include "m47/version.h"
+#include "output_directory.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
 #include "script_session.h"
@@ -48,19 +51,21 @@ struct Options {
     std::int64_t epoch = static_cast<std::int64_t>(std::time(nullptr));
     std::string script;  // empty: standard input
     std::string frames;  // --frames: where the pictures of a lesson go; empty: none
+    std::string out;     // --out: where png and log lines may make files; empty: nowhere
 };
 
 void Print_Usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: m47qv-script [--dir DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
+                 "usage: m47qv-script [--dir DIR] [--out DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
                  "       m47qv-script --help | --version\n"
                  "Runs the M47QV simulator headless on a virtual clock, one command a line from SCRIPT\n"
                  "or standard input: press KEY, tick [N], blink [N], show, state, png FILE [display],\n"
                  "say \"TEXT\" [SECONDS], process, fault, log, quit (see man m47qv-script).\n"
-                 "  --dir DIR          the directory of M47SETUP.SET, M47SYS.SET and M47FPOS.POS (default .)\n"
+                 "  --dir DIR          where M47SETUP.SET, M47SYS.SET and M47FPOS.POS are (default .)\n"
+                 "  --out DIR          where png and log may write (new files only)\n"
                  "  --size WxH         the window's client area (default 1024x700)\n"
-                 "  --epoch SECONDS    the calendar time at the start, 0..%lld (the end of the year 9999)\n"
-                 "  --frames DIR       a picture with the caption bar after every press, say and wait\n"
+                 "  --epoch SECONDS    the calendar time at the start, 0..%lld (to the year 9999)\n"
+                 "  --frames DIR       a picture after every press, say and wait\n"
                  "  --help             this text; --version: the version\n"
                  "Limits: a line at most %zu bytes; tick N: N up to %ld (ten years); blink N: N up to %ld.\n",
                  static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
@@ -100,6 +105,10 @@ Options Parse_Options(int argc, char** argv) {
             if (!w || !h || *w < 1 || *h < 1 || *w > 8192 || *h > 8192) Usage_Error("bad --size " + Quoted(v) + " (WxH)");
             o.width = *w;
             o.height = *h;
+        } else if (a == "--out") {
+            o.out = value();
+            struct stat st {};
+            if (::stat(o.out.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Usage_Error("--out '" + o.out + "' is not a directory");
         } else if (a == "--frames") {
             o.frames = value();
             struct stat st {};
@@ -220,6 +229,12 @@ int main(int argc, char** argv) {
     Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
     Script_Session session(Absolute(options.directory), options.width, options.height, options.epoch);
+    Output_Directory out;
+    if (!options.out.empty()) {
+        std::string why;
+        if (!out.Open(options.out, why)) Usage_Error("--out '" + options.out + "': " + why);
+        session.Write_Files_Into(out);
+    }
     std::optional<Frame_Writer> frames;
     if (!options.frames.empty()) {
         const std::string& script = options.script;

@@ -6,6 +6,7 @@
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
+#include "shell/text.h"
 #include "shell/training.h"
 
 namespace m47 {
@@ -22,7 +23,7 @@ Rect Display_Area(const Panel_Layout& l) {
 
 }  // namespace
 
-std::string Say_Line(const std::string& text) { return "say \"" + text + "\""; }
+std::string Say_Line(const std::string& text) { return "say \"" + Printable(text) + "\""; }
 
 Script_Session::Script_Session(std::string directory, int w, int h, std::int64_t epochSeconds)
     : host_(in_, std::move(directory), w, h, epochSeconds) {
@@ -40,6 +41,18 @@ void Script_Session::Write_Log() {
     if (log_.Is_Open() && !log_.Write(samples)) throw Script_Error{"cannot write the log"};
 }
 
+bool Script_Session::May_Write_File(const Script_Command& c) {
+    if (skipFileLines_) {
+        ++skippedFileLines_;
+        return false;
+    }
+    if (outDirectory_ == nullptr) {
+        throw Script_Error{std::string(c.verb == Script_Verb::Png ? "png" : "log") +
+                           " writes files only into a directory given with --out DIR"};
+    }
+    return true;
+}
+
 bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
     switch (c.verb) {
         case Script_Verb::Press: host_.Click_Key(c.key); break;
@@ -53,9 +66,14 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
         case Script_Verb::State: std::fprintf(out, "%s\n", Instrument_State_Line(in_).c_str()); break;
         case Script_Verb::Say: std::fprintf(out, "%s\n", Say_Line(c.text).c_str()); break;
         case Script_Verb::Png: {
+            if (!May_Write_File(c)) break;
             const Framebuffer picture =
                 c.displayOnly ? Crop(host_.Frame(), Display_Area(in_.panel.layout)) : host_.Frame();
-            if (!Write_Png(picture, c.text)) throw Script_Error{"cannot write " + Quoted(c.text)};
+            const std::vector<std::uint8_t> bytes = Encode_Png(picture);
+            std::string why = "the picture cannot be encoded";
+            if (bytes.empty() || !outDirectory_->Write_New(c.text, bytes, why)) {
+                throw Script_Error{"cannot write " + Quoted(c.text) + ": " + why};
+            }
             break;
         }
         case Script_Verb::Quit: Close(); return false;
@@ -69,12 +87,19 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
             break;
         case Script_Verb::Fault: (void)Instrument_Set_Fault(in_, c.channel, c.fault); break;
         case Script_Verb::Log:
-            Write_Log();
             if (c.logOff) {
+                Write_Log();
                 log_.Close();
                 Instrument_Record_Cycles(in_, false);
-            } else {
-                if (!log_.Open(c.text)) throw Script_Error{"cannot write " + Quoted(c.text)};
+            } else if (May_Write_File(c)) {
+                Write_Log();
+                std::string why;
+                const int fd = outDirectory_->Create_New(c.text, why);
+                if (fd < 0) throw Script_Error{"cannot write " + Quoted(c.text) + ": " + why};
+                if (!log_.Open_Descriptor(fd, outDirectory_->Path() + "/" + c.text)) {
+                    outDirectory_->Remove_New(c.text);
+                    throw Script_Error{"cannot write " + Quoted(c.text)};
+                }
                 Instrument_Record_Cycles(in_, true);
             }
             break;

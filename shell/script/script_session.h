@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cycle_log_file.h"
+#include "output_directory.h"
 #include "posix_files.h"
 #include "script_host.h"
 #include "script_language.h"
@@ -24,8 +25,16 @@ public:
 
     // Runs a command, printing what show, state and say print on `out`. Returns false at
     // quit, which has closed the instrument. Throws Script_Error when a picture or the
-    // log cannot be written.
+    // log cannot be written, and for a png or log line that may not write (below).
     bool Run(const Script_Command& command, std::FILE* out);
+
+    // What the png and log FILE lines do. A script may be someone else's file, so by
+    // default they write nothing and stop the script (Script_Error). With a directory the
+    // user named (m47qv-script --out DIR) they make new files of plain names there
+    // (output_directory.h); a replay in the app skips them and only counts them.
+    void Write_Files_Into(const Output_Directory& directory) { outDirectory_ = &directory; }
+    void Skip_File_Lines() { skipFileLines_ = true; }
+    int Skipped_File_Lines() const { return skippedFileLines_; }
 
     // The instrument's clock moves on by `ms`: the periods that end meanwhile run, and the
     // cycles they ran go to the log while it is on.
@@ -38,15 +47,22 @@ public:
 
 private:
     void Write_Log();
+    // Whether a png or log FILE line goes on to write: false when it is skipped; throws
+    // when such lines may not write.
+    bool May_Write_File(const Script_Command& command);
 
     Instrument in_;
     Script_Host host_;
     Posix_File_System files_;
     Cycle_Log_File log_;
+    const Output_Directory* outDirectory_ = nullptr;
+    bool skipFileLines_ = false;
+    int skippedFileLines_ = 0;
     bool closed_ = false;
 };
 
-// The line say prints: say "TEXT", the text as given.
+// The line say prints: say "TEXT", the text as given but for its control characters, which
+// are written as escapes ("\x1b") so that a lesson cannot drive the terminal.
 std::string Say_Line(const std::string& text);
 
 }  // namespace m47

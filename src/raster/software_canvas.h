@@ -166,8 +166,12 @@ private:
     std::vector<std::unique_ptr<std::optional<Software_Canvas>>> slots_;
 };
 
-// Writes the framebuffer as an 8-bit RGB PNG file; false on failure.
+// Writes the framebuffer as an 8-bit RGB PNG file; false on failure (libpng then removes
+// the file at path, whatever was there).
 bool Write_Png(const Framebuffer& frame, const std::string& path);
+// The same picture as the bytes of a PNG file, for a caller that writes them itself; empty
+// on failure.
+std::vector<std::uint8_t> Encode_Png(const Framebuffer& frame);
 
 // The part of `frame` inside `area`, clipped to the frame (empty when nothing is inside).
 Framebuffer Crop(const Framebuffer& frame, Rect area);

@@ -3,7 +3,8 @@
 cycle (every three seconds of the instrument's clock), ISO 8601 times, a dot as the
 decimal point, and values that follow the process: a conductivity ramp on A from the
 nominal water to 10 uS/cm over half an hour, tap water on B, an open cell on B for the
-last ten minutes. `log off` ends the rows; a second `log` starts the file anew."""
+last ten minutes. `log off` ends the rows. The log is a new file in the --out directory: a
+second run's `log` of the same name is refused and leaves the first log whole."""
 import csv
 import datetime
 import os
@@ -26,7 +27,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         log = os.path.join(work, "cycles.csv")
         script = "\n".join([
-            f"log {log}",
+            "log cycles.csv",
             "process A conductivity 1e-5 ramp 1800",
             "process B preset tap",
             "tick 3000",
@@ -36,7 +37,7 @@ def main():
             "tick 60",
             "quit",
         ]) + "\n"
-        run = subprocess.run([runner, "--dir", work, "--epoch", str(EPOCH)], input=script, text=True,
+        run = subprocess.run([runner, "--dir", work, "--out", work, "--epoch", str(EPOCH)], input=script, text=True,
                              capture_output=True)
         check(run.returncode == 0, f"exit status {run.returncode}: {run.stderr}")
         with open(log, newline="") as f:
@@ -72,10 +73,16 @@ def main():
         check([last[col[f"relay{r}"]] for r in range(1, 5)] == ["0"] * 4, f"relays {last}")
         check(last[col["out1_mA"]] == "4", f"out1 {last}")
 
-        # A new log starts the file anew with its header.
-        run = subprocess.run([runner, "--dir", work, "--epoch", str(EPOCH)], input=f"log {log}\ntick 4\n",
-                             text=True, capture_output=True)
+        # A log never replaces a file: the same name again is refused and the first log stays;
+        # a new name starts with the header.
+        run = subprocess.run([runner, "--dir", work, "--out", work, "--epoch", str(EPOCH)],
+                             input="log cycles.csv\ntick 4\n", text=True, capture_output=True)
         with open(log) as f:
+            check(f.read() == text, "the first log was changed")
+        check(run.returncode == 2 and "exists already" in run.stderr, f"the same name again: {run.returncode} {run.stderr}")
+        run = subprocess.run([runner, "--dir", work, "--out", work, "--epoch", str(EPOCH)],
+                             input="log again.csv\ntick 4\n", text=True, capture_output=True)
+        with open(os.path.join(work, "again.csv")) as f:
             again = f.read().splitlines()
         check(run.returncode == 0 and len(again) == 3 and again[0] == ",".join(header), f"a new log: {again}")
 

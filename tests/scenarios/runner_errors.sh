@@ -46,7 +46,9 @@ expect_error 'line 1: unknown process value .pressure.' 'process A pressure 3\n'
 expect_error 'line 1: unknown preset .seawater. \(ultrapure, rinse, tap, salt-spike\)' 'process A preset seawater\n'
 expect_error 'line 1: unknown fault .leak.' 'fault B leak\n'
 expect_error 'line 1: wrong number of arguments to log' 'log\n'
-expect_error 'line 1: cannot write' "log $dir/missing/log.csv\n"
+expect_error 'line 1: log writes files only into a directory given with --out DIR' "log $dir/missing/log.csv\n"
+expect_error 'line 2: png writes files only into a directory given with --out DIR' "show\npng picture.png\n"
+expect_error "--out .* is not a directory" 'show\n' --out "$dir/missing"
 
 # A decimal key code and comments are fine; the run ends with status 0 at the end of input.
 out=$(printf 'press 1106 # the Menus key by its code\nshow\n' | "$runner" --dir "$dir")
