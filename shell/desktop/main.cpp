@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -60,6 +60,7 @@ using namespace m47;
 constexpr char TITLE[] = "Velmoran M47QV";
 constexpr Uint64 NOTICE_MS = 1500;        // how long "Copied" stays
 constexpr Uint64 LONG_NOTICE_MS = 10000;  // and a notice with a path to read
+constexpr Uint64 UNTIL_DISMISSED = 0;     // a failure's notice: until a click on it or Esc
 
 // The framebuffer's size: the menu bar over the panel's natural client area.
 Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, natural.height + MENU_BAR_HEIGHT}; }
@@ -155,13 +156,14 @@ public:
         timers_.Start(SDL_GetTicks64());
     }
 
-    // Runs until the window is closed; returns the exit status.
+    // Runs until the window is closed; returns the exit status: 1 when a recording asked
+    // for with --record or a lesson played with --play failed.
     int Run() {
         for (;;) {
             Run_Timers();
             if (quit_) {
                 Close();
-                return 0;
+                return Exit_Status();
             }
             if (instance_ && instance_->Raise_Requested()) Raise();
             End_Notice_When_Due();
@@ -173,7 +175,7 @@ public:
                 do {
                     if (!Handle(e) || quit_) {
                         Close();
-                        return 0;
+                        return Exit_Status();
                     }
                 } while (SDL_PollEvent(&e));
             }
@@ -183,6 +185,10 @@ public:
     void Set_Instance(Single_Instance* instance) { instance_ = instance; }
 
 private:
+    int Exit_Status() const {
+        return ((recordingFailed_ && !lessons_.record.empty()) || (lessonFailed_ && !liveStarted_)) ? 1 : 0;
+    }
+
     // ---- timers -------------------------------------------------------------------------
 
     // The instrument's clock catches up with the real one: the ticks that fell due run in
@@ -206,7 +212,7 @@ private:
         for (const Cycle_Sample& sample : samples) process_.Add_Sample(sample);
         if (log_.Is_Open() && !log_.Write(samples)) {
             Trace("log failed");
-            Show_Notice("The CSV log cannot be written");
+            Show_Failure("The CSV log cannot be written");
         }
         if (processShown_) panelDirty_ = true;
     }
@@ -266,6 +272,10 @@ private:
             About_Click(p);
             return;
         }
+        if (noticeSticky_ && Inside(Notice_Rect(composed_, Notice_Text()), p)) {
+            End_Notice();
+            return;
+        }
         if (openMenu_ != MENU_NONE) {
             Menu_Click(p);
             return;
@@ -321,6 +331,10 @@ private:
         }
         if (openMenu_ != MENU_NONE) {
             if (sym == SDLK_ESCAPE) Close_Menu();
+            return;
+        }
+        if (noticeSticky_ && sym == SDLK_ESCAPE) {
+            End_Notice();
             return;
         }
         if (replay_) {
@@ -626,19 +640,40 @@ private:
 
     // ---- the notice -----------------------------------------------------------------------
 
+    // A notice for ms, or with UNTIL_DISMISSED until a click on it or Esc (a failure's, so
+    // that it is read). The text is UTF-8.
     void Show_Notice(const std::string& text, Uint64 ms = NOTICE_MS) {
         notice_ = text;
-        noticeUntil_ = SDL_GetTicks64() + ms;
-        Trace("notice %s", text.c_str());
+        noticeSticky_ = ms == UNTIL_DISMISSED;
+        noticeUntil_ = noticeSticky_ ? 0 : SDL_GetTicks64() + ms;
+        Trace("notice %s", Printable(text).c_str());
+        host_.Mark_Dirty();
+    }
+
+    // A failure: on standard error as well, and until dismissed.
+    void Show_Failure(const std::string& text) {
+        std::fprintf(stderr, "m47qv: %s\n", Printable(text).c_str());
+        Show_Notice(text, UNTIL_DISMISSED);
+    }
+
+    // The notice as drawn, in the fonts' code page.
+    std::string Notice_Text() const {
+        return Utf8_To_Drawable(noticeSticky_ ? notice_ + "   [Esc: close]" : notice_);
+    }
+
+    void End_Notice() {
+        noticeUntil_ = 0;
+        noticeSticky_ = false;
+        notice_.clear();
         host_.Mark_Dirty();
     }
 
     void End_Notice_When_Due() {
         if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
-        noticeUntil_ = 0;
-        notice_.clear();
-        host_.Mark_Dirty();
+        End_Notice();
     }
+
+    static bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
     // ---- the About box -------------------------------------------------------------------
 
@@ -678,7 +713,7 @@ private:
             Compose_Frame(*shown);
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
-            if (!notice_.empty()) Draw_Notice(dc, composed_, notice_);
+            if (!notice_.empty()) Draw_Notice(dc, composed_, Notice_Text());
             if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_);
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
@@ -742,9 +777,15 @@ private:
                                                epoch >= 0 ? epoch : static_cast<std::int64_t>(std::time(nullptr)),
                                                stdout);
         } catch (const Script_Error& e) {
-            std::fprintf(stderr, "m47qv: %s\n", e.message.c_str());
-            Show_Notice("Cannot play: " + e.message);
+            std::fprintf(stderr, "m47qv: %s\n", Printable(e.message).c_str());
+            Show_Notice("Cannot play: " + e.message, UNTIL_DISMISSED);
             return false;
+        }
+        if (const int writes = replay_->Player().File_Writes(); writes > 0) {
+            const std::string text = "This lesson asked to write " + std::to_string(writes) +
+                                     (writes == 1 ? " file" : " files") + "; nothing was written";
+            std::fprintf(stderr, "m47qv: %s: %s\n", Printable(replay_->Name()).c_str(), text.c_str());
+            Show_Notice(text, LONG_NOTICE_MS);
         }
         replayFrame_ = host_.Frame();
         replayClock_ = SDL_GetTicks64();
@@ -761,11 +802,20 @@ private:
         Lesson_Player& player = replay_->Player();
         const bool wasFinished = player.Finished();
         player.Advance(static_cast<std::int64_t>(elapsed));
-        if (player.Finished() && !wasFinished) {
-            Trace("replay ended");
-            // A lesson that ends with quit ends a --play run with it.
-            if (player.Quit() && !liveStarted_) quit_ = true;
+        if (player.Finished() && !wasFinished) Replay_Finished();
+    }
+
+    // The replay has ended: an error in the lesson is shown (the instrument goes on), and a
+    // lesson that ends with quit ends a --play run with it.
+    void Replay_Finished() {
+        const Lesson_Player& player = replay_->Player();
+        Trace("replay ended");
+        if (!player.Error().empty()) {
+            lessonFailed_ = true;
+            Show_Failure("The lesson " + replay_->Name() + " stopped at " + player.Error());
+            return;
         }
+        if (player.Quit() && !liveStarted_) quit_ = true;
     }
 
     // Space pauses and resumes, N steps (pausing first), F goes faster, Esc stops.
@@ -781,11 +831,18 @@ private:
                 }
                 Trace("replay %s", player.Paused() ? "paused" : "resumed");
                 return;
-            case SDLK_n:
+            case SDLK_n: {
                 player.Pause();
-                player.Step();
+                const bool wasFinished = player.Finished();
+                if (player.Step() == Lesson_Player::Step_Result::Refused) {
+                    Show_Notice("N steps over waits of up to 24 hours; Space plays this one", LONG_NOTICE_MS);
+                    Trace("replay step refused at line %d", player.Line());
+                    return;
+                }
                 Trace("replay step to line %d", player.Line());
+                if (player.Finished() && !wasFinished) Replay_Finished();
                 return;
+            }
             case SDLK_f:
                 if (repeat) return;
                 player.Faster();
@@ -814,7 +871,7 @@ private:
         std::string path;
         switch (Choose_Lesson_File(Lessons_Directory(), path)) {
             case Chooser_Result::Chosen:
-                if (Start_Replay(path, -1)) Show_Notice("Playing " + replay_->Name());
+                if (Start_Replay(path, -1) && replay_->Player().File_Writes() == 0) Show_Notice("Playing " + replay_->Name());
                 break;
             case Chooser_Result::Cancelled: break;
             case Chooser_Result::Unavailable:
@@ -839,12 +896,16 @@ private:
         const std::filesystem::path lesson(path);
         const std::string setupName = lesson.stem().string() + ".SET";
         const std::string setupPath = (lesson.parent_path() / setupName).string();
+        // Both files only where a regular file or nothing is (a FIFO would hold the app,
+        // a device take the recording); the lesson is checked now, written at the stop.
+        std::string why;
+        if (!Regular_Or_Absent(path, why)) {
+            Recording_Failed("Cannot record the lesson " + path + ": " + why);
+            return;
+        }
         const auto bytes = Record_Bytes(in_.setup.UnitSetup);
-        std::ofstream setup(setupPath, std::ios::binary | std::ios::trunc);
-        setup.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        setup.close();
-        if (!setup) {
-            Show_Notice("Cannot write " + setupPath);
+        if (!Write_Regular_File(setupPath, bytes, why)) {
+            Recording_Failed("Cannot record: cannot write " + setupPath + ": " + why);
             return;
         }
         const std::string name = lesson.filename().string();
@@ -861,15 +922,27 @@ private:
         Show_Notice("Recording " + name);
     }
 
+    // Writes the lesson whole (crash-safe); a failure is said on standard error and in a
+    // notice that stays, and a --record run exits with status 1.
     void Stop_Recording() {
         if (!recorder_) return;
-        std::ofstream out(recordPath_, std::ios::binary | std::ios::trunc);
-        out << recorder_->Text(in_.timers.periodsRun);
-        out.close();
+        const std::string text = recorder_->Text(in_.timers.periodsRun);
+        std::string why;
+        const bool written = Write_Regular_File(
+            recordPath_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
         Trace("recorded %d presses in %s", recorder_->Presses(), recordPath_.c_str());
-        Show_Notice(out ? "Lesson saved: " + std::filesystem::path(recordPath_).filename().string()
-                        : "Cannot write " + recordPath_);
+        if (written) {
+            Show_Notice("Lesson saved: " + std::filesystem::path(recordPath_).filename().string());
+        } else {
+            Recording_Failed("The lesson was not saved: cannot write " + recordPath_ + ": " + why);
+        }
         recorder_.reset();
+    }
+
+    void Recording_Failed(const std::string& text) {
+        recordingFailed_ = true;
+        Trace("recording failed");
+        Show_Failure(text);
     }
 
     // ---- exit ---------------------------------------------------------------------------
@@ -950,6 +1023,9 @@ private:
     std::string lastReplayLine_;
     std::optional<Lesson_Recorder> recorder_;
     std::string recordPath_;
+    bool noticeSticky_ = false;    // the notice stays until dismissed
+    bool recordingFailed_ = false;  // a recording could not be started or saved
+    bool lessonFailed_ = false;     // a lesson stopped at an error
 };
 
 }  // namespace

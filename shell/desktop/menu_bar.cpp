@@ -119,10 +119,14 @@ void Draw_Open_Menu(Canvas& dc, int menu, Point pointer) {
     dc.Set_Text_Color(COLOR_BLACK);
 }
 
-void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text) {
+Rect Notice_Rect(const Framebuffer& frame, std::string_view text) {
     const int width = Text_Width(text) + 2 * PAD;
     const int left = std::max((frame.width - width) / 2, 0);
-    const Rect box{left, MENU_BAR_HEIGHT + 8, left + width, MENU_BAR_HEIGHT + 8 + 22};
+    return Rect{left, MENU_BAR_HEIGHT + 8, left + width, MENU_BAR_HEIGHT + 8 + 22};
+}
+
+void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text) {
+    const Rect box = Notice_Rect(frame, text);
     dc.Box(box, COLOR_YELLOW, COLOR_BLACK, 1);
     dc.Set_Bk_Mode(Bk_Mode::Transparent);
     dc.Set_Text_Color(COLOR_BLACK);

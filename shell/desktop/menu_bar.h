@@ -37,5 +37,7 @@ void Draw_Open_Menu(Canvas& dc, int menu, Point pointer);
 
 // A short notice centred just below the menu bar.
 void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text);
+// Where Draw_Notice draws that text.
+Rect Notice_Rect(const Framebuffer& frame, std::string_view text);
 
 }  // namespace m47

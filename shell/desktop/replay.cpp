@@ -3,26 +3,39 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "caption_bar.h"
+#include "posix_files.h"
+#include "setup/unit_setup.h"
 #include "shell/files.h"
 
 namespace m47 {
 
 namespace {
 
+// The lesson's lines. Only a regular file is read (a FIFO or a device of that name is
+// refused at once instead of blocking the app), and at most MAX_LESSON_BYTES of it.
 std::vector<std::string> Read_Lines(const std::string& path) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) throw Script_Error{"cannot read the lesson " + path + ": " + ec.message()};
-    if (size > Replay::MAX_LESSON_BYTES) throw Script_Error{"the lesson " + path + " is larger than 4 MiB"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Script_Error{"cannot read the lesson " + path};
+    std::vector<std::uint8_t> bytes(Replay::MAX_LESSON_BYTES + 1);
+    const long count = Posix_File_System().Read(path, bytes);
+    if (count < 0) throw Script_Error{"cannot read the lesson " + path + " (not a readable regular file)"};
+    if (static_cast<std::size_t>(count) > Replay::MAX_LESSON_BYTES) {
+        throw Script_Error{"the lesson " + path + " is larger than 4 MiB"};
+    }
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string line;
+    for (long i = 0; i < count; ++i) {
+        const char c = static_cast<char>(bytes[static_cast<std::size_t>(i)]);
+        if (c == '\n') {
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
     return lines;
 }
 
@@ -40,13 +53,26 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
     std::string pattern = (std::filesystem::temp_directory_path() / "m47qv-replay-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
     directory_ = pattern;
-    std::error_code ec;
-    const std::string setup = Setup_Beside(lessonPath);
-    if (std::filesystem::is_regular_file(setup, ec)) {
-        std::filesystem::copy_file(setup, directory_ + "/" + SETUP_FILE_NAME, ec);
+    // The record's bytes from LESSON.SET, as the instrument would read them (at most the
+    // record's size, a regular file only), copied into the replay's own directory.
+    Posix_File_System files;
+    std::vector<std::uint8_t> setup(UNIT_SETUP_SIZE);
+    const long count = files.Read(Setup_Beside(lessonPath), setup);
+    if (count >= 0) {
+        setup.resize(static_cast<std::size_t>(count));
+        (void)files.Replace(directory_ + "/" + SETUP_FILE_NAME, setup);
     }
-    session_ = std::make_unique<Script_Session>(directory_, w, h, epochSeconds);
-    player_ = std::make_unique<Lesson_Player>(lines, *session_, out);
+    try {
+        session_ = std::make_unique<Script_Session>(directory_, w, h, epochSeconds);
+        // A lesson writes no files: its png and log lines are skipped (and counted).
+        session_->Skip_File_Lines();
+        player_ = std::make_unique<Lesson_Player>(lines, *session_, out);
+    } catch (...) {
+        session_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(directory_, ec);
+        throw;
+    }
 }
 
 Replay::~Replay() {
@@ -61,6 +87,7 @@ Rect Replay::Caption_Rect() const { return Caption_Bar_Rect(session_->In().panel
 std::string Replay::Status_Line() const {
     const Lesson_Player& p = *player_;
     std::string s = name_ + "  line " + std::to_string(p.Line()) + "  " + std::to_string(p.Speed()) + "x  ";
+    if (!p.Error().empty()) return s + "stopped by an error.  Esc: back";
     if (p.Finished()) return s + "ended.  Esc: back";
     return s + (p.Paused() ? "paused.  Space: resume  N: step" : "Space: pause") + "  F: faster  Esc: stop";
 }

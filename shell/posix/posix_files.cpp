@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
@@ -165,6 +166,32 @@ bool Posix_File_System::Create_And_Delete(const std::string& path) {
     os_.close(fd);
     os_.unlink(path.c_str());
     return true;
+}
+
+bool Regular_Or_Absent(const std::string& path, std::string& why) {
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0) {
+        if (S_ISREG(status.st_mode)) return true;
+        why = S_ISDIR(status.st_mode) ? "it is a directory" : "it is not a regular file (a FIFO, a device or a socket)";
+        return false;
+    }
+    if (errno != ENOENT) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (::lstat(path.c_str(), &status) == 0) {
+        why = "it is a link that leads nowhere";
+        return false;
+    }
+    return true;
+}
+
+bool Write_Regular_File(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why) {
+    if (!Regular_Or_Absent(path, why)) return false;
+    errno = 0;
+    if (Posix_File_System().Replace(path, bytes)) return true;
+    why = errno != 0 ? std::strerror(errno) : "it cannot be written";
+    return false;
 }
 
 }  // namespace m47

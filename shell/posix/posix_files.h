@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <span>
+#include <string>
 
 #include "boundary/files.h"
 
@@ -58,5 +59,13 @@ public:
 private:
     Posix_File_Operations os_;
 };
+
+// For a file a person names (a recorded lesson and its configuration): true when `path`
+// (through its links) is a regular file or nothing; false, with the reason, for a FIFO, a
+// device, a directory or a dangling link, whose writing could block or reach a device.
+bool Regular_Or_Absent(const std::string& path, std::string& why);
+// Writes such a file whole, crash-safe as Replace does, after the check above; false, with
+// the reason, when it is refused or fails (an old file then stays as it was).
+bool Write_Regular_File(const std::string& path, std::span<const std::uint8_t> bytes, std::string& why);
 
 }  // namespace m47

@@ -18,6 +18,22 @@ Lesson_Player::Lesson_Player(const std::vector<std::string>& lines, Script_Sessi
         }
     }
     finished_ = commands_.empty();
+    for (const Entry& e : commands_) {
+        const Script_Command& c = e.command;
+        if (c.verb == Script_Verb::Png || (c.verb == Script_Verb::Log && !c.logOff)) ++fileWrites_;
+    }
+}
+
+template <typename Work>
+void Lesson_Player::Guarded(Work work) {
+    try {
+        work();
+    } catch (const Script_Error& e) {
+        error_ = "line " + std::to_string(line_) + ": " + e.message;
+        finished_ = true;
+        stepping_ = false;
+        phase_ = Phase::Idle;
+    }
 }
 
 void Lesson_Player::Set_Speed(int speed) {
@@ -29,13 +45,15 @@ void Lesson_Player::Faster() {
     speed_ = (at == std::end(SPEEDS) || at + 1 == std::end(SPEEDS)) ? SPEEDS[0] : at[1];
 }
 
-// Runs the commands that take no time, up to the next that does (which it starts) or the end.
+// Runs the commands that take no time, up to the next that does (which it starts) or the end;
+// after COMMANDS_PER_SLICE of them it returns still idle, and the next call goes on.
 void Lesson_Player::Begin_Next() {
-    while (phase_ == Phase::Idle) {
+    for (std::size_t ran = 0; phase_ == Phase::Idle; ++ran) {
         if (next_ == commands_.size()) {
             finished_ = true;
             return;
         }
+        if (ran == COMMANDS_PER_SLICE) return;
         const Entry& e = commands_[next_++];
         line_ = e.line;
         const Script_Command& c = e.command;
@@ -79,13 +97,21 @@ void Lesson_Player::Pass_Virtual(std::int64_t virtualMs) {
 }
 
 void Lesson_Player::Advance(std::int64_t wallMs) {
-    if (paused_ || finished_ || wallMs < 0) return;
+    if (finished_ || wallMs < 0) return;
+    if (stepping_) {
+        Guarded([this] { Step_Slice(); });
+    } else if (!paused_) {
+        Guarded([this, wallMs] { Run_Slice(wallMs); });
+    }
+}
+
+void Lesson_Player::Run_Slice(std::int64_t wallMs) {
     // The lesson's own time: the wall clock's at the speed.
     std::int64_t budget = wallMs * speed_;
     for (;;) {
         if (phase_ == Phase::Idle) {
             Begin_Next();
-            if (finished_) return;
+            if (finished_ || phase_ == Phase::Idle) return;
         }
         const std::int64_t take = std::min(budget, phaseLeftMs_);
         if (phase_ == Phase::Waiting) Pass_Virtual(take);
@@ -103,21 +129,55 @@ void Lesson_Player::Advance(std::int64_t wallMs) {
     }
 }
 
-void Lesson_Player::Step() {
-    if (finished_) return;
+std::int64_t Lesson_Player::Step_Wait_Ms() const {
+    if (phase_ == Phase::Waiting) return phaseLeftMs_;
+    if (phase_ == Phase::Holding) return 0;
+    for (std::size_t i = next_; i < commands_.size(); ++i) {
+        const Script_Command& c = commands_[i].command;
+        if (c.verb == Script_Verb::Tick) return c.count * TIMER_SECOND_MS;
+        if (c.verb == Script_Verb::Blink) return c.count * TIMER_BLINK_MS;
+        if (c.verb == Script_Verb::Press || c.verb == Script_Verb::Quit) return 0;
+    }
+    return 0;
+}
+
+Lesson_Player::Step_Result Lesson_Player::Step() {
+    if (finished_) return Step_Result::Done;
+    if (!stepping_) {
+        if (Step_Wait_Ms() > STEP_LIMIT_MS) return Step_Result::Refused;
+        if (phase_ == Phase::Gap) phase_ = Phase::Idle;
+        stepping_ = true;
+    }
+    Guarded([this] { Step_Slice(); });
+    return stepping_ ? Step_Result::Under_Way : Step_Result::Done;
+}
+
+// A slice of the step under way: the commands that take no time up to the next that does,
+// then that one (a press at once, a wait STEP_SLICE_MS of it at a time).
+void Lesson_Player::Step_Slice() {
     if (phase_ == Phase::Gap) phase_ = Phase::Idle;
     if (phase_ == Phase::Idle) {
         Begin_Next();
-        if (finished_) return;
+        if (finished_) stepping_ = false;
+        if (phase_ == Phase::Idle) return;
     }
-    if (phase_ == Phase::Holding) Finish_Press();
-    if (phase_ == Phase::Waiting) Pass_Virtual(phaseLeftMs_);
-    phaseLeftMs_ = 0;
+    if (phase_ == Phase::Holding) {
+        Finish_Press();
+        phaseLeftMs_ = 0;
+    } else {
+        const std::int64_t take = std::min(phaseLeftMs_, STEP_SLICE_MS);
+        Pass_Virtual(take);
+        phaseLeftMs_ -= take;
+        if (phaseLeftMs_ > 0) return;
+    }
     phase_ = Phase::Idle;
+    stepping_ = false;
 }
 
 std::optional<std::int64_t> Lesson_Player::Next_Due_Ms() const {
-    if (paused_ || finished_) return std::nullopt;
+    if (finished_) return std::nullopt;
+    if (stepping_) return 0;
+    if (paused_) return std::nullopt;
     if (phase_ == Phase::Idle) return 0;
     std::int64_t lessonMs = phaseLeftMs_;
     if (phase_ == Phase::Waiting) {

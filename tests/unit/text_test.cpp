@@ -34,5 +34,34 @@ TEST(Text, WhatTheCodePageLacksAndMalformedBytesBecomeQuestionMarks) {
     }
 }
 
+// Text from someone else's file on a terminal: nothing in it may act on the terminal (move
+// the cursor, retitle the window, set the clipboard with OSC 52), whether it comes as C0,
+// DEL, C1 in UTF-8, a raw C1 byte or an overlong form; tabs and characters stay as they are.
+TEST(Text, ControlCharactersReachATerminalOnlyAsEscapes) {
+    struct Case {
+        const char* utf8;
+        const char* printed;
+    };
+    for (const Case c : {
+             Case{"\x1b]52;c;SGVsbG8=\x07", "\\x1b]52;c;SGVsbG8=\\x07"},  // OSC 52, ended by BEL
+             Case{"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},                  // clear the screen, home
+             Case{"ok\rfake", "ok\\x0dfake"},                             // a carriage return
+             Case{"a\nb\x7f", "a\\x0ab\\x7f"},                            // a new line, DEL
+             Case{"\xC2\x9B" "31m", "\\xc2\\x9b31m"},                     // C1 CSI in UTF-8
+             Case{"\x9B" "31m", "\\x9b31m"},                              // a raw C1 byte
+             Case{"\xC0\x9B", "\\xc0\\x9b"},                              // an overlong ESC
+             Case{"tab\there, 25 \xC2\xB0" "C, 0.055 \xC2\xB5S \xE2\x82\xAC",
+                  "tab\there, 25 \xC2\xB0" "C, 0.055 \xC2\xB5S \xE2\x82\xAC"},
+         }) {
+        EXPECT_EQ(Printable(c.utf8), c.printed) << c.printed;
+    }
+}
+
+// The same text drawn by the fonts: control characters give '?', a tab a space.
+TEST(Text, ControlCharactersAreDrawnAsQuestionMarks) {
+    EXPECT_EQ(Utf8_To_Drawable("a\x1b[2Jb\tc\xC2\x9B" "d\x7f \xC2\xB5S"), "a?[2Jb c?d? \xB5S");
+    EXPECT_EQ(Utf8_To_Windows1252("a\x1b" "b"), "a\x1b" "b") << "the plain conversion keeps them";
+}
+
 }  // namespace
 }  // namespace m47
