@@ -50,8 +50,10 @@ std::string Setup_Beside(const std::string& lessonPath) {
 Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSeconds, std::FILE* out) {
     const std::vector<std::string> lines = Read_Lines(lessonPath);
     name_ = std::filesystem::path(lessonPath).filename().string();
-    std::string pattern = (std::filesystem::temp_directory_path() / "m47qv-replay-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
+    std::error_code ec;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+    std::string pattern = (temporary / "m47qv-replay-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
     directory_ = pattern;
     // The record's bytes from LESSON.SET, as the instrument would read them (at most the
     // record's size, a regular file only), copied into the replay's own directory.
@@ -69,7 +71,6 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
         player_ = std::make_unique<Lesson_Player>(lines, *session_, out);
     } catch (...) {
         session_.reset();
-        std::error_code ec;
         std::filesystem::remove_all(directory_, ec);
         throw;
     }
