@@ -1,11 +1,14 @@
-// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, and UTF-8
-// text (a lesson's captions) in the fonts' code page.
+// Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, UTF-8 text
+// (a lesson's captions) in the fonts' code page, and a word quoted for a message.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace m47 {
+
+inline constexpr std::size_t QUOTE_LIMIT = 40;
 
 // Converts Windows-1252 text to UTF-8 (0xB0 gives the degree sign, 0xB5 the micro sign);
 // the five bytes without a character in that code page give U+FFFD.
@@ -14,5 +17,9 @@ std::string Windows1252_To_Utf8(std::string_view text);
 // Converts UTF-8 text to Windows-1252, for the fonts that draw it: a character the code
 // page lacks, and every malformed byte, gives '?'.
 std::string Utf8_To_Windows1252(std::string_view text);
+
+// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
+// as '?', and the length of what was left out.
+std::string Quoted(std::string_view word);
 
 }  // namespace m47
