@@ -544,6 +544,11 @@ private:
         switch (a.kind) {
             case Panel_Action_Kind::None: return;
             case Panel_Action_Kind::Span: panelDirty_ = true; return;
+            case Panel_Action_Kind::Refused:
+                Trace("process refused: %s", a.reason.c_str());
+                Show_Notice(a.reason);
+                panelDirty_ = true;
+                return;
             case Panel_Action_Kind::Resistivity:
                 ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Resistivity, a.value, a.rampSeconds);
                 Trace("process %c resistivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
@@ -588,7 +593,8 @@ private:
                 c.fault = a.fault;
                 break;
             case Panel_Action_Kind::None:
-            case Panel_Action_Kind::Span: break;
+            case Panel_Action_Kind::Span:
+            case Panel_Action_Kind::Refused: break;
         }
         return c;
     }

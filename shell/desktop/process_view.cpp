@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 
 #include "setup/units.h"
+#include "shell/training.h"
 
 namespace m47 {
 
@@ -56,13 +56,11 @@ void Button(Canvas& dc, const Rect& r, std::string_view label, bool focused, boo
     Text(dc, x, r.top + 1, label);
 }
 
-Panel_Action Change(Panel_Action_Kind kind, int channel, double value, const std::string& rampText) {
-    Panel_Action a;
-    a.kind = kind;
-    a.channel = channel;
-    a.value = value;
-    a.rampSeconds = std::strtod(rampText.c_str(), nullptr);
-    return a;
+// The number fields' kinds: resistivity, temperature, ramp.
+const Process_Number_Kind& Field_Number(int field) {
+    return field == 0   ? Process_Quantity_Number(Process_Quantity::Resistivity)
+           : field == 1 ? Process_Quantity_Number(Process_Quantity::Temperature)
+                        : Process_Ramp_Number();
 }
 
 }  // namespace
@@ -98,7 +96,7 @@ Process_View::Process_View(Rect area) : area_(area) {
         controls_.push_back({Control::Kind::Span, 0, i, Rect{l + 60 + i * 66, y, l + 60 + i * 66 + 60, y + 18}});
     }
     trend_ = Rect{l, y + 24, area.right - 10, area.bottom - 6};
-    for (auto& channel : fields_) channel[2] = "0";
+    for (int c = 0; c < PROCESS_CHANNELS; ++c) fields_[c][2] = ramps_[c] = "0";
 }
 
 std::string Process_View::Focused_Name() const {
@@ -125,7 +123,7 @@ Panel_Action Process_View::Click(Point p, const Process_State& process) {
         focus_ = i;
         if (c.kind == Control::Kind::Slider) {
             const double f = static_cast<double>(p.x - c.rect.left) / static_cast<double>(c.rect.Width() - 1);
-            return Change(Panel_Action_Kind::Resistivity, c.channel, Slider_Resistivity(f), fields_[c.channel][2]);
+            return Change(Panel_Action_Kind::Resistivity, c.channel, Slider_Resistivity(f));
         }
         return Activate(i, process);
     }
@@ -157,7 +155,7 @@ Panel_Action Process_View::Key(Panel_Key key, const Process_State& process, bool
             const double step = 0.25 / (SLIDER_LOG_MAX - SLIDER_LOG_MIN);
             const double now = Slider_Fraction(Process_Resistivity(process, c.channel));
             return Change(Panel_Action_Kind::Resistivity, c.channel,
-                          Slider_Resistivity(now + (key == Panel_Key::Right ? step : -step)), fields_[c.channel][2]);
+                          Slider_Resistivity(now + (key == Panel_Key::Right ? step : -step)));
         }
         case Panel_Key::Backspace:
             if (c.kind == Control::Kind::Value || c.kind == Control::Kind::Temperature || c.kind == Control::Kind::Ramp) {
@@ -214,18 +212,44 @@ Panel_Action Process_View::Activate(int i, const Process_State&) {
 }
 
 // Enter on a number field: the value or the temperature is asked for with the channel's
-// ramp time; a ramp time only is kept for the next change.
+// ramp time; a ramp time only is kept for the next change. A field that holds no number
+// of its range is refused and shows what it showed before.
 Panel_Action Process_View::Apply_Field(int i) {
     const Control& c = controls_[static_cast<std::size_t>(i)];
     const int f = c.kind == Control::Kind::Value ? 0 : c.kind == Control::Kind::Temperature ? 1 : 2;
     editing_[c.channel][f] = false;
-    if (f == 2) return {};
-    char* end = nullptr;
-    const std::string& text = fields_[c.channel][f];
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || end == nullptr || *end != '\0') return {};
-    return Change(f == 0 ? Panel_Action_Kind::Resistivity : Panel_Action_Kind::Temperature, c.channel, v,
-                  fields_[c.channel][2]);
+    const Typed_Number n = Read_Process_Number(fields_[c.channel][f], Field_Number(f));
+    if (!n.value) return Refuse(c.channel, f, n.refusal);
+    if (f == 2) {
+        ramps_[c.channel] = fields_[c.channel][2];
+        return {};
+    }
+    return Change(f == 0 ? Panel_Action_Kind::Resistivity : Panel_Action_Kind::Temperature, c.channel, *n.value);
+}
+
+// A change with the channel's ramp field, which is read then.
+Panel_Action Process_View::Change(Panel_Action_Kind kind, int channel, double value) {
+    const Typed_Number ramp = Read_Process_Number(fields_[channel][2], Field_Number(2));
+    if (!ramp.value) return Refuse(channel, 2, ramp.refusal);
+    ramps_[channel] = fields_[channel][2];
+    Panel_Action a;
+    a.kind = kind;
+    a.channel = channel;
+    a.value = value;
+    a.rampSeconds = *ramp.value;
+    return a;
+}
+
+// The value and temperature fields show the process again (Sync_Fields), the ramp field
+// its last text read.
+Panel_Action Process_View::Refuse(int channel, int field, const std::string& refusal) {
+    editing_[channel][field] = false;
+    if (field == 2) fields_[channel][2] = ramps_[channel];
+    Panel_Action a;
+    a.kind = Panel_Action_Kind::Refused;
+    a.channel = channel;
+    a.reason = std::string(channel == 0 ? "A " : "B ") + std::string(Field_Number(field).name) + ": " + refusal;
+    return a;
 }
 
 void Process_View::Sync_Fields(const Process_State& process) {

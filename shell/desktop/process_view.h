@@ -38,7 +38,9 @@ double Slider_Fraction(double ohmCm);           // ohm-cm to 0..1 (clamped)
 inline constexpr std::size_t TREND_SAMPLES_MAX = 8 * 3600 / 3;
 inline constexpr int TREND_SPANS_SECONDS[] = {600, 3600, 8 * 3600};
 
-enum class Panel_Action_Kind { None, Resistivity, Temperature, Preset, Fault, Span };
+// Refused: a typed number that is no number or lies outside its range; nothing changes, and
+// the app shows the reason.
+enum class Panel_Action_Kind { None, Resistivity, Temperature, Preset, Fault, Span, Refused };
 
 // What a click or a key asks for; the app applies it.
 struct Panel_Action {
@@ -48,6 +50,7 @@ struct Panel_Action {
     double rampSeconds = 0.0;  // the channel's ramp field
     std::string preset;
     Process_Fault fault = Process_Fault::None;
+    std::string reason;  // Refused: the field and why, "A ramp: bad value '5-3' (seconds, 0..691200)"
 };
 
 enum class Panel_Key { Tab, Back_Tab, Left, Right, Enter, Space, Backspace, Escape };
@@ -90,6 +93,8 @@ public:
 private:
     Panel_Action Activate(int control, const Process_State& process);
     Panel_Action Apply_Field(int control);
+    Panel_Action Change(Panel_Action_Kind kind, int channel, double value);
+    Panel_Action Refuse(int channel, int field, const std::string& refusal);
     void Sync_Fields(const Process_State& process);
     void Draw_Channel(Canvas& dc, const Process_State& process, int channel) const;
     void Draw_Trend(Canvas& dc) const;
@@ -101,6 +106,7 @@ private:
     int span_ = 0;
     std::string fields_[PROCESS_CHANNELS][3];  // resistivity, temperature, ramp
     bool editing_[PROCESS_CHANNELS][3] = {};
+    std::string ramps_[PROCESS_CHANNELS];  // the ramp field's last text read, shown again after a refusal
     std::deque<Cycle_Sample> samples_;
 };
 

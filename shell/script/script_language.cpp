@@ -77,24 +77,12 @@ int Channel(const std::string& word) {
     throw Script_Error{"unknown channel " + Quoted(word) + " (A or B)"};
 }
 
-double Value(const std::string& word, bool (*valid)(double), const char* range) {
-    const auto v = Parse_Number<double>(word);
-    if (!v || !valid(*v)) throw Script_Error{"bad value " + Quoted(word) + " (" + range + ")"};
-    return *v;
+// A process number of the kind, or the reason it is refused.
+double Value(const std::string& word, const Process_Number_Kind& kind) {
+    const Typed_Number n = Read_Process_Number(word, kind);
+    if (!n.value) throw Script_Error{n.refusal};
+    return *n.value;
 }
-
-struct Named_Quantity {
-    const char* name;
-    Process_Quantity quantity;
-    bool (*valid)(double);
-    const char* range;
-};
-
-constexpr Named_Quantity QUANTITIES[] = {
-    {"resistivity", Process_Quantity::Resistivity, Process_Resistivity_Valid, "ohm-cm, 0.01..1e10"},
-    {"conductivity", Process_Quantity::Conductivity, Process_Conductivity_Valid, "S/cm, 1e-10..100"},
-    {"temperature", Process_Quantity::Temperature, Process_Temperature_Valid, "degrees C, -50..250"},
-};
 
 // process A|B resistivity|conductivity|temperature VALUE [ramp SECONDS], process A|B preset NAME
 Script_Command Parse_Process(const std::vector<std::string>& words) {
@@ -113,20 +101,17 @@ Script_Command Parse_Process(const std::vector<std::string>& words) {
         c.text = words[3];
         return c;
     }
-    const Named_Quantity* q = nullptr;
-    for (const Named_Quantity& n : QUANTITIES) {
-        if (what == n.name) q = &n;
-    }
-    if (q == nullptr) {
+    const std::optional<Process_Quantity> q = Find_Process_Quantity(what);
+    if (!q) {
         throw Script_Error{"unknown process value " + Quoted(what) + " (resistivity, conductivity, temperature, preset)"};
     }
     if (words.size() != 4 && words.size() != 6) throw Script_Error{"wrong number of arguments to process " + what};
     c.verb = Script_Verb::Process;
-    c.quantity = q->quantity;
-    c.value = Value(words[3], q->valid, q->range);
+    c.quantity = *q;
+    c.value = Value(words[3], Process_Quantity_Number(*q));
     if (words.size() == 6) {
         if (words[4] != "ramp") throw Script_Error{"expected ramp SECONDS, not " + Quoted(words[4])};
-        c.rampSeconds = Value(words[5], Process_Ramp_Seconds_Valid, "seconds, 0..691200");
+        c.rampSeconds = Value(words[5], Process_Ramp_Number());
     }
     return c;
 }
@@ -138,14 +123,6 @@ std::string Number_Text(double v) {
 }
 
 }  // namespace
-
-std::string Quoted(std::string_view word) {
-    std::string q = "'";
-    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
-    q += "'";
-    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
-    return q;
-}
 
 std::string Key_Name(int key) {
     for (const Named_Key& k : KEYS) {
@@ -218,9 +195,8 @@ std::string Script_Line(const Script_Command& c) {
         case Script_Verb::Say: return "say \"" + c.text + "\"" + (c.count ? " " + std::to_string(c.count) : "");
         case Script_Verb::Quit: return "quit";
         case Script_Verb::Process: {
-            static constexpr const char* NAMES[] = {"resistivity", "conductivity", "temperature"};
             std::string line = std::string("process ") + (c.channel == 0 ? "A " : "B ") +
-                               NAMES[static_cast<int>(c.quantity)] + " " + Number_Text(c.value);
+                               std::string(Process_Quantity_Number(c.quantity).name) + " " + Number_Text(c.value);
             if (c.rampSeconds > 0.0) line += " ramp " + Number_Text(c.rampSeconds);
             return line;
         }

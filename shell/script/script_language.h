@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "shell/scheduler.h"
+#include "shell/text.h"
 #include "shell/training.h"
 #include "sim/process.h"
 
@@ -35,7 +36,6 @@ namespace m47 {
 inline constexpr long MAX_TICK_SECONDS = 3650L * 24 * 60 * 60;  // ten years of 365 days
 inline constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
 inline constexpr long MAX_SAY_SECONDS = 24L * 60 * 60;
-inline constexpr std::size_t QUOTE_LIMIT = 40;
 
 enum class Script_Verb { Press, Tick, Blink, Show, State, Png, Say, Quit, Process, Preset, Fault, Log };
 
@@ -80,9 +80,5 @@ std::optional<T> Parse_Number(std::string_view s) {
     if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
-
-// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
-// as '?', and the length of what was left out.
-std::string Quoted(std::string_view word);
 
 }  // namespace m47

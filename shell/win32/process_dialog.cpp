@@ -1,7 +1,6 @@
 #include "process_dialog.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "resource.h"
@@ -36,30 +35,49 @@ void Show_State(HWND dialog) {
     }
 }
 
-double Field(HWND dialog, int id, bool& ok) {
-    char text[64] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    ok = text[0] != '\0' && end != nullptr && *end == '\0';
-    return v;
+// A field's whole text, however long.
+std::string Field_Text(HWND dialog, int id) {
+    const HWND field = GetDlgItem(dialog, id);
+    const int length = field != nullptr ? GetWindowTextLengthA(field) : 0;
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(field, text.data(), length + 1)));
+    return text;
 }
 
-// "Set": the resistivity and the temperature typed, over the ramp time typed.
+// "Set": the resistivity and the temperature typed, over the ramp time typed. A field that
+// holds no number of its range is refused with the reason, and the process keeps its values.
 void Set_Channel(HWND dialog, int c) {
     const int base = BASES[c];
-    bool okRes = false, okTemp = false, okRamp = false;
-    const double res = Field(dialog, base + IDC_PROC_RES, okRes);
-    const double temp = Field(dialog, base + IDC_PROC_TEMP, okTemp);
-    const double ramp = Field(dialog, base + IDC_PROC_RAMP, okRamp);
+    struct Field {
+        int id;
+        const Process_Number_Kind& kind;
+    };
+    const Field fields[] = {{base + IDC_PROC_RES, Process_Quantity_Number(Process_Quantity::Resistivity)},
+                            {base + IDC_PROC_TEMP, Process_Quantity_Number(Process_Quantity::Temperature)},
+                            {base + IDC_PROC_RAMP, Process_Ramp_Number()}};
+    double values[3] = {};
+    std::string refusal;
+    for (int i = 0; i < 3 && refusal.empty(); ++i) {
+        const Typed_Number n = Read_Process_Number(Field_Text(dialog, fields[i].id), fields[i].kind);
+        if (n.value) {
+            values[i] = *n.value;
+        } else {
+            refusal = std::string("Channel ") + static_cast<char>('A' + c) + ", " + std::string(fields[i].kind.name) +
+                      ": " + n.refusal;
+        }
+    }
     Instrument& in = The_Instrument();
-    const bool ok = okRes && okTemp && okRamp && Process_Resistivity_Valid(res) && Process_Temperature_Valid(temp) &&
-                    Instrument_Set_Process(in, c, Process_Quantity::Resistivity, res, ramp) &&
-                    Instrument_Set_Process(in, c, Process_Quantity::Temperature, temp, ramp);
-    M47_TRACE_LINE("process %c set %s", 'A' + c, ok ? "ok" : "refused");
-    if (!ok) {
-        MessageBoxA(dialog, "Resistivity 0.01 .. 1e10 ohm-cm, temperature -50 .. 250 deg C, ramp 0 .. 691200 s.",
-                    "Process", MB_OK | MB_ICONWARNING);
+    if (refusal.empty()) {
+        // Each value is in the range that Instrument_Set_Process checks, so neither refuses.
+        (void)Instrument_Set_Process(in, c, Process_Quantity::Resistivity, values[0], values[2]);
+        (void)Instrument_Set_Process(in, c, Process_Quantity::Temperature, values[1], values[2]);
+    }
+    M47_TRACE_LINE("process %c set %s%s", 'A' + c, refusal.empty() ? "ok" : "refused: ", refusal.c_str());
+    M47_TRACE_LINE("process %c to %.17g ohm-cm %.17g deg C", 'A' + c, Instrument_Process(in).channel[c].resistivity.to,
+                   Instrument_Process(in).channel[c].temperature.to);
+    if (!refusal.empty()) {
+        MessageBoxA(dialog, refusal.c_str(), "Process", MB_OK | MB_ICONWARNING);
+        M47_TRACE_LINE("process %c message box closed", 'A' + c);
     }
 }
 

@@ -118,4 +118,12 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
+std::string Quoted(std::string_view word) {
+    std::string q = "'";
+    for (const char c : word.substr(0, QUOTE_LIMIT)) q += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    q += "'";
+    if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
+    return q;
+}
+
 }  // namespace m47

@@ -1,11 +1,15 @@
 // Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, UTF-8 text
-// (a lesson's captions) in the fonts' code page, and text made safe for a terminal.
+// (a lesson's captions) in the fonts' code page, text made safe for a terminal, and a word
+// quoted for a message.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace m47 {
+
+inline constexpr std::size_t QUOTE_LIMIT = 40;
 
 // Converts Windows-1252 text to UTF-8 (0xB0 gives the degree sign, 0xB5 the micro sign);
 // the five bytes without a character in that code page give U+FFFD.
@@ -24,5 +28,9 @@ std::string Utf8_To_Drawable(std::string_view text);
 // else wrote cannot move the cursor, retitle the window or reach the clipboard. Everything
 // else is kept as it is.
 std::string Printable(std::string_view text);
+
+// A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
+// as '?', and the length of what was left out.
+std::string Quoted(std::string_view word);
 
 }  // namespace m47

@@ -1,6 +1,12 @@
 #include "shell/training.h"
 
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
+
+#include "shell/text.h"
 
 namespace m47 {
 
@@ -8,7 +14,82 @@ namespace {
 
 bool Channel_Valid(int channel) { return channel >= 0 && channel < PROCESS_CHANNELS; }
 
+// The quantities in the order of Process_Quantity, then the ramp time.
+constexpr Process_Number_Kind NUMBERS[] = {
+    {"resistivity", "ohm-cm, 0.01..1e10", Process_Resistivity_Valid},
+    {"conductivity", "S/cm, 1e-10..100", Process_Conductivity_Valid},
+    {"temperature", "degrees C, -50..250", Process_Temperature_Valid},
+    {"ramp", "seconds, 0..691200", Process_Ramp_Seconds_Valid},
+};
+constexpr std::size_t RAMP = 3;
+
+bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole text: an optional '-', digits with at most one '.' among or after them (a digit
+// at least), and an optional exponent of 'e' or 'E', an optional sign and digits.
+bool Is_Decimal_Number(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && Is_Digit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && Is_Digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < s.size() && Is_Digit(s[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == s.size();
+}
+
+// A text that Is_Decimal_Number accepts as a double; nothing when it lies beyond the
+// doubles (1e400) or underflows to zero (1e-400).
+std::optional<double> Decimal_Value(std::string_view s) {
+    double v = 0.0;
+#if defined(__cpp_lib_to_chars)
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+#else
+    // A library without from_chars for double (the web build's libc++): the grammar is
+    // checked already, so strtod reads the same digits, on a copy that ends the text (the
+    // programs keep the "C" locale, whose decimal point is '.'). Its ERANGE also marks the
+    // subnormals, which from_chars reads; only zero and infinity are out of range there.
+    const std::string copy(s);
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || (errno == ERANGE && (v == 0.0 || std::isinf(v)))) return std::nullopt;
+#endif
+    return v;
+}
+
 }  // namespace
+
+const Process_Number_Kind& Process_Quantity_Number(Process_Quantity quantity) {
+    return NUMBERS[static_cast<std::size_t>(quantity)];
+}
+
+const Process_Number_Kind& Process_Ramp_Number() { return NUMBERS[RAMP]; }
+
+std::optional<Process_Quantity> Find_Process_Quantity(std::string_view name) {
+    for (std::size_t i = 0; i < RAMP; ++i) {
+        if (name == NUMBERS[i].name) return static_cast<Process_Quantity>(i);
+    }
+    return std::nullopt;
+}
+
+Typed_Number Read_Process_Number(std::string_view text, const Process_Number_Kind& kind) {
+    Typed_Number n;
+    if (Is_Decimal_Number(text)) n.value = Decimal_Value(text);
+    if (n.value && !kind.valid(*n.value)) n.value.reset();
+    if (!n.value) n.refusal = "bad value " + Quoted(text) + " (" + std::string(kind.range) + ")";
+    return n;
+}
 
 bool Instrument_Set_Process(Instrument& in, int channel, Process_Quantity quantity, double value, double rampSeconds) {
     if (!Channel_Valid(channel) || !Process_Ramp_Seconds_Valid(rampSeconds)) return false;

@@ -68,9 +68,12 @@ wait_for "^log started .*/m47qv-log-.*\.csv$" 5
 log=$(grep '^log started ' "$work/trace.log" | tail -1 | cut -d' ' -f3-)
 key 1 e 5 Return
 wait_for "^process A resistivity 100000 ramp 6 ok$" 5
-# An out-of-range number is refused and changes nothing.
+# An out-of-range number and a ramp field that is no number are refused with the reason,
+# and change nothing (the log below still reads 25 degrees C on A).
 key Tab 9 9 9 Return
-wait_for "^process A temperature 999 ramp 6 refused$" 5
+wait_for "^notice A temperature: bad value '999' \(degrees C, -50\.\.250\)$" 5
+key Tab 5 minus 3 Return
+wait_for "^notice A ramp: bad value '5-3' \(seconds, 0\.\.691200\)$" 5
 
 # A click on B's "open cell" button (the second fault button of B's block).
 read -r _ view_l view_t view_w view_h _ < <(grep '^view ' "$work/trace.log" | tail -1)
@@ -99,6 +102,7 @@ assert abs(float(last["A"]) / 1e-5 - 1) < 0.003, last
 assert last["relay1"] == "1", last
 assert abs(float(last["out1_mA"]) - min(20.0, 4 + 16 * float(last["A"]) / 1e-5)) < 1e-9, last
 assert last["B_fault"] == "open" and last["A_fault"] == "none", last
+assert float(last["A_temperature_C"]) == 25.0, last
 assert any(r["relay1"] == "0" for r in rows), "relay 1 was never open"
 PY
 

@@ -595,6 +595,23 @@ case_serial_and_relay() {
   expect_exit 20 "the program"
 }
 
+# click_control ID: a click in the middle of the control ID of a window of the program.
+click_control() {
+  local rect x1 y1 x2 y2
+  rect=$(probe | grep -m1 -E "^  child [^|]*\|$1\|" | sed 's/.*rect=//')
+  [ -n "$rect" ] || fail "no control $1"
+  read -r x1 y1 x2 y2 <<<"$rect"
+  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
+}
+
+# type_field ID TEXT: the edit control ID's text replaced by TEXT, typed.
+type_field() {
+  click_control "$1"
+  sleep 0.2
+  xdotool key --clearmodifiers End shift+Home BackSpace
+  xdotool type --delay 20 -- "$2"
+}
+
 case_process_dialog() {
   start_to_page "$work/app"
   # Alt+P: the menu bar's PROCESS command opens the modeless Process dialog.
@@ -620,6 +637,24 @@ case_process_dialog() {
   xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
   wait_trace 'fault B open' 5
   wait_trace 'text L [0-9-]+ [0-9-]+ \|A.*B0\.00' 10
+  # A's typed fields are read whole: 70 characters of a million ohm-cm (cut after 63 they
+  # would read 0) are set, with the tap's 15 deg C the preset left in the temperature field.
+  type_field 3002 "0.$(printf '0%.0s' $(seq 64))1e71"
+  click_control 3005
+  wait_trace 'process A set ok$' 5
+  wait_trace 'process A to 1000000 ohm-cm 15 deg C$' 5
+  # "0x10" (strtod's 16) in the temperature: refused, with the field and the reason in a
+  # message box, and the process keeps its values.
+  type_field 3003 0x10
+  click_control 3005
+  wait_trace "process A set refused: Channel A, temperature: bad value '0x10' \(degrees C, -50\.\.250\)$" 5
+  wait_trace 'process A to 1000000 ohm-cm 15 deg C$' 5 2
+  sleep 0.5
+  probe | grep -qF "|Channel A, temperature: bad value '0x10' (degrees C, -50..250)|" ||
+    fail "no message box with the reason: $(probe)"
+  screenshot process_refused
+  xdotool key --clearmodifiers Return
+  wait_trace 'process A message box closed' 5
   # Esc closes the dialog (it has the focus), and the program goes on.
   xdotool key --clearmodifiers Escape
   wait_trace 'process dialog closed' 5

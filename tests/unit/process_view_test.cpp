@@ -9,6 +9,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "process_view.h"
 #include "raster/software_canvas.h"
@@ -91,14 +92,14 @@ TEST(ProcessView, KeysAndClicksAskForTheChangesTheyShow) {
     EXPECT_DOUBLE_EQ(a.value, 1e-2);
     EXPECT_EQ(a.rampSeconds, 0.0);
 
-    // Typing replaces the number shown; Enter asks for it, a malformed one asks nothing.
+    // Typing replaces the number shown; Enter asks for it, a malformed one is refused.
     (void)view.Click(Centre(Find(view, Process_View::Control::Kind::Temperature, 0).rect), process);
     for (char c : std::string("42.5")) EXPECT_TRUE(view.Type(c));
     a = view.Key(Panel_Key::Enter, process, handled);
     EXPECT_EQ(a.kind, Panel_Action_Kind::Temperature);
     EXPECT_EQ(a.value, 42.5);
     for (char c : std::string("4e")) (void)view.Type(c);
-    EXPECT_EQ(view.Key(Panel_Key::Enter, process, handled).kind, Panel_Action_Kind::None);
+    EXPECT_EQ(view.Key(Panel_Key::Enter, process, handled).kind, Panel_Action_Kind::Refused);
 
     // Buttons.
     a = view.Click(Centre(Find(view, Process_View::Control::Kind::Fault, 1, 2).rect), process);
@@ -115,6 +116,70 @@ TEST(ProcessView, KeysAndClicksAskForTheChangesTheyShow) {
     // A click outside every control drops the focus.
     EXPECT_EQ(view.Click(Point{AREA.left + 2, AREA.top + 2}, process).kind, Panel_Action_Kind::None);
     EXPECT_FALSE(view.Has_Focus());
+}
+
+// Enter on a field whose text is no number of its range, or with a ramp field that is not:
+// the action is a refusal with the field and the reason, never a change, and the fields
+// show what they showed before (the live value; the ramp read last).
+TEST(ProcessView, ARefusedNumberAsksForNoChangeAndSaysWhy) {
+    struct Case {
+        const char* ramp;   // typed into A's ramp field first (after 30 was read there)
+        const char* field;  // then typed into this field, and Enter
+        const char* text;
+        const char* reason;
+    };
+    for (const Case c : {
+             Case{"", "A value", "+5", "A resistivity: bad value '+5' (ohm-cm, 0.01..1e10)"},
+             Case{"", "A value", "5-3", "A resistivity: bad value '5-3' (ohm-cm, 0.01..1e10)"},
+             Case{"", "A value", "1e11", "A resistivity: bad value '1e11' (ohm-cm, 0.01..1e10)"},
+             Case{"", "A temperature", "999", "A temperature: bad value '999' (degrees C, -50..250)"},
+             Case{"", "A temperature", "", "A temperature: bad value '' (degrees C, -50..250)"},
+             Case{"", "A ramp", "5-3", "A ramp: bad value '5-3' (seconds, 0..691200)"},
+             Case{"", "A ramp", "1e6", "A ramp: bad value '1e6' (seconds, 0..691200)"},
+             // A good value with a bad ramp field, not Entered: the ramp is refused.
+             Case{"5-3", "A value", "1e5", "A ramp: bad value '5-3' (seconds, 0..691200)"},
+             Case{"+5", "A temperature", "30", "A ramp: bad value '+5' (seconds, 0..691200)"},
+         }) {
+        SCOPED_TRACE(std::string(c.ramp) + ", " + c.field + " " + c.text);
+        Process_View view(AREA);
+        Process_State process;
+        Set_Process_Resistivity(process, 0, 1e5, 0.0);
+        Set_Process_Temperature(process, 0, 40.0, 0.0);
+        Framebuffer frame(AREA.right, AREA.bottom, 0);
+        Software_Canvas dc(frame, Embedded_Pictures());
+        view.Draw(dc, process);
+        bool handled = false;
+        // Tab to the field (a click would also ask for it), clear it and type the text.
+        const auto type = [&](const std::string& field, const std::string& text) {
+            (void)view.Key(Panel_Key::Escape, process, handled);
+            for (int i = 0; i < 4 && view.Focused_Name() != field; ++i) (void)view.Key(Panel_Key::Tab, process, handled);
+            ASSERT_EQ(view.Focused_Name(), field);
+            for (int i = 0; i < 12; ++i) (void)view.Key(Panel_Key::Backspace, process, handled);
+            for (const char ch : text) EXPECT_TRUE(view.Type(ch));
+        };
+        type("A ramp", "30");
+        ASSERT_EQ(view.Key(Panel_Key::Enter, process, handled).kind, Panel_Action_Kind::None);
+        if (*c.ramp != '\0') type("A ramp", c.ramp);
+        type(c.field, c.text);
+        const Panel_Action a = view.Key(Panel_Key::Enter, process, handled);
+        EXPECT_EQ(a.kind, Panel_Action_Kind::Refused);
+        EXPECT_EQ(a.channel, 0);
+        EXPECT_EQ(a.reason, c.reason);
+
+        // Drawn again, the value and temperature fields show the process, and the ramp field
+        // the 30 read before: Enter on each now asks for the live value with a 30 s ramp.
+        view.Draw(dc, process);
+        (void)view.Key(Panel_Key::Escape, process, handled);
+        for (const auto& [kind, value] : {std::pair{Panel_Action_Kind::Resistivity, 1e5},
+                                          std::pair{Panel_Action_Kind::Temperature, 40.0}}) {
+            (void)view.Key(Panel_Key::Tab, process, handled);
+            if (kind == Panel_Action_Kind::Resistivity) (void)view.Key(Panel_Key::Tab, process, handled);
+            const Panel_Action again = view.Key(Panel_Key::Enter, process, handled);
+            EXPECT_EQ(again.kind, kind);
+            EXPECT_EQ(again.value, value);
+            EXPECT_EQ(again.rampSeconds, 30.0);
+        }
+    }
 }
 
 // Cycles from the faults' extremes (and values no reading has: infinities, NaN, negative)
