@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "caption_bar.h"
 #include "lesson_player.h"
 #include "lesson_recorder.h"
 #include "panel/keys.h"
@@ -170,6 +171,52 @@ TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
     EXPECT_TRUE(player.Finished());
 }
 
+// A step in the moment a press's result is shown runs the next command, not nothing.
+TEST(LessonPlayer, AStepInThePauseAfterAPressRunsTheNextCommand) {
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"press MENUS", "show", "tick 2", "show"}, session, out.File());
+    player.Advance(Lesson_Player::PRESS_HOLD_MS + Lesson_Player::PRESS_GAP_MS / 2);
+    ASSERT_EQ(player.Line(), 1);
+    ASSERT_EQ(out.Text(), "") << "still in the pause after the press";
+    player.Pause();
+    EXPECT_EQ(player.Step(), Lesson_Player::Step_Result::Done);
+    EXPECT_EQ(player.Line(), 3);
+    EXPECT_EQ(out.Text(), "display \"Menus use arrows\" cursor=0 blink=0 shown=1\n");
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000);
+}
+
+// A caption of exactly as many characters as the bar has columns stays on one line.
+TEST(CaptionBar, ACaptionThatFillsTheColumnsExactlyStaysOnOneLine) {
+    Temp_Dir dir;
+    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    const Panel_Layout& layout = session.In().panel.layout;
+    const Rect bar = Caption_Bar_Rect(layout);
+    constexpr int LETTER = 7, PAD = 6, LINE = 15;
+    const std::size_t columns = static_cast<std::size_t>((bar.Width() - 2 * PAD) / LETTER);
+    const auto rows_with_text = [&](const std::string& caption) {
+        Framebuffer frame(bar.right + 10, bar.bottom + 10, 0);
+        Draw_Caption_Bar(frame, layout, 0, caption, "");
+        int lines = 0;
+        for (int line = 0; line < 2; ++line) {
+            bool ink = false;
+            for (int y = bar.top + PAD + line * LINE; y < bar.top + PAD + (line + 1) * LINE && !ink; ++y) {
+                for (int x = bar.left; x < bar.right && !ink; ++x) ink = frame.At(x, y) == Pixel_Of(Rgb(255, 255, 160));
+            }
+            lines += ink ? 1 : 0;
+        }
+        return lines;
+    };
+    std::string full;
+    while (full.size() + 5 <= columns) full += full.empty() ? "word" : " word";
+    full += std::string(columns - full.size(), 'x');
+    ASSERT_EQ(full.size(), columns);
+    EXPECT_EQ(rows_with_text(full), 1) << full;
+    EXPECT_EQ(rows_with_text(std::string(columns, 'w')), 1) << "one word of the bar's width";
+    EXPECT_EQ(rows_with_text(full + " more"), 2) << "one word more wraps";
+}
+
 TEST(LessonPlayer, ACaptionStaysUntilTheNextOrForItsSeconds) {
     Temp_Dir dir;
     Output out;
@@ -292,6 +339,8 @@ TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
              Case{"  press 1106   # by its code", "press MENUS"},
              Case{"tick", "tick"},
              Case{"tick 30", "tick 30"},
+             Case{"tick 315360000", "tick 315360000"},      // the limits themselves
+             Case{"blink 3153600000", "blink 3153600000"},
              Case{"blink 4 # comment", "blink 4"},
              Case{"png out.png display", "png out.png display"},
              Case{"say \"Press the # key, then \"OK\"\" # a comment", "say \"Press the # key, then \"OK\"\""},
@@ -329,6 +378,8 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
              Case{"press", "wrong number of arguments to press"},
              Case{"press SIDEWAYS", "unknown key 'SIDEWAYS'"},
              Case{"png a.png keys", "unknown part 'keys'"},
+             Case{"tick 315360001", "tick count '315360001' above the limit of 315360000"},
+             Case{"blink 3153600001", "blink count '3153600001' above the limit of 3153600000"},
              Case{"sayonara", "unknown command 'sayonara'"},
          }) {
         SCOPED_TRACE(c.line);

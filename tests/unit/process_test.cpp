@@ -2,6 +2,8 @@
 // CSV log make of a process value, a ramp on the instrument's clock and a sensor fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -314,6 +316,23 @@ TEST_F(Process, AnHourOfCyclesGivesTwelveHundredRowsOfTheHeadersColumns) {
     Instrument_Record_Cycles(host.in, false);
     Instrument_Advance(host, host.in, 10 * TIMER_SECOND_MS);
     EXPECT_TRUE(Instrument_Take_Cycles(host.in).empty());
+}
+
+// Each output's current in its own column, even when the two differ.
+TEST(CycleLog, EachOutputsCurrentIsInItsOwnColumn) {
+    Cycle_Sample s;
+    s.current[1] = 4.0;
+    s.current[2] = 19.5;
+    s.relay[3] = 1;
+    const std::vector<std::string> header = Fields(Cycle_Log_Header());
+    const std::vector<std::string> row = Fields(Cycle_Log_Row(s));
+    ASSERT_EQ(row.size(), header.size());
+    for (const auto& [name, value] : {std::pair{"out1_mA", "4"}, std::pair{"out2_mA", "19.5"}, std::pair{"relay3", "1"},
+                                      std::pair{"relay4", "0"}}) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        ASSERT_NE(at, header.end()) << name;
+        EXPECT_EQ(row[static_cast<std::size_t>(at - header.begin())], value) << name;
+    }
 }
 
 }  // namespace
