@@ -104,9 +104,11 @@ std::vector<std::uint8_t> Encode_System_File(Instrument& in) {
 }
 
 bool Write_System_File(Host& window, Instrument& in, File_System& files) {
-    // The probe lies where the file goes, not in the current directory: a program started
-    // from a directory it cannot write in would otherwise never save M47SYS.SET.
-    if (!files.Create_And_Delete(Module_File_Path(in.shell, WRITE_PROBE_NAME))) return false;
+    // The probe is a relative name: it is made in the current directory, not where the file
+    // goes. When it cannot be made, the system file is not tried and nothing is said; so from
+    // a writable current directory a files' directory that cannot be written shows the
+    // warning box below, which is how the user learns that nothing was saved.
+    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return false;
     const std::vector<std::uint8_t> content = Encode_System_File(in);
     if (!files.Replace(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content)) {
         window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);

@@ -46,9 +46,9 @@ std::uint8_t* Get_System_Record(System_Records& records, int kind, int& size);
 [[nodiscard]] bool Read_System_File(Instrument& in, File_System& files);
 // The bytes of M47SYS.SET as the exit writes them, the service password in force included.
 std::vector<std::uint8_t> Encode_System_File(Instrument& in);
-// Writes M47SYS.SET after the write probe (WRITE_PROBE_NAME created and deleted in
-// ModuleDirectory, where the file goes); when the file cannot be written, shows the warning
-// box. False when the probe failed (nothing shown) or the file was not written.
+// Writes M47SYS.SET after the write probe (WRITE_PROBE_NAME created and deleted in the
+// current directory, a relative name); when the file cannot be written, shows the warning
+// box. False when the probe failed (nothing tried, nothing shown) or the file was not written.
 [[nodiscard]] bool Write_System_File(Host& window, Instrument& in, File_System& files);
 
 // The window placement record as M47FPOS.POS holds it (a WINDOWPLACEMENT, 44 bytes).
