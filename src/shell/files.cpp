@@ -38,6 +38,22 @@ void Set_Module_Directory(Shell_State& s, const std::string& path) {
     }
 }
 
+bool Fits_Module_Path(std::string_view programPath) {
+    return programPath.size() <= static_cast<std::size_t>(MODULE_PATH_CAPACITY);
+}
+
+std::string Module_Path_Refusal(std::string_view programPath) {
+    const std::size_t cut = programPath.find_last_of("\\/");
+    const std::string_view directory = cut == std::string_view::npos ? std::string_view() : programPath.substr(0, cut);
+    const std::string_view name = cut == std::string_view::npos ? programPath : programPath.substr(cut);
+    // name holds the separator: the directory gets what the module path leaves beside it.
+    const std::size_t capacity = MODULE_PATH_CAPACITY;
+    const std::size_t longest = capacity - std::min(name.size(), capacity);
+    return "'" + std::string(directory) + "' is too long: " + std::to_string(directory.size()) +
+           " bytes, and the instrument's files take a directory of at most " + std::to_string(longest) + " (with " +
+           std::string(name) + ", " + std::to_string(MODULE_PATH_CAPACITY) + " bytes)";
+}
+
 std::string Module_File_Path(const Shell_State& s, const char* name) {
     return s.ModuleDirectory + s.PathSeparator + name;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boundary/files.h"
@@ -23,8 +24,17 @@ inline constexpr int HELP_PATH_CAPACITY = 128;
 inline constexpr int MODULE_PATH_CAPACITY = 256;
 
 // Sets ModuleDirectory from the executable's full path: cut at the last separator, which
-// is dropped; empty when there is none.
+// is dropped; empty when there is none. Only the path's first MODULE_PATH_CAPACITY bytes
+// are kept.
 void Set_Module_Directory(Shell_State& shell, const std::string& executablePath);
+// Whether a program's full path (the directory of its files, a separator and its name)
+// fits the module path. A longer one would be cut by Set_Module_Directory, and the files
+// would go to one of the named directory's ancestors; so the programs refuse such a
+// directory at start, with Module_Path_Refusal's line, instead of using another one.
+[[nodiscard]] bool Fits_Module_Path(std::string_view programPath);
+// For a program path that does not fit: "'DIR' is too long: ..." with the directory, its
+// length in bytes and the longest one that fits with the program's name, on one line.
+std::string Module_Path_Refusal(std::string_view programPath);
 // ModuleDirectory, a separator and the file name.
 std::string Module_File_Path(const Shell_State& shell, const char* name);
 

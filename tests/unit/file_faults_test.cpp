@@ -419,5 +419,44 @@ TEST_F(OddRecordTest, RandomRecordsOfEveryLength) {
     }
 }
 
+// A program path fits the module path up to MODULE_PATH_CAPACITY bytes, and every one that
+// fits keeps its directory whole. Past that, Set_Module_Directory cuts it, and a directory
+// itself longer than the capacity comes out as one of its ancestors, where the files would
+// go: the programs refuse such a path with Module_Path_Refusal's line.
+TEST(ModulePath, APathFitsUpToTheCapacityAndKeepsItsDirectoryWhole) {
+    const auto Directory_Of_Length = [](std::size_t n) {
+        std::string d;
+        while (d.size() < n) d += "/" + std::string(std::min<std::size_t>(n - d.size() - 1, 200), 'd');
+        return d;
+    };
+    for (const std::string name : {"/m47qv", "/m47qv-script"}) {
+        const std::size_t longest = MODULE_PATH_CAPACITY - name.size();
+        for (const std::size_t length : {std::size_t{1}, longest - 1, longest, longest + 1, std::size_t{256},
+                                         std::size_t{257}, std::size_t{600}}) {
+            const std::string directory = Directory_Of_Length(length);
+            ASSERT_EQ(directory.size(), length);
+            const std::string program = directory + name;
+            EXPECT_EQ(Fits_Module_Path(program), length <= longest) << program.size();
+            Shell_State shell;
+            Set_Module_Directory(shell, program);
+            if (Fits_Module_Path(program)) { EXPECT_EQ(shell.ModuleDirectory, directory) << program.size(); }
+            if (length >= 256) {
+                // Cut: an ancestor of the directory named, not the directory.
+                EXPECT_LT(shell.ModuleDirectory.size(), length);
+                EXPECT_EQ(directory.rfind(shell.ModuleDirectory + "/", 0), 0u);
+            }
+            if (Fits_Module_Path(program)) continue;
+            // The refusal names the directory whole, its length and the longest that fits.
+            const std::string line = Module_Path_Refusal(program);
+            EXPECT_EQ(line.rfind("'" + directory + "' is too long: " + std::to_string(length) + " bytes", 0), 0u) << line;
+            EXPECT_NE(line.find("at most " + std::to_string(longest) + " "), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
+    // A name without a directory, the path as it is given.
+    EXPECT_TRUE(Fits_Module_Path("m47qv"));
+    EXPECT_FALSE(Fits_Module_Path(std::string(257, 'x')));
+}
+
 }  // namespace
 }  // namespace m47
