@@ -38,9 +38,15 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
     const std::vector<std::string> lines = Read_Lines(lessonPath);
     name_ = std::filesystem::path(lessonPath).filename().string();
     std::string pattern = (std::filesystem::temp_directory_path() / "m47qv-replay-XXXXXX").string();
+    std::error_code ec;
+    // The replay's instrument keeps its files in this directory: one that does not fit the
+    // module path (a long TMPDIR) would put them in one of its ancestors, so it is refused.
+    if (!Fits_Module_Path(Script_Host::Program_Path(pattern))) {
+        throw Script_Error{"the replay's directory " + Module_Path_Refusal(Script_Host::Program_Path(pattern)) +
+                           "; choose a shorter TMPDIR"};
+    }
     if (::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
     directory_ = pattern;
-    std::error_code ec;
     const std::string setup = Setup_Beside(lessonPath);
     if (std::filesystem::is_regular_file(setup, ec)) {
         std::filesystem::copy_file(setup, directory_ + "/" + SETUP_FILE_NAME, ec);
