@@ -98,7 +98,7 @@ public:
         Lesson_Options lessons)
         : window_(window),
           lessons_(std::move(lessons)),
-          host_(in_, filesDirectory + "/m47qv", natural.width, natural.height),
+          host_(in_, Instrument_Program_Path(filesDirectory), natural.width, natural.height),
           presenter_(window, MENU_BAR_HEIGHT),
           press_(host_),
           natural_(natural),
@@ -1145,7 +1145,7 @@ int main(int argc, char** argv) {
     const std::string executable = Executable_Path();
     const Files_Place place = Instrument_Files_Place(executable, options.directory);
     if (place.directory.empty()) {
-        if (options.directory) Usage_Error(place.problem);
+        if (place.usageError) Usage_Error(place.problem);
         std::fprintf(stderr, "m47qv: %s\n", place.problem.c_str());
         return 1;
     }

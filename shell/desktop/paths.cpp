@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shell/files.h"
+
 namespace m47 {
 
 namespace {
@@ -30,6 +32,12 @@ std::string Directory_Of(const std::string& path) {
 bool Is_Directory(const std::string& path) {
     struct stat status;
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The place refused because its program path does not fit the module path; what says
+// where the directory came from.
+Files_Place Too_Long(const std::string& what, const std::string& directory, const char* advice = "") {
+    return Files_Place{"", what + " " + Module_Path_Refusal(Instrument_Program_Path(directory)) + advice};
 }
 
 // The path with its links and dots resolved, or itself when it cannot be.
@@ -97,24 +105,45 @@ std::string User_Data_Home() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
+std::string Instrument_Program_Path(const std::string& filesDirectory) { return filesDirectory + "/m47qv"; }
+
 Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption) {
+    constexpr const char* CHOOSE = "; choose another with --dir DIR";
     if (dirOption) {
-        if (!Is_Directory(*dirOption)) return Files_Place{"", "--dir '" + *dirOption + "' is not a directory"};
-        return Files_Place{Resolved(*dirOption), ""};
+        errno = 0;
+        if (!Is_Directory(*dirOption)) {
+            // Longer than the system takes: no directory of that name is looked at, and it
+            // could not fit the module path either.
+            if (errno == ENAMETOOLONG) return Too_Long("--dir", *dirOption);
+            return Files_Place{"", "--dir '" + *dirOption + "' is not a directory", true};
+        }
+        const std::string directory = Resolved(*dirOption);
+        if (!Fits_Module_Path(Instrument_Program_Path(directory))) return Too_Long("--dir", directory);
+        return Files_Place{directory, ""};
     }
     const std::string exeDirectory = Resolved(Directory_Of(executablePath));
-    if (Build_Tree_Source(exeDirectory)) return Files_Place{exeDirectory, ""};
+    if (Build_Tree_Source(exeDirectory)) {
+        if (!Fits_Module_Path(Instrument_Program_Path(exeDirectory))) {
+            return Too_Long("the build tree's directory", exeDirectory, CHOOSE);
+        }
+        return Files_Place{exeDirectory, ""};
+    }
     const std::string data = User_Data_Home();
     if (data.empty()) {
         return Files_Place{"", "no directory for the instrument's files: HOME and XDG_DATA_HOME are unset; "
                                "choose one with --dir DIR"};
     }
+    // Checked before the directory is made, as written, and once made, with its links
+    // resolved: a place refused is never made.
     const std::string directory = data + "/m47qv";
+    if (!Fits_Module_Path(Instrument_Program_Path(directory))) return Too_Long("the data directory", directory, CHOOSE);
     Make_Directories(directory, 0700);
     if (!Is_Directory(directory)) {
         return Files_Place{directory, "cannot make " + directory + ": the instrument's files will not be saved"};
     }
-    return Files_Place{Resolved(directory), ""};
+    const std::string resolved = Resolved(directory);
+    if (!Fits_Module_Path(Instrument_Program_Path(resolved))) return Too_Long("the data directory", resolved, CHOOSE);
+    return Files_Place{resolved, ""};
 }
 
 std::string User_Guide_Path(const std::string& executablePath) {

@@ -41,15 +41,22 @@ std::optional<std::string> Build_Tree_Source(const std::string& executableDirect
 // home directory of the user's passwd entry; empty when there is none.
 std::string User_Data_Home();
 
+// The program path the app gives the instrument for a directory of its files: the
+// directory and the app's name. The instrument's ModuleDirectory is that directory.
+std::string Instrument_Program_Path(const std::string& filesDirectory);
+
 // Where the instrument's files go.
 struct Files_Place {
-    std::string directory;  // absolute, without a trailing separator; empty when there is none
-    std::string problem;    // why there is none, or why files may not be saved there
+    std::string directory;    // absolute, without a trailing separator; empty when there is none
+    std::string problem;      // why there is none, or why files may not be saved there
+    bool usageError = false;  // the problem is the command line's: --dir names no directory
 };
 
 // The directory of the instrument's files: the option's DIR when given (it must be a
 // directory); beside the executable for a build-tree run; otherwise the user's data
-// directory's m47qv (made, 0700, when missing). Never a directory under /usr.
+// directory's m47qv (made, 0700, when missing). Never a directory under /usr, and never
+// one whose program path does not fit the instrument's module path: that one is refused
+// (no directory, the problem said), before anything is made.
 Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption);
 
 // The user guide: the source tree's docs/guide.md for a build-tree run, otherwise

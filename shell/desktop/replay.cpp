@@ -53,7 +53,14 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
     std::error_code ec;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
     std::string pattern = (temporary / "m47qv-replay-XXXXXX").string();
-    if (ec || ::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
+    if (ec) throw Script_Error{"cannot make a directory for the replay"};
+    // The replay's instrument keeps its files in this directory: one that does not fit the
+    // module path (a long TMPDIR) would put them in one of its ancestors, so it is refused.
+    if (!Fits_Module_Path(Script_Host::Program_Path(pattern))) {
+        throw Script_Error{"the replay's directory " + Module_Path_Refusal(Script_Host::Program_Path(pattern)) +
+                           "; choose a shorter TMPDIR"};
+    }
+    if (::mkdtemp(pattern.data()) == nullptr) throw Script_Error{"cannot make a directory for the replay"};
     directory_ = pattern;
     // The record's bytes from LESSON.SET, as the instrument would read them (at most the
     // record's size, a regular file only), copied into the replay's own directory.

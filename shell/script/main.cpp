@@ -46,6 +46,7 @@ constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 
 struct Options {
     std::string directory = ".";
+    bool directoryGiven = false;
     int width = 1024;
     int height = 700;
     std::int64_t epoch = static_cast<std::int64_t>(std::time(nullptr));
@@ -93,8 +94,12 @@ Options Parse_Options(int argc, char** argv) {
             std::exit(0);
         } else if (a == "--dir") {
             o.directory = value();
+            o.directoryGiven = true;
+            // A path longer than the system takes is refused in main() as too long, not as
+            // the command line's mistake.
             struct stat st {};
-            if (::stat(o.directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            const bool found = ::stat(o.directory.c_str(), &st) == 0;
+            if (found ? !S_ISDIR(st.st_mode) : errno != ENAMETOOLONG) {
                 Usage_Error("--dir '" + o.directory + "' is not a directory");
             }
         } else if (a == "--size") {
@@ -134,13 +139,15 @@ Options Parse_Options(int argc, char** argv) {
     return o;
 }
 
-// The directory as an absolute path: the instrument's files are found through it.
+// The directory as an absolute path: the instrument's files are found through it. As it
+// is given when the current directory cannot be named (it was removed).
 std::string Absolute(const std::string& directory) {
     if (!directory.empty() && directory[0] == '/') return directory;
-    std::string cwd(4096, '\0');
-    if (::getcwd(cwd.data(), cwd.size()) == nullptr) return directory;
-    cwd.resize(std::char_traits<char>::length(cwd.c_str()));
-    return directory == "." ? cwd : cwd + "/" + directory;
+    char* cwd = ::getcwd(nullptr, 0);  // as long as it is
+    if (cwd == nullptr) return directory;
+    const std::string here(cwd);
+    std::free(cwd);
+    return directory == "." ? here : here + "/" + directory;
 }
 
 // With --frames DIR: a picture of the window with the lesson's caption bar under the panel
@@ -218,6 +225,16 @@ int main(int argc, char** argv) {
     struct timespec started {};
     ::clock_gettime(CLOCK_REALTIME, &started);
     const Options options = Parse_Options(argc, argv);
+    // A directory whose program path does not fit the instrument's module path is refused
+    // before anything is read or written: the instrument would keep its files in one of the
+    // directory's ancestors.
+    const std::string directory = Absolute(options.directory);
+    if (!Fits_Module_Path(Script_Host::Program_Path(directory))) {
+        std::fprintf(stderr, "m47qv-script: %s %s%s\n", options.directoryGiven ? "--dir" : "the current directory",
+                     Module_Path_Refusal(Script_Host::Program_Path(directory)).c_str(),
+                     options.directoryGiven ? "" : "; choose another with --dir DIR");
+        return 1;
+    }
     std::FILE* input = stdin;
     if (!options.script.empty()) {
         input = std::fopen(options.script.c_str(), "re");
@@ -228,7 +245,7 @@ int main(int argc, char** argv) {
     static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
     Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
-    Script_Session session(Absolute(options.directory), options.width, options.height, options.epoch);
+    Script_Session session(directory, options.width, options.height, options.epoch);
     Output_Directory out;
     if (!options.out.empty()) {
         std::string why;

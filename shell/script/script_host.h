@@ -32,7 +32,9 @@ public:
     std::int64_t Calendar_Seconds() override;
     void Send_Panel_Tick() override;
     void Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind kind) override;
-    std::string Executable_Path() override { return directory_ + "/m47qv-script"; }
+    std::string Executable_Path() override { return Program_Path(directory_); }
+    // The program path the runner gives the instrument for a directory of its files.
+    static std::string Program_Path(const std::string& directory) { return directory + "/m47qv-script"; }
 
 private:
     std::string directory_;

@@ -183,9 +183,16 @@ int main(int argc, char** argv) {
     }
     if (directory.empty()) Usage();
 
-    // The directory stands for the executable's, as it does for the simulator.
+    // The directory stands for the executable's, as it does for the simulator. One whose
+    // program path does not fit the module path is refused before anything is read: the
+    // record would be read from and written to one of its ancestors.
+    const std::string programPath = directory + "/m47qv-passwd";
+    if (!Fits_Module_Path(programPath)) {
+        std::fprintf(stderr, "m47qv-passwd: DIR %s\n", Module_Path_Refusal(programPath).c_str());
+        return 1;
+    }
     Instrument in;
-    Set_Module_Directory(in.shell, directory + "/m47qv-passwd");
+    Set_Module_Directory(in.shell, programPath);
     Posix_File_System files;
     // Without a system file the default service password is the one in force: --check
     // compares with it, and setting a new one writes the file.

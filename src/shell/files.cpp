@@ -38,6 +38,22 @@ void Set_Module_Directory(Shell_State& s, const std::string& path) {
     }
 }
 
+bool Fits_Module_Path(std::string_view programPath) {
+    return programPath.size() <= static_cast<std::size_t>(MODULE_PATH_CAPACITY);
+}
+
+std::string Module_Path_Refusal(std::string_view programPath) {
+    const std::size_t cut = programPath.find_last_of("\\/");
+    const std::string_view directory = cut == std::string_view::npos ? std::string_view() : programPath.substr(0, cut);
+    const std::string_view name = cut == std::string_view::npos ? programPath : programPath.substr(cut);
+    // name holds the separator: the directory gets what the module path leaves beside it.
+    const std::size_t capacity = MODULE_PATH_CAPACITY;
+    const std::size_t longest = capacity - std::min(name.size(), capacity);
+    return "'" + std::string(directory) + "' is too long: " + std::to_string(directory.size()) +
+           " bytes, and the instrument's files take a directory of at most " + std::to_string(longest) + " (with " +
+           std::string(name) + ", " + std::to_string(MODULE_PATH_CAPACITY) + " bytes)";
+}
+
 std::string Module_File_Path(const Shell_State& s, const char* name) {
     return s.ModuleDirectory + s.PathSeparator + name;
 }
@@ -104,9 +120,11 @@ std::vector<std::uint8_t> Encode_System_File(Instrument& in) {
 }
 
 bool Write_System_File(Host& window, Instrument& in, File_System& files) {
-    // The probe lies where the file goes, not in the current directory: a program started
-    // from a directory it cannot write in would otherwise never save M47SYS.SET.
-    if (!files.Create_And_Delete(Module_File_Path(in.shell, WRITE_PROBE_NAME))) return false;
+    // The probe is a relative name: it is made in the current directory, not where the file
+    // goes. When it cannot be made, the system file is not tried and nothing is said; so from
+    // a writable current directory a files' directory that cannot be written shows the
+    // warning box below, which is how the user learns that nothing was saved.
+    if (!files.Create_And_Delete(WRITE_PROBE_NAME)) return false;
     const std::vector<std::uint8_t> content = Encode_System_File(in);
     if (!files.Replace(Module_File_Path(in.shell, SYSTEM_FILE_NAME), content)) {
         window.Message_Box("Unable To Save System Setup", "Velmoran M47QV", Message_Box_Kind::Warning_Ok);

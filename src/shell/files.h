@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boundary/files.h"
@@ -23,8 +24,17 @@ inline constexpr int HELP_PATH_CAPACITY = 128;
 inline constexpr int MODULE_PATH_CAPACITY = 256;
 
 // Sets ModuleDirectory from the executable's full path: cut at the last separator, which
-// is dropped; empty when there is none.
+// is dropped; empty when there is none. Only the path's first MODULE_PATH_CAPACITY bytes
+// are kept.
 void Set_Module_Directory(Shell_State& shell, const std::string& executablePath);
+// Whether a program's full path (the directory of its files, a separator and its name)
+// fits the module path. A longer one would be cut by Set_Module_Directory, and the files
+// would go to one of the named directory's ancestors; so the programs refuse such a
+// directory at start, with Module_Path_Refusal's line, instead of using another one.
+[[nodiscard]] bool Fits_Module_Path(std::string_view programPath);
+// For a program path that does not fit: "'DIR' is too long: ..." with the directory, its
+// length in bytes and the longest one that fits with the program's name, on one line.
+std::string Module_Path_Refusal(std::string_view programPath);
 // ModuleDirectory, a separator and the file name.
 std::string Module_File_Path(const Shell_State& shell, const char* name);
 
@@ -46,9 +56,9 @@ std::uint8_t* Get_System_Record(System_Records& records, int kind, int& size);
 [[nodiscard]] bool Read_System_File(Instrument& in, File_System& files);
 // The bytes of M47SYS.SET as the exit writes them, the service password in force included.
 std::vector<std::uint8_t> Encode_System_File(Instrument& in);
-// Writes M47SYS.SET after the write probe (WRITE_PROBE_NAME created and deleted in
-// ModuleDirectory, where the file goes); when the file cannot be written, shows the warning
-// box. False when the probe failed (nothing shown) or the file was not written.
+// Writes M47SYS.SET after the write probe (WRITE_PROBE_NAME created and deleted in the
+// current directory, a relative name); when the file cannot be written, shows the warning
+// box. False when the probe failed (nothing tried, nothing shown) or the file was not written.
 [[nodiscard]] bool Write_System_File(Host& window, Instrument& in, File_System& files);
 
 // The window placement record as M47FPOS.POS holds it (a WINDOWPLACEMENT, 44 bytes).

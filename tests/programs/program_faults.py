@@ -4,8 +4,8 @@ give: m47qv-script started over configuration files of every length, random byte
 coded field out of range, a directory or a FIFO in the file's place, a damaged system file;
 the files as symbolic links (to elsewhere, in a chain, dangling, in a loop); temporaries a
 killed save left beside them; run as another user in a directory it cannot write, and from
-a current directory that cannot be written (the write probe lies where the files go); on a
-full tmpfs; killed at random moments of its exit; and with a service password set by
+a current directory that cannot be written (where the write probe before M47SYS.SET goes);
+on a full tmpfs; killed at random moments of its exit; and with a service password set by
 m47qv-passwd.
 
 Each run must end with status 0, show 16-character lines, and leave M47SETUP.SET either
@@ -263,42 +263,48 @@ def test_service_password():
 
 
 def test_other_user():
-    # Another user, in a directory of files it cannot write: the write probe fails there, so
-    # M47SYS.SET is left silently, whether the current directory is writable or not; with a
-    # directory of files it can write, M47SYS.SET is saved even from a current directory it
-    # cannot write (the probe lies where the file goes).
+    # Another user. The write probe before M47SYS.SET lies in the current directory: with a
+    # directory of files it cannot write, from a writable current directory the system file
+    # is tried and its failure shown once, and M47SETUP.SET and M47FPOS.POS fail silently;
+    # from an unwritable one nothing is tried or shown. With a directory of files it can
+    # write, from a current directory it cannot write M47SYS.SET is left as it was and the
+    # other two are written. The probe is never left behind.
     if os.geteuid() != 0 or not shutil.which("setpriv"):
         skipped.append("another user (needs root and setpriv)")
         return
-    for files_writable, cwd_writable in ((False, True), (False, False), (True, False)):
+    for files_writable, cwd_writable, boxes_wanted in ((False, True, 1), (False, False, 0), (True, False, 0)):
         with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as cwd:
             os.chmod(d, 0o777 if files_writable else 0o755)
             os.chmod(cwd, 0o777 if cwd_writable else 0o755)
             old = bytes(DEFAULTS[:376]) + struct.pack("<i", 2) + DEFAULTS[380:]
             open(os.path.join(d, SETUP), "wb").write(old)
-            os.chmod(os.path.join(d, SETUP), 0o666 if files_writable else 0o644)
+            old_system = bytes(range(64))
+            open(os.path.join(d, SYSTEM), "wb").write(old_system)
             r = run_runner(d, "press UP\ntick 2\nshow\nquit\n", cwd=cwd, user=True)
             what = (f"another user, directory of files {'writable' if files_writable else 'not writable'}, "
                     f"current directory {'writable' if cwd_writable else 'not writable'}")
             check(r.returncode == 0, f"{what}: exit {r.returncode} {r.stderr}")
             boxes = r.stderr.count('message box "Unable To Save System Setup"')
-            check(boxes == 0, f"{what}: {boxes} message boxes")
+            check(boxes == boxes_wanted, f"{what}: {boxes} message boxes")
+            check(open(os.path.join(d, SYSTEM), "rb").read() == old_system, f"{what}: M47SYS.SET was written")
             check(os.listdir(cwd) == [], f"{what}: files left in the current directory: {os.listdir(cwd)}")
+            check(temporaries(d) == [], f"{what}: files left {temporaries(d)}")
             if files_writable:
-                check(os.path.isfile(os.path.join(d, SYSTEM)), f"{what}: M47SYS.SET not written")
-                check(os.path.isfile(os.path.join(d, PLACEMENT)), f"{what}: M47FPOS.POS not written")
+                placement = os.path.join(d, PLACEMENT)
+                check(os.path.isfile(placement) and os.path.getsize(placement) == 44, f"{what}: M47FPOS.POS not written")
                 check(open(os.path.join(d, SETUP), "rb").read() != old, f"{what}: M47SETUP.SET not written")
             else:
                 check(open(os.path.join(d, SETUP), "rb").read() == old, f"{what}: the old file is whole")
-                check(not os.path.exists(os.path.join(d, SYSTEM)), f"{what}: M47SYS.SET written")
                 check(not os.path.exists(os.path.join(d, PLACEMENT)), f"{what}: no placement file")
-                check(temporaries(d) == [], f"{what}: files left")
 
 
 def test_current_directory_gone():
     # Started from a directory that is removed while it runs (no user, root included, can
-    # create a file there): the files are all saved in --dir, M47SYS.SET too.
+    # create a file there): the write probe fails, so M47SYS.SET is left as it was and
+    # nothing is said; M47SETUP.SET and M47FPOS.POS are saved in --dir.
     with tempfile.TemporaryDirectory() as d, tempfile.TemporaryDirectory() as outside:
+        old_system = bytes(range(64))
+        open(os.path.join(d, SYSTEM), "wb").write(old_system)
         cwd = os.path.join(outside, "gone")
         os.mkdir(cwd)
         p = subprocess.Popen([RUNNER, "--dir", d, *EPOCH], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -308,7 +314,8 @@ def test_current_directory_gone():
         what = "current directory removed"
         check(p.returncode == 0, f"{what}: exit {p.returncode} {err}")
         check('message box' not in err, f"{what}: {err!r}")
-        for name in (SETUP, SYSTEM, PLACEMENT):
+        check(open(os.path.join(d, SYSTEM), "rb").read() == old_system, f"{what}: M47SYS.SET was written")
+        for name in (SETUP, PLACEMENT):
             check(os.path.isfile(os.path.join(d, name)), f"{what}: {name} not written")
         check(temporaries(d) == [], f"{what}: files left {temporaries(d)}")
 

@@ -150,7 +150,68 @@ TEST(DesktopPaths, TheDirOptionChoosesTheDirectory) {
         place = Instrument_Files_Place(t.path + "/build/m47qv", bad);
         EXPECT_EQ(place.directory, "") << bad;
         EXPECT_NE(place.problem.find("is not a directory"), std::string::npos) << place.problem;
+        EXPECT_TRUE(place.usageError) << bad;
     }
+}
+
+// A path of exactly `length` bytes below base, made of names of at most 200 bytes.
+std::string Deep_Path(const std::string& base, std::size_t length) {
+    std::string path = base;
+    while (path.size() < length) path += "/" + std::string(std::min<std::size_t>(length - path.size() - 1, 200), 'd');
+    return path;
+}
+
+// The instrument's module path holds DIR/m47qv in 256 bytes: a place whose path does not
+// fit is refused (no directory, not the command line's mistake), before anything is made,
+// and never exchanged for one of its ancestors. What counts is the directory the files
+// would go to, its links resolved.
+TEST(DesktopPaths, APlaceWhosePathDoesNotFitTheModulePathIsRefused) {
+    Temp_Dir t;
+    constexpr std::size_t LONGEST = 250;  // 256 less "/m47qv"
+    const std::string fits = Deep_Path(t.path + "/a", LONGEST);
+    const std::string tooLong = Deep_Path(t.path + "/b", LONGEST + 1);
+    fs::create_directories(fits);
+    fs::create_directories(tooLong);
+    const auto Refused = [](const Files_Place& place, const std::string& what) {
+        EXPECT_EQ(place.directory, "") << what;
+        EXPECT_FALSE(place.usageError) << what;
+        EXPECT_NE(place.problem.find("is too long"), std::string::npos) << what << ": " << place.problem;
+    };
+
+    // --dir: as written, through a short link, and a long spelling of a short directory.
+    EXPECT_EQ(Instrument_Files_Place("/usr/bin/m47qv", fits).directory, fits);
+    Refused(Instrument_Files_Place("/usr/bin/m47qv", tooLong), "--dir one byte too long");
+    fs::create_symlink(tooLong, t.path + "/link");
+    Refused(Instrument_Files_Place("/usr/bin/m47qv", t.path + "/link"), "--dir through a link");
+    std::string roundabout = t.path;
+    while (roundabout.size() <= 300) roundabout += "/a/..";
+    EXPECT_EQ(Instrument_Files_Place("/usr/bin/m47qv", roundabout).directory, t.path);
+
+    // The data directory's m47qv: 244 bytes of XDG_DATA_HOME fit. One byte more, nothing is
+    // made; through a link to a long directory, it is refused once made.
+    {
+        const std::string data = Deep_Path(t.path + "/c", LONGEST - 6);
+        const Scoped_Env env("XDG_DATA_HOME", data.c_str());
+        EXPECT_EQ(Instrument_Files_Place("/usr/bin/m47qv", std::nullopt).directory, data + "/m47qv");
+    }
+    {
+        const std::string data = Deep_Path(t.path + "/e", LONGEST - 5);
+        const Scoped_Env env("XDG_DATA_HOME", data.c_str());
+        Refused(Instrument_Files_Place("/usr/bin/m47qv", std::nullopt), "XDG_DATA_HOME one byte too long");
+        EXPECT_FALSE(fs::exists(t.path + "/e")) << "the refused data directory was made";
+    }
+    {
+        const std::string target = Deep_Path(t.path + "/f", LONGEST - 5);
+        fs::create_directories(target);
+        fs::create_symlink(target, t.path + "/data-link");
+        const Scoped_Env env("XDG_DATA_HOME", (t.path + "/data-link").c_str());
+        Refused(Instrument_Files_Place("/usr/bin/m47qv", std::nullopt), "XDG_DATA_HOME through a link");
+    }
+
+    // Beside the executable in a build tree.
+    for (const std::string& dir : {fits, tooLong}) Write(dir + "/" + BUILD_TREE_MARKER, "source=/src\n");
+    EXPECT_EQ(Instrument_Files_Place(fits + "/m47qv", std::nullopt).directory, fits);
+    Refused(Instrument_Files_Place(tooLong + "/m47qv", std::nullopt), "a build tree one byte too long");
 }
 
 TEST(DesktopPaths, ADataDirectoryThatCannotBeMadeIsSaid) {

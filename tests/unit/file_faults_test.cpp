@@ -119,17 +119,19 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
         {"all writable", false, false, false, false, true, true, true, 0},
         {"M47SETUP.SET cannot be written", true, false, false, false, false, true, true, 0},
         {"M47SYS.SET cannot be written", false, true, false, false, true, false, true, 1},
-        {"the probe in the directory of the files fails", false, false, true, false, true, false, true, 0},
+        {"the current directory is not writable", false, false, true, false, true, false, true, 0},
         {"M47FPOS.POS cannot be written", false, false, false, true, true, true, false, 0},
-        {"the directory is not writable", true, true, false, true, false, false, false, 1},
+        {"the files' directory is not writable, the current one is", true, true, false, true, false, false, false, 1},
         {"nothing is writable", true, true, true, true, false, false, false, 0},
     };
     const std::vector<std::uint8_t> oldSetup = Pattern(568, 3);
+    const std::vector<std::uint8_t> oldSystem = Pattern(64, 5);
     for (const bool close : {true, false}) for (const Case& c : cases) {
         Start();
         host.messageBoxes.clear();
         files = Memory_File_System{};
         files.files[setupPath] = oldSetup;
+        files.files[systemPath] = oldSystem;
         if (c.setupFails) files.unwritable.insert(setupPath);
         if (c.systemFails) files.unwritable.insert(systemPath);
         if (c.placementFails) files.unwritable.insert(placementPath);
@@ -145,13 +147,14 @@ TEST_F(FileFaultsTest, TheExitGoesOnPastEveryFileThatCannotBeWritten) {
 
         EXPECT_EQ(files.files[setupPath] != oldSetup, c.setupWritten) << c.what;
         if (c.setupWritten) { EXPECT_EQ(files.files[setupPath], Live_Record_Bytes(host)) << c.what; }
-        EXPECT_EQ(files.files.count(systemPath) == 1, c.systemWritten) << c.what;
+        // Not written, M47SYS.SET is left as it was.
+        EXPECT_EQ(files.files[systemPath], c.systemWritten ? Encode_System_File(host.in) : oldSystem) << c.what;
         EXPECT_EQ(files.files.count(placementPath) == 1, c.placementWritten) << c.what;
         if (c.placementWritten) { EXPECT_EQ(files.files[placementPath].size(), PLACEMENT_SIZE) << c.what; }
         ASSERT_EQ(static_cast<int>(host.messageBoxes.size()), c.messageBoxes) << c.what;
         if (c.messageBoxes > 0) { EXPECT_EQ(host.messageBoxes[0], "Unable To Save System Setup"); }
-        // The probe lies in the directory of the files, not in the current directory.
-        EXPECT_EQ(files.probed, std::vector<std::string>{Module_File_Path(host.in.shell, WRITE_PROBE_NAME)}) << c.what;
+        // The probe is a relative name, the current directory's, not the files' directory.
+        EXPECT_EQ(files.probed, std::vector<std::string>{WRITE_PROBE_NAME}) << c.what;
     }
 }
 
@@ -414,6 +417,45 @@ TEST_F(OddRecordTest, RandomRecordsOfEveryLength) {
                 Exercise_Every_Screen(host, "seed " + std::to_string(seed) + ", " + std::to_string(length) + " bytes"));
         }
     }
+}
+
+// A program path fits the module path up to MODULE_PATH_CAPACITY bytes, and every one that
+// fits keeps its directory whole. Past that, Set_Module_Directory cuts it, and a directory
+// itself longer than the capacity comes out as one of its ancestors, where the files would
+// go: the programs refuse such a path with Module_Path_Refusal's line.
+TEST(ModulePath, APathFitsUpToTheCapacityAndKeepsItsDirectoryWhole) {
+    const auto Directory_Of_Length = [](std::size_t n) {
+        std::string d;
+        while (d.size() < n) d += "/" + std::string(std::min<std::size_t>(n - d.size() - 1, 200), 'd');
+        return d;
+    };
+    for (const std::string name : {"/m47qv", "/m47qv-script"}) {
+        const std::size_t longest = MODULE_PATH_CAPACITY - name.size();
+        for (const std::size_t length : {std::size_t{1}, longest - 1, longest, longest + 1, std::size_t{256},
+                                         std::size_t{257}, std::size_t{600}}) {
+            const std::string directory = Directory_Of_Length(length);
+            ASSERT_EQ(directory.size(), length);
+            const std::string program = directory + name;
+            EXPECT_EQ(Fits_Module_Path(program), length <= longest) << program.size();
+            Shell_State shell;
+            Set_Module_Directory(shell, program);
+            if (Fits_Module_Path(program)) { EXPECT_EQ(shell.ModuleDirectory, directory) << program.size(); }
+            if (length >= 256) {
+                // Cut: an ancestor of the directory named, not the directory.
+                EXPECT_LT(shell.ModuleDirectory.size(), length);
+                EXPECT_EQ(directory.rfind(shell.ModuleDirectory + "/", 0), 0u);
+            }
+            if (Fits_Module_Path(program)) continue;
+            // The refusal names the directory whole, its length and the longest that fits.
+            const std::string line = Module_Path_Refusal(program);
+            EXPECT_EQ(line.rfind("'" + directory + "' is too long: " + std::to_string(length) + " bytes", 0), 0u) << line;
+            EXPECT_NE(line.find("at most " + std::to_string(longest) + " "), std::string::npos) << line;
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        }
+    }
+    // A name without a directory, the path as it is given.
+    EXPECT_TRUE(Fits_Module_Path("m47qv"));
+    EXPECT_FALSE(Fits_Module_Path(std::string(257, 'x')));
 }
 
 }  // namespace

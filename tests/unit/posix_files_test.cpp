@@ -418,7 +418,7 @@ bool Become_Unprivileged(const std::string& dir) {
 
 TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
     Temp_Dir dir;       // the executable's directory: readable, not writable for the user
-    Temp_Dir current;   // the current directory: writable for everyone, and left alone
+    Temp_Dir current;   // the current directory for the probe: writable for everyone
     fs::permissions(current.path, fs::perms::all);
     const Bytes old = Pattern(568, 31);
     Write_File(dir.File(SETUP_FILE_NAME), old);
@@ -434,12 +434,14 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
         host.in.setup.UnitSetup.displayPage ^= 1;
         Child_Check(!Save_Unit_Setup(host.in, files), "the save fails");
 
-        // The exit: the write probe lies in the directory of the files, which the user cannot
-        // write, so the system file is not tried and nothing is shown, even from a writable
-        // current directory (where nothing is made either).
+        // The exit: the probe in a writable current directory succeeds, so the system file
+        // is tried and its failure shown, once (M47SETUP.SET and M47FPOS.POS fail silently);
+        // then with an unwritable current directory nothing is tried and nothing shown.
         Child_Check(::chdir(current.path.c_str()) == 0, "chdir");
         Instrument_Close(host, host.in, files, Window_Placement{}, true);
-        Child_Check(host.messageBoxes.empty(), "no message box: the probe failed");
+        Child_Check(host.messageBoxes == std::vector<std::string>{"Unable To Save System Setup"}, "one message box");
+        Child_Check(::chdir(dir.path.c_str()) == 0, "chdir");
+        host.messageBoxes.clear();
         Child_Check(!Write_System_File(host, host.in, files), "no system file");
         Child_Check(host.messageBoxes.empty(), "no message box without the probe");
         return g_childFailures == 0 ? 0 : 1;
@@ -451,27 +453,42 @@ TEST(PosixFiles, ADirectoryTheUserCannotWriteKeepsItsFiles) {
     EXPECT_EQ(Others(current.path, {}), std::vector<std::string>{});
 }
 
-// The write probe lies where M47SYS.SET goes: from a current directory in which nothing can
-// be made (removed after the chdir, so that root cannot write there either) the system file
-// is still written, and nothing is shown.
-TEST(PosixFiles, TheSystemFileIsSavedFromACurrentDirectoryThatCannotBeWritten) {
-    Temp_Dir dir;
-    Temp_Dir parent;
-    const std::string gone = parent.File("gone");
-    fs::create_directory(gone);
-    const int status = Run_In_Child([&] {
-        test::Fake_Host host;
-        test::Start_Fresh_Instrument(host);
-        Set_Module_Directory(host.in.shell, dir.File("m47qv"));
-        Child_Check(::chdir(gone.c_str()) == 0 && ::rmdir(gone.c_str()) == 0, "chdir into a removed directory");
-        Posix_File_System files;
-        Child_Check(Write_System_File(host, host.in, files), "the system file is written");
-        Child_Check(host.messageBoxes.empty(), "no message box");
-        return g_childFailures == 0 ? 0 : 1;
-    });
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(Read_File(dir.File(SYSTEM_FILE_NAME)).value_or(Bytes{}).size(), 64u);
-    EXPECT_EQ(Others(dir.path, {SYSTEM_FILE_NAME}), std::vector<std::string>{});
+// The probe lies in the current directory: from one in which nothing can be made, the exit
+// leaves M47SYS.SET as it was and says nothing, and writes M47SETUP.SET and M47FPOS.POS in
+// the files' directory. Two such directories: one the user may not write in (as another
+// user, the files' directory writable for everyone), and one removed after the chdir, in
+// which no user, root included, can make a file.
+TEST(PosixFiles, ACurrentDirectoryThatCannotBeWrittenKeepsTheSystemFile) {
+    for (const bool removed : {true, false}) {
+        const char* what = removed ? "removed" : "not writable for the user";
+        Temp_Dir dir;
+        fs::permissions(dir.path, fs::perms::all);
+        Temp_Dir parent;
+        const std::string current = removed ? parent.File("gone") : parent.path;
+        if (removed) fs::create_directory(current);
+        const Bytes oldSystem = Pattern(64, 17);
+        Write_File(dir.File(SYSTEM_FILE_NAME), oldSystem);
+        const int status = Run_In_Child([&] {
+            if (!removed && !Become_Unprivileged(current)) return 77;
+            test::Fake_Host host;
+            test::Start_Fresh_Instrument(host);
+            Set_Module_Directory(host.in.shell, dir.File("m47qv"));
+            Child_Check(::chdir(current.c_str()) == 0, "chdir");
+            if (removed) Child_Check(::rmdir(current.c_str()) == 0, "rmdir the current directory");
+            Posix_File_System files;
+            Instrument_Close(host, host.in, files, Window_Placement{}, true);
+            Child_Check(host.messageBoxes.empty(), "no message box");
+            return g_childFailures == 0 ? 0 : 1;
+        });
+        if (status == 77) GTEST_SKIP() << what << ": cannot change to another user";
+        EXPECT_EQ(status, 0) << what;
+        EXPECT_EQ(Read_File(dir.File(SYSTEM_FILE_NAME)), oldSystem) << what;
+        EXPECT_EQ(Read_File(dir.File(SETUP_FILE_NAME)).value_or(Bytes{}).size(), 568u) << what;
+        EXPECT_EQ(Read_File(dir.File(PLACEMENT_FILE_NAME)).value_or(Bytes{}).size(), PLACEMENT_SIZE) << what;
+        EXPECT_EQ(Others(dir.path, {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME}), std::vector<std::string>{})
+            << what;
+        if (!removed) { EXPECT_EQ(Others(current, {}), std::vector<std::string>{}) << what; }
+    }
 }
 
 // In a child with a mount namespace of its own: a 64 KiB tmpfs over dir. Returns false
