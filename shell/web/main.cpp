@@ -14,6 +14,8 @@
 // the pauses' time, as in m47qv-script; the pauses still last their real time.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -248,6 +250,19 @@ private:
 std::unique_ptr<App> app;
 std::string answer;  // the text a call returns, until the next such call
 
+// The configuration record the instrument holds, as its exit sequence writes it to
+// M47SETUP.SET: the live record while it runs; after its exit sequence, the record it held
+// then; none after a stop without one (the factory reset) or before the first start.
+std::array<std::uint8_t, UNIT_SETUP_SIZE> heldRecord{};
+bool recordHeld = false;
+
+void Hold_Record() {
+    if (!app) return;
+    const auto bytes = Record_Bytes(app->Instrument_Of().setup.UnitSetup);
+    std::copy(bytes.begin(), bytes.end(), heldRecord.begin());
+    recordHeld = true;
+}
+
 void Present_Now() {
     if (app) app->Present();
 }
@@ -278,7 +293,10 @@ EMSCRIPTEN_KEEPALIVE void web_start(double epoch) {
 }
 
 // The instrument switched off without its exit sequence (the factory reset clears the files).
-EMSCRIPTEN_KEEPALIVE void web_stop() { app.reset(); }
+EMSCRIPTEN_KEEPALIVE void web_stop() {
+    app.reset();
+    recordHeld = false;
+}
 
 EMSCRIPTEN_KEEPALIVE double web_wake() { return app ? app->Wake() : -1; }
 EMSCRIPTEN_KEEPALIVE void web_tick(int seconds) {
@@ -302,7 +320,28 @@ EMSCRIPTEN_KEEPALIVE void web_save() {
 // The exit sequence; the instrument is off afterwards.
 EMSCRIPTEN_KEEPALIVE void web_close() {
     if (app) app->Close();
+    Hold_Record();
     app.reset();
+}
+
+// Download: the record's UNIT_SETUP_SIZE bytes as the instrument holds them (whether or not
+// the storage took its last save), or null when it holds none.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_setup_record() {
+    Hold_Record();
+    return recordHeld ? heldRecord.data() : nullptr;
+}
+
+// Load, with the instrument off: a file's first bytes (up to the record's size) over the
+// defaults, as Load_Unit_Setup reads M47SETUP.SET, stored whole as that file for the next
+// start. Whole, because a stored entry of any other size reads as no file (web_files.h).
+// 1 when stored, 0 when the storage refused it (full or switched off).
+EMSCRIPTEN_KEEPALIVE int web_load_setup(const std::uint8_t* bytes, int size) {
+    UnitSetupRecord record{};
+    Set_Record_Defaults(record);
+    const auto out = Record_Bytes(record);
+    std::copy_n(bytes, std::clamp(size, 0, static_cast<int>(out.size())), out.begin());
+    Web_File_System files;
+    return files.Replace(SETUP_FILE_NAME, out) ? 1 : 0;
 }
 
 // ---- what the page and its test hook read ---------------------------------------------

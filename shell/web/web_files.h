@@ -11,6 +11,13 @@
 // browser killed after the call comes back with one of the two); a save that fails
 // (storage full or switched off) throws and leaves the old entry as it was. Each file's
 // entry is replaced on its own, as each file is on a disk.
+//
+// A stored entry reads as a file only when it is what Replace writes for that file: base64
+// of the size the instrument writes (M47SETUP.SET its record's 568 bytes, M47SYS.SET its
+// one 64-byte record, M47FPOS.POS 44 bytes; the page's Load stores a whole record too).
+// Anything else (not base64, cut short, longer, empty) was left by something other than
+// this page, and reads as no file: the instrument starts on that file's defaults, as when
+// it is missing, and its exit sequence replaces the entry.
 #pragma once
 
 #include <cstdint>

@@ -158,6 +158,11 @@ class Browser:
         with self.lock:
             return len(self.events)
 
+    def events_since(self, index):
+        """The events from index `index` of the event list on."""
+        with self.lock:
+            return self.events[index:]
+
     def evaluate(self, expression, timeout=30):
         """The value of a JavaScript expression in the page; a promise is waited for."""
         result = self.page("Runtime.evaluate", timeout=timeout, expression=expression, awaitPromise=True,

@@ -11,18 +11,25 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
   files           an edit saved when hidden and kept over a reload (pagehide), Download,
                   Load of a short file,
                   a save into full storage, Power off / on, Reset to factory settings
+  damaged         stored entries the page did not write (not base64, cut short, empty,
+                  longer), one file at a time: each reads as no file at start, Load and
+                  reload, and Download gives the instrument's record
+  damaged_full    the same with the storage full to the last byte
   fit             the panel fitted to desktop and phone sizes, portrait and landscape,
                   crisp at whole factors; a tap on a phone
   screenshot      the page with serial output on and relay 1 lit, at desktop and phone
                   size, into OUT_DIR (m47qv-web.png, m47qv-web-phone.png)
 
 Every case also checks that the page asked for nothing but its own three files, and that
-no request went anywhere but the server on 127.0.0.1.
+no request went anywhere but the server on 127.0.0.1; files and the damaged cases, that
+the page threw nothing uncaught and logged no error.
 
 Exit status 77 (skipped) when Chromium or the web build is missing; under CI (CI set) that
 is a failure instead.
 """
 import base64
+import hashlib
+import json
 import os
 import re
 import struct
@@ -43,6 +50,7 @@ KEYS = {"MEASURE": 1101, "SETPOINT": 1102, "RELAYS": 1103, "OUTPUTS": 1104, "CAL
         "UP": 1108, "RIGHT": 1109, "DOWN": 1110, "LEFT": 1111, "OK": 1112}
 KEY_ARROWS = 1107
 PAGE_FILES = ["/index.html", "/m47qv.js", "/m47qv.wasm"]
+FILE_NAMES = ["M47SETUP.SET", "M47SYS.SET", "M47FPOS.POS"]
 SETUP_ENTRY = "m47qv/M47SETUP.SET"
 PAGE_OFFSET = 376  # displayPage in the record
 
@@ -120,8 +128,46 @@ class Page:
         self.browser.click(x, y)
 
     def stored_setup(self):
-        text = self.eval("localStorage.getItem(%r)" % SETUP_ENTRY)
+        return self.stored("M47SETUP.SET")
+
+    def stored(self, name):
+        """A file's bytes as the page stored them, or None without its entry."""
+        text = self.eval("localStorage.getItem(%r)" % ("m47qv/" + name))
         return None if text is None else base64.b64decode(text)
+
+    def status(self):
+        return self.eval("document.getElementById('status').textContent")
+
+    def errors(self, since=0):
+        """What the page threw uncaught or logged as an error, from event `since` on."""
+        found = []
+        for e in self.browser.events_since(since):
+            if e.get("method") == "Runtime.exceptionThrown":
+                d = e["params"]["exceptionDetails"]
+                found.append(d.get("exception", {}).get("description") or d.get("text"))
+            elif e.get("method") == "Runtime.consoleAPICalled" and e["params"].get("type") == "error":
+                found.append(" ".join(str(a.get("value", a.get("description"))) for a in e["params"].get("args", [])))
+        return found
+
+    def allow_downloads(self, directory):
+        self.downloads = directory
+        os.makedirs(directory, exist_ok=True)
+        self.browser.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=directory)
+
+    def download(self):
+        """Download M47SETUP.SET clicked: the file's bytes (b"" and a failure when none came)."""
+        target = os.path.join(self.downloads, "M47SETUP.SET")
+        if os.path.exists(target):
+            os.remove(target)
+        self.click_element("#download")
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            if os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(self.downloads)):
+                with open(target, "rb") as f:
+                    return f.read()
+            time.sleep(0.1)
+        check(False, "Download gave no M47SETUP.SET (the page says %r)" % self.status())
+        return b""
 
     def line_count(self):
         return self.eval("m47.lines().length")
@@ -281,31 +327,16 @@ def case_files(server, args):
           "the stored record holds the page")
 
     # Download: the record as it is now, 568 bytes.
-    downloads = os.path.join(work, "downloads")
-    os.makedirs(downloads)
-    b.send("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-
-    def download():
-        target = os.path.join(downloads, "M47SETUP.SET")
-        if os.path.exists(target):
-            os.remove(target)
-        page.click_element("#download")
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            if os.path.exists(target) and not any(n.endswith(".crdownload") for n in os.listdir(downloads)):
-                with open(target, "rb") as f:
-                    return f.read()
-            time.sleep(0.1)
-        check(False, "Download gave no M47SETUP.SET")
-        return b""
-
+    page.allow_downloads(os.path.join(work, "downloads"))
+    download = page.download
     got = download()
     check(len(got) == RECORD_SIZE, "Download gives the %d-byte record, got %d bytes" % (RECORD_SIZE, len(got)))
     check(got == page.stored_setup(), "Download gives the stored record")
 
     # A save that the storage refuses (full, or switched off) fails whole: the old record
     # stays, and the page tells that the system file could not be saved. The write probe
-    # (an empty entry) still succeeds, as on a full disk.
+    # (an empty entry) still succeeds, as on a full disk. Download gives the record the
+    # instrument holds all the same.
     page.eval("(() => { const real = Storage.prototype.setItem; window.m47RealSetItem = real;"
               " Storage.prototype.setItem = function (k, v) { if (v !== '') throw new DOMException('full',"
               " 'QuotaExceededError'); return real.call(this, k, v); }; })()")
@@ -313,15 +344,24 @@ def case_files(server, args):
     page.press("DOWN")
     check(page.state()["page"] != edited, "DOWN steps on")
     got = download()
-    check(got == before, "a refused save leaves the old record whole")
+    check(page.stored_setup() == before, "a refused save leaves the old record whole")
+    check(len(got) == RECORD_SIZE and got != before
+          and struct.unpack_from("<i", got, PAGE_OFFSET)[0] == int(page.state()["page"]),
+          "with the save refused, Download gives the instrument's record (page %s), not the stored one"
+          % page.state()["page"])
     check("Unable To Save System Setup" in page.eval("document.getElementById('message').textContent"),
           "the page tells that the system file was not saved")
+    # Off after an exit sequence the storage refused too: the record the instrument held.
+    held = got
+    page.eval("m47.quit()")
+    check(download() == held and page.stored_setup() == before,
+          "off after a refused exit, Download gives the record the instrument held")
     page.eval("Storage.prototype.setItem = window.m47RealSetItem")
 
-    # Load, as a program reads M47SETUP.SET: a file's first bytes, up to the record's 568,
-    # over the defaults. A 100-byte file replaces the first 100 bytes and the edited page
-    # (further on) is the defaults' again; a longer file gives its first 568; an empty one
-    # the defaults.
+    # Load (the first one with the instrument off), as a program reads M47SETUP.SET: a
+    # file's first bytes, up to the record's 568, over the defaults. A 100-byte file
+    # replaces the first 100 bytes and the edited page (further on) is the defaults' again;
+    # a longer file gives its first 568; an empty one the defaults.
     defaults = defaults_record()
     short = bytearray(defaults[:100])
     struct.pack_into("<i", short, 4, 3)  # measUnit[1]: another unit
@@ -366,8 +406,143 @@ def case_files(server, args):
     time.sleep(0.5)
     check(page.line_count() == lines_before and page.state()["page"] != "0", "a cancelled reset changes nothing")
 
+    check(not page.errors(), "files: the page threw or logged errors: %r" % page.errors())
     page.check_network("files")
     page.close()
+
+
+def service_password_record(digits, salt, iterations):
+    """A valid M47SYS.SET (docs/system-file.md): the service password's one record."""
+    key = hashlib.pbkdf2_hmac("sha256", digits.encode(), salt, iterations, 32)
+    head = b"SVPW" + bytes([1, 1, 0, 0]) + struct.pack("<I", iterations) + salt + key
+    return head + hashlib.sha256(head).digest()[:4]
+
+
+def script_files(runner, files, keys):
+    """The files m47qv-script leaves after `keys` and its quit, started with `files` in its
+    directory."""
+    with tempfile.TemporaryDirectory() as d:
+        for name, content in files.items():
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(content)
+        script = "".join("press %s\n" % k for k in keys) + "quit\n"
+        result = subprocess.run([runner, "--dir", d, "-"], input=script, capture_output=True, text=True, timeout=60)
+        check(result.returncode == 0, "m47qv-script failed: %s" % result.stderr)
+        out = {}
+        for name in FILE_NAMES:
+            path = os.path.join(d, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    out[name] = f.read()
+        return out
+
+
+# A good file of each kind, and a damaged entry in its place: text that is not base64, the
+# good text cut at a group of four (so it still decodes, to fewer bytes), an empty entry,
+# bytes past the file's end. All but the longer one are shorter than the file's entry, so
+# that a full storage refuses the page's save over them.
+GOOD_FILES = {
+    "M47SETUP.SET": alarm_record(),
+    "M47SYS.SET": service_password_record("24680", bytes(range(16)), 1000),
+    "M47FPOS.POS": struct.pack("<11i", 44, 0, 1, -1, -1, -1, -1, 0, 0, 801, 531),
+}
+DAMAGES = [
+    ("not base64", lambda good: "<not base64>"),
+    ("cut short", lambda good: base64.b64encode(good).decode()[:len(base64.b64encode(good)) // 8 * 4]),
+    ("empty", lambda good: ""),
+    ("longer", lambda good: base64.b64encode(good + b"\0" * 8).decode()),
+]
+
+# Fills the page's storage until a write of a single character under a new key fails:
+# chunks halved down to one character at each refusal.
+FILL_STORAGE = """(() => {
+  let size = 1 << 20, n = 0;
+  while (size >= 1) {
+    try { localStorage.setItem("filler/" + n, "x".repeat(size)); ++n; }
+    catch (e) { if (e.name !== "QuotaExceededError") throw e; size >>= 1; }
+  }
+  try { localStorage.setItem("filler/last", "x"); return false; }
+  catch (e) { return e.name === "QuotaExceededError"; }
+})()"""
+FREE_STORAGE = "Object.keys(localStorage).filter(k => k.startsWith('filler/')).forEach(k => localStorage.removeItem(k))"
+
+
+def damaged_entries(server, runner, full):
+    """Each file's entry damaged on its own (the others missing), with room in the storage or
+    none: a start, DOWN and Download, a Load, a reload, each Download compared with the
+    record m47qv-script holds after the same keys with that file missing; then, with room
+    again, the exit sequence stores the three files, the system file the one in force. A good
+    entry of each file is the control: read, not taken for a damaged one."""
+    work = tempfile.mkdtemp(prefix="m47-web-damaged-")
+    page = Page(server, profile=os.path.join(work, "profile"))
+    page.allow_downloads(os.path.join(work, "downloads"))
+    loaded = bytearray(defaults_record())
+    struct.pack_into("<i", loaded, PAGE_OFFSET, 2)
+    loaded_path = os.path.join(work, "loaded.set")
+    with open(loaded_path, "wb") as f:
+        f.write(loaded)
+    expected = {}
+    rows = [(name, damage, make(GOOD_FILES[name])) for name in FILE_NAMES for damage, make in DAMAGES]
+    rows += [(name, "good", base64.b64encode(GOOD_FILES[name]).decode()) for name in FILE_NAMES]
+    for name, damage, text in rows:
+        what = "%s %s%s" % (name, damage, ", storage full" if full else "")
+        as_files = {name: GOOD_FILES[name]} if damage == "good" else {}
+        key = tuple(as_files)
+        if key not in expected:
+            expected[key] = (script_files(runner, as_files, ["DOWN"]), script_files(runner, as_files, []))
+        after_down, at_start = expected[key]
+        since = page.browser.event_count()
+
+        # Off without saving, the entry put in place, a start from it.
+        page.eval("m47.quit()")
+        page.eval("localStorage.clear()")
+        page.eval("localStorage.setItem(%s, %s)" % (json.dumps("m47qv/" + name), json.dumps(text)))
+        if full:
+            check(page.eval(FILL_STORAGE), "%s: the storage is full" % what)
+        page.browser.page("Page.reload")
+        page.ready()
+
+        page.press("DOWN")
+        got = page.download()
+        check(got == after_down["M47SETUP.SET"], "%s: at start and after DOWN, Download gives %d bytes, not the"
+              " record m47qv-script holds" % (what, len(got)))
+        check("downloaded (568 bytes)" in page.status(), "%s: the page tells the download: %r" % (what, page.status()))
+
+        # Load: with room, the loaded record; with none, the page tells it is not kept, and
+        # the instrument starts again from what is stored. A full storage still takes a
+        # save over an entry at least as long (the longer M47SETUP.SET).
+        page.load_file(loaded_path)
+        kept = not full or (name == "M47SETUP.SET" and len(text) >= len(base64.b64encode(loaded)))
+        told = "Loaded loaded.set" if kept else "Unable to keep loaded.set"
+        check(told in page.status(), "%s: after Load the page says %r" % (what, page.status()))
+        want = bytes(loaded) if kept else at_start["M47SETUP.SET"]
+        got = page.download()
+        check(got == want, "%s: after Load, Download gives another record" % what)
+        page.browser.page("Page.reload")
+        page.ready()
+        got = page.download()
+        check(got == want, "%s: after a reload, Download gives another record" % what)
+
+        # With room, the exit sequence writes the three files over whatever was stored.
+        page.eval(FREE_STORAGE)
+        page.eval("m47.quit()")
+        check(page.stored("M47SETUP.SET") == got, "%s: the exit stores the record Download gave" % what)
+        check(page.stored("M47SYS.SET") == at_start["M47SYS.SET"],
+              "%s: the exit stores another M47SYS.SET than m47qv-script (the service password in force)" % what)
+        placement = page.stored("M47FPOS.POS")
+        check(placement is not None and len(placement) == 44, "%s: the exit stores M47FPOS.POS" % what)
+        errors = page.errors(since)
+        check(not errors, "%s: the page threw or logged errors: %r" % (what, errors))
+    page.check_network("damaged")
+    page.close()
+
+
+def case_damaged(server, args):
+    damaged_entries(server, args[0], full=False)
+
+
+def case_damaged_full(server, args):
+    damaged_entries(server, args[0], full=True)
 
 
 def case_fit(server, args):
@@ -444,8 +619,8 @@ def case_screenshot(server, args):
         print("wrote " + path)
 
 
-CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files, "fit": case_fit,
-         "screenshot": case_screenshot}
+CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files,
+         "damaged": case_damaged, "damaged_full": case_damaged_full, "fit": case_fit, "screenshot": case_screenshot}
 
 
 def main():
