@@ -923,6 +923,11 @@ private:
                               "Its display lines: m47qv-script --epoch " + std::to_string(startEpoch_) + " --dir DIR " +
                                   name + " (DIR holding " + setupName + " as M47SETUP.SET).",
                               ""});
+        // The process as it stands: a recording begun in the middle of a session replays
+        // the water and the faults the class saw (from the instrument's start, nothing).
+        for (const Script_Command& c : Process_As_Commands(Instrument_Process(in_))) {
+            recorder_->Command(c, in_.timers.periodsRun);
+        }
         recordPath_ = path;
         Trace("recording %s", path.c_str());
         Show_Notice("Recording " + name);

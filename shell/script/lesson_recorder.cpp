@@ -15,7 +15,53 @@ std::string Line_Of(Script_Verb verb, long count, int key = 0) {
     return Script_Line(c) + "\n";
 }
 
+Script_Command Process_Line(int channel, Process_Quantity quantity, double value, double rampSeconds) {
+    Script_Command c;
+    c.verb = Script_Verb::Process;
+    c.channel = channel;
+    c.quantity = quantity;
+    c.value = value;
+    c.rampSeconds = rampSeconds;
+    return c;
+}
+
+// A ramp as it stands: its value now, and, while it is under way, the ramp to its end over
+// the time it has left (a linear ramp goes on alike from any point of it).
+void Append_Ramp(std::vector<Script_Command>& out, int channel, const Process_Ramp& ramp, std::int64_t nowMs,
+                 bool temperature, double nominal) {
+    const bool conductivity = !temperature && ramp.inConductivity;
+    const Process_Quantity quantity = temperature      ? Process_Quantity::Temperature
+                                      : conductivity   ? Process_Quantity::Conductivity
+                                                       : Process_Quantity::Resistivity;
+    const auto as_given = [&](double v) { return conductivity ? 1.0 / v : v; };
+    const double now = Ramp_Value(ramp, nowMs);
+    const std::int64_t leftMs = ramp.startMs + ramp.durationMs - nowMs;
+    if (ramp.durationMs > 0 && leftMs > 0) {
+        out.push_back(Process_Line(channel, quantity, as_given(now), 0.0));
+        out.push_back(Process_Line(channel, quantity, as_given(ramp.to), static_cast<double>(leftMs) / 1000.0));
+    } else if (now != nominal) {
+        out.push_back(Process_Line(channel, quantity, as_given(now), 0.0));
+    }
+}
+
 }  // namespace
+
+std::vector<Script_Command> Process_As_Commands(const Process_State& process) {
+    std::vector<Script_Command> out;
+    for (int c = 0; c < PROCESS_CHANNELS; ++c) {
+        const Process_Channel& channel = process.channel[c];
+        Append_Ramp(out, c, channel.resistivity, process.clockMs, false, PROCESS_NOMINAL_RESISTIVITY);
+        Append_Ramp(out, c, channel.temperature, process.clockMs, true, PROCESS_NOMINAL_TEMPERATURE);
+        if (channel.fault != Process_Fault::None) {
+            Script_Command f;
+            f.verb = Script_Verb::Fault;
+            f.channel = c;
+            f.fault = channel.fault;
+            out.push_back(f);
+        }
+    }
+    return out;
+}
 
 Lesson_Recorder::Lesson_Recorder(std::int64_t periodsRun, const std::vector<std::string>& header)
     : lastPeriods_(periodsRun) {

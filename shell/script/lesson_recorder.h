@@ -11,8 +11,16 @@
 #include <vector>
 
 #include "script_language.h"
+#include "sim/process.h"
 
 namespace m47 {
+
+// The lines that set a fresh instrument's process to `process` as it stands: per channel the
+// resistivity (or conductivity) and the temperature where they differ from the nominal
+// water, a ramp under way as a ramp from there over the time it has left, and a fault. A
+// recording begun in the middle of a session starts with them, so that its replay shows
+// what the class saw.
+std::vector<Script_Command> Process_As_Commands(const Process_State& process);
 
 class Lesson_Recorder {
 public:

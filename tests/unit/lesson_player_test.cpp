@@ -329,6 +329,40 @@ TEST(LessonRecorder, TheProcessChangesOfASessionReplayAtTheirMoments) {
     EXPECT_EQ(replay.state, Instrument_State_Line(session.In()));
 }
 
+// A recording begun in the middle of a session starts with the process as it stands: a
+// fresh instrument given those lines measures, from then on, what the session measures.
+TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
+    Temp_Dir liveDir, replayDir;
+    Script_Session live(liveDir.Path(), 1024, 700, EPOCH);
+    EXPECT_TRUE(Process_As_Commands(Instrument_Process(live.In())).empty()) << "the nominal water needs no line";
+    ASSERT_TRUE(Instrument_Set_Process(live.In(), 0, Process_Quantity::Conductivity, 2e-5, 600));
+    ASSERT_TRUE(Instrument_Set_Process(live.In(), 0, Process_Quantity::Temperature, 40, 300));
+    ASSERT_TRUE(Instrument_Process_Preset(live.In(), 1, "tap"));
+    ASSERT_TRUE(Instrument_Set_Fault(live.In(), 1, Process_Fault::Short));
+    live.Advance_Ms(123'400);  // the ramps a fifth and two fifths of the way
+
+    std::string lines;
+    Script_Session replay(replayDir.Path(), 1024, 700, EPOCH);
+    for (const Script_Command& c : Process_As_Commands(Instrument_Process(live.In()))) {
+        lines += Script_Line(c) + "\n";
+        ASSERT_TRUE(replay.Run(*Parse_Script_Line(Script_Line(c)), stdout)) << Script_Line(c);
+    }
+    EXPECT_NE(lines.find("process A conductivity "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("fault B short"), std::string::npos) << lines;
+    // Both a minute on, past the temperature's ramp, past the conductivity's.
+    for (const std::int64_t step : {0, 60'000, 240'000, 300'000}) {
+        SCOPED_TRACE(step);
+        live.Advance_Ms(step);
+        replay.Advance_Ms(step);
+        for (int channel = 0; channel < PROCESS_CHANNELS; ++channel) {
+            const Process_State& a = Instrument_Process(live.In());
+            const Process_State& b = Instrument_Process(replay.In());
+            EXPECT_NEAR(Process_Resistivity(b, channel) / Process_Resistivity(a, channel), 1.0, 1e-9) << channel;
+            EXPECT_NEAR(Process_Temperature(b, channel), Process_Temperature(a, channel), 1e-9) << channel;
+        }
+    }
+}
+
 TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
     struct Case {
         const char* line;
