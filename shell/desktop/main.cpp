@@ -338,6 +338,11 @@ private:
             return;
         }
         if (replay_) {
+            // The Process panel and the trend show the lesson's instrument, read-only.
+            if (sym == SDLK_F9) {
+                if (k.repeat == 0) Toggle_Process_Panel();
+                return;
+            }
             Replay_Key(sym, k.repeat != 0);
             return;
         }
@@ -447,7 +452,7 @@ private:
     // menu, and any other click closes it.
     void Menu_Click(Point p) {
         const int open = openMenu_;
-        const Menu_Command command = Menu_Item_At(open, p);
+        const Menu_Command command = Menu_Item_At(open, p, Menu_State());
         const int other = Menu_At(p);
         Close_Menu();
         if (other != MENU_NONE && other != open) Open_Menu(other, p);
@@ -461,6 +466,7 @@ private:
             case Menu_Command::About: Open_About(); break;
             case Menu_Command::Process_Panel: Toggle_Process_Panel(); break;
             case Menu_Command::Log: Toggle_Log(); break;
+            case Menu_Command::Open_Folder: Open_Files_Folder(); break;
             case Menu_Command::None: break;
         }
     }
@@ -471,8 +477,14 @@ private:
             Open_Menu(over, p);
             return;
         }
-        if (Menu_Item_At(openMenu_, p) != Menu_Item_At(openMenu_, menuPointer_)) host_.Mark_Dirty();
+        if (Menu_Item_At(openMenu_, p, Menu_State()) != Menu_Item_At(openMenu_, menuPointer_, Menu_State())) {
+            host_.Mark_Dirty();
+        }
         menuPointer_ = p;
+    }
+
+    Menu_Context Menu_State() const {
+        return Menu_Context{processShown_, log_.Is_Open(), recorder_.has_value(), replay_ != nullptr};
     }
 
     void Toggle_Hints() {
@@ -605,8 +617,9 @@ private:
         if (log_.Is_Open()) {
             Take_Cycles();
             Trace("log stopped %s", log_.Path().c_str());
+            const std::string path = log_.Path();
             log_.Close();
-            Show_Notice("CSV log stopped");
+            Show_Notice("CSV log stopped: " + Shown_Path(path), LONG_NOTICE_MS);
             return;
         }
         const std::string exe = host_.Executable_Path();
@@ -615,11 +628,11 @@ private:
         Take_Cycles();
         if (!log_.Open(path)) {
             Trace("log failed %s", path.c_str());
-            Show_Notice("The CSV log cannot be written");
+            Show_Failure("The CSV log cannot be written: " + Shown_Path(path));
             return;
         }
         Trace("log started %s", path.c_str());
-        Show_Notice("CSV log started");
+        Show_Notice("CSV log started: " + Shown_Path(path), LONG_NOTICE_MS);
     }
 
     // HELP > User guide: the guide in the user's viewer through xdg-open; where xdg-open is
@@ -642,6 +655,19 @@ private:
                 Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
                 break;
         }
+    }
+
+    // FILE > Open files folder: the folder of the instrument's files, the CSV logs and the
+    // recorded lessons, in the user's file manager through xdg-open; else its path.
+    void Open_Files_Folder() {
+        const std::string exe = host_.Executable_Path();
+        const std::string folder = exe.substr(0, exe.rfind('/'));
+        if (Open_Document(folder) == Open_Result::Opened) {
+            Trace("folder opened %s", folder.c_str());
+            return;
+        }
+        Trace("folder not opened %s", folder.c_str());
+        Show_Notice("Files folder: " + Shown_Path(folder), LONG_NOTICE_MS);
     }
 
     // ---- the notice -----------------------------------------------------------------------
@@ -705,7 +731,7 @@ private:
             const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
             drawn.insert(drawn.end(), replayed.begin(), replayed.end());
         }
-        if (processShown_ && panelDirty_) drawn.push_back(process_.Area());
+        if (processShown_ && panelDirty_) drawn.push_back(Shown_Process_View().Area());
         panelDirty_ = false;
         if (!drawn.empty() || presenter_.Stale()) Show(drawn);
     }
@@ -720,7 +746,7 @@ private:
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
             if (!notice_.empty()) Draw_Notice(dc, composed_, Notice_Text());
-            if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_);
+            if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_, Menu_State());
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
         }
@@ -761,8 +787,11 @@ private:
         }
         Software_Canvas dc(composed_, Embedded_Pictures());
         dc.Fill_Rect(Rect{frame.width, 0, composed_.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
-        process_.Draw(dc, Instrument_Process(in_));
+        Shown_Process_View().Draw(dc, Instrument_Process(replay_ ? replay_->Session().In() : in_));
     }
+
+    // The live instrument's panel, or during a replay the lesson's instrument's.
+    Process_View& Shown_Process_View() { return replay_ ? *replayProcess_ : process_; }
 
     void Raise() {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
@@ -793,6 +822,8 @@ private:
             std::fprintf(stderr, "m47qv: %s: %s\n", Printable(replay_->Name()).c_str(), text.c_str());
             Show_Notice(text, LONG_NOTICE_MS);
         }
+        replay_->Session().Keep_Cycles();
+        replayProcess_.emplace(process_.Area());
         replayFrame_ = host_.Frame();
         replayClock_ = SDL_GetTicks64();
         presenter_.Mark_Stale();
@@ -808,6 +839,9 @@ private:
         Lesson_Player& player = replay_->Player();
         const bool wasFinished = player.Finished();
         player.Advance(static_cast<std::int64_t>(elapsed));
+        const std::vector<Cycle_Sample> samples = replay_->Session().Take_Cycles();
+        for (const Cycle_Sample& sample : samples) replayProcess_->Add_Sample(sample);
+        if (processShown_ && !samples.empty()) panelDirty_ = true;
         if (player.Finished() && !wasFinished) Replay_Finished();
     }
 
@@ -861,6 +895,8 @@ private:
 
     void End_Replay() {
         replay_.reset();
+        replayProcess_.reset();
+        panelDirty_ = true;
         Trace("replay stopped");
         if (!liveStarted_) {
             quit_ = true;  // --play: the app ends with its lesson
@@ -930,7 +966,7 @@ private:
         }
         recordPath_ = path;
         Trace("recording %s", path.c_str());
-        Show_Notice("Recording " + name);
+        Show_Notice("Recording " + Shown_Path(path), LONG_NOTICE_MS);
     }
 
     // Writes the lesson whole (crash-safe); a failure is said on standard error and in a
@@ -943,7 +979,7 @@ private:
             recordPath_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why);
         Trace("recorded %d presses in %s", recorder_->Presses(), recordPath_.c_str());
         if (written) {
-            Show_Notice("Lesson saved: " + std::filesystem::path(recordPath_).filename().string());
+            Show_Notice("Lesson saved: " + Shown_Path(recordPath_), LONG_NOTICE_MS);
         } else {
             Recording_Failed("The lesson was not saved: cannot write " + recordPath_ + ": " + why);
         }
@@ -1029,6 +1065,7 @@ private:
     bool liveStarted_ = false;
     std::int64_t startEpoch_ = 0;
     std::unique_ptr<Replay> replay_;
+    std::optional<Process_View> replayProcess_;  // the replay's panel and trend, while it plays
     Framebuffer replayFrame_;  // the menu bar over the replay's picture
     Uint64 replayClock_ = 0;   // the real time the replay has been driven to
     std::string lastReplayLine_;

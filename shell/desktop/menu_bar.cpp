@@ -13,6 +13,7 @@ constexpr int LETTER_WIDTH = 7;  // the default font's cell, in which the bar is
 constexpr int PAD = 8;
 constexpr int ITEM_HEIGHT = 18;
 constexpr Color HIGHLIGHT = Rgb(0, 0, 128);
+constexpr Color GREYED = Rgb(0x80, 0x80, 0x80);
 
 struct Item {
     const char* label;
@@ -22,7 +23,7 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[6];
+    Item items[7];
     int count;
 };
 
@@ -33,11 +34,12 @@ constexpr Menu MENUS[] = {
       {"Stop recording", "", Menu_Command::Stop_Recording},
       {"Process panel", "F9", Menu_Command::Process_Panel},
       {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
+      {"Open files folder", "", Menu_Command::Open_Folder},
       {"Quit", "Ctrl+Q", Menu_Command::Quit}},
-     6},
+     7},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
-      {}, {}, {}},
+      {}, {}, {}, {}},
      3},
 };
 
@@ -71,6 +73,22 @@ bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p
 
 bool Valid(int menu) { return menu >= 0 && menu < static_cast<int>(std::size(MENUS)); }
 
+struct Item_State {
+    bool checked = false;
+    bool disabled = false;
+};
+
+Item_State State_Of(Menu_Command command, const Menu_Context& c) {
+    switch (command) {
+        case Menu_Command::Process_Panel: return {c.processShown, false};
+        case Menu_Command::Log: return {c.logging, false};
+        case Menu_Command::Stop_Recording: return {false, !c.recording};
+        case Menu_Command::Record_Lesson:
+        case Menu_Command::Play_Lesson: return {false, c.recording || c.replaying};
+        default: return {};
+    }
+}
+
 }  // namespace
 
 int Menu_Labels_Width() { return Label_Rect(static_cast<int>(std::size(MENUS)) - 1).right; }
@@ -89,15 +107,16 @@ int Menu_At(Point p) {
     return MENU_NONE;
 }
 
-Menu_Command Menu_Item_At(int menu, Point p) {
+Menu_Command Menu_Item_At(int menu, Point p, const Menu_Context& context) {
     if (!Valid(menu)) return Menu_Command::None;
     for (int i = 0; i < MENUS[menu].count; ++i) {
-        if (Inside(Item_Rect(menu, i), p)) return MENUS[menu].items[i].command;
+        const Menu_Command command = MENUS[menu].items[i].command;
+        if (Inside(Item_Rect(menu, i), p)) return State_Of(command, context).disabled ? Menu_Command::None : command;
     }
     return Menu_Command::None;
 }
 
-void Draw_Open_Menu(Canvas& dc, int menu, Point pointer) {
+void Draw_Open_Menu(Canvas& dc, int menu, Point pointer, const Menu_Context& context) {
     if (!Valid(menu)) return;
     const Menu& m = MENUS[menu];
     const Rect label = Label_Rect(menu);
@@ -110,9 +129,17 @@ void Draw_Open_Menu(Canvas& dc, int menu, Point pointer) {
     dc.Box(box, MENU_BAR_COLOR, COLOR_BLACK, 1);
     for (int i = 0; i < m.count; ++i) {
         const Rect r = Item_Rect(menu, i);
-        const bool hot = Inside(r, pointer);
+        const Item_State state = State_Of(m.items[i].command, context);
+        const bool hot = Inside(r, pointer) && !state.disabled;
         if (hot) dc.Fill_Rect(r, HIGHLIGHT);
-        dc.Set_Text_Color(hot ? COLOR_WHITE : COLOR_BLACK);
+        const Color ink = state.disabled ? GREYED : hot ? COLOR_WHITE : COLOR_BLACK;
+        dc.Set_Text_Color(ink);
+        if (state.checked) {
+            // A check mark in the item's left margin.
+            const int x = r.left + 1, y = r.top + r.Height() / 2;
+            dc.Line(x, y, x + 2, y + 3, 2, ink);
+            dc.Line(x + 2, y + 3, x + 6, y - 3, 2, ink);
+        }
         dc.Text_Out(r.left + PAD, r.top + 1, m.items[i].label);
         dc.Text_Out(r.right - PAD - Text_Width(m.items[i].keys), r.top + 1, m.items[i].keys);
     }

@@ -206,4 +206,15 @@ void Save_Window_Size(std::optional<Client_Size> size) {
     std::ofstream(path) << "size=" << size->width << "x" << size->height << "\n";
 }
 
+std::string Shown_Path(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home != '/') return path;
+    std::string h(home);
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    if (h.size() > 1 && path.size() > h.size() && path.compare(0, h.size(), h) == 0 && path[h.size()] == '/') {
+        return "~" + path.substr(h.size());
+    }
+    return path;
+}
+
 }  // namespace m47

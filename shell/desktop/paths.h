@@ -64,6 +64,9 @@ Files_Place Instrument_Files_Place(const std::string& executablePath, const std:
 // /usr/share/doc/m47qv/guide.md).
 std::string User_Guide_Path(const std::string& executablePath);
 
+// A path as a notice shows it: under the home directory ($HOME) as "~/...".
+std::string Shown_Path(const std::string& path);
+
 // The window's client size the user chose, when one is saved.
 std::optional<Client_Size> Load_Window_Size();
 // Saves it; nothing removes the saved one (the window is back at the size it opens at).

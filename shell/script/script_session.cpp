@@ -38,8 +38,19 @@ void Script_Session::Advance_Ms(std::int64_t ms) {
 
 void Script_Session::Write_Log() {
     const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
+    if (keepCycles_) {
+        kept_.insert(kept_.end(), samples.begin(), samples.end());
+        if (kept_.size() > RECORDER_PENDING_MAX) kept_.erase(kept_.begin(), kept_.end() - RECORDER_PENDING_MAX);
+    }
     if (log_.Is_Open() && !log_.Write(samples)) throw Script_Error{"cannot write the log"};
 }
+
+void Script_Session::Keep_Cycles() {
+    keepCycles_ = true;
+    Instrument_Record_Cycles(in_, true);
+}
+
+std::vector<Cycle_Sample> Script_Session::Take_Cycles() { return std::exchange(kept_, {}); }
 
 bool Script_Session::May_Write_File(const Script_Command& c) {
     if (skipFileLines_) {
@@ -90,7 +101,7 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
             if (c.logOff) {
                 Write_Log();
                 log_.Close();
-                Instrument_Record_Cycles(in_, false);
+                Instrument_Record_Cycles(in_, keepCycles_);
             } else if (May_Write_File(c)) {
                 Write_Log();
                 std::string why;

@@ -34,6 +34,10 @@ public:
     // (output_directory.h); a replay in the app skips them and only counts them.
     void Write_Files_Into(const Output_Directory& directory) { outDirectory_ = &directory; }
     void Skip_File_Lines() { skipFileLines_ = true; }
+    // The cycles run from now on are also kept for the caller (a replay's trend), whatever
+    // the lesson's log lines do; Take_Cycles hands them over.
+    void Keep_Cycles();
+    std::vector<Cycle_Sample> Take_Cycles();
     int Skipped_File_Lines() const { return skippedFileLines_; }
 
     // The instrument's clock moves on by `ms`: the periods that end meanwhile run, and the
@@ -57,6 +61,8 @@ private:
     Cycle_Log_File log_;
     const Output_Directory* outDirectory_ = nullptr;
     bool skipFileLines_ = false;
+    bool keepCycles_ = false;
+    std::vector<Cycle_Sample> kept_;
     int skippedFileLines_ = 0;
     bool closed_ = false;
 };

@@ -313,6 +313,18 @@ click_frame 60 48    # its second item, User guide
 wait_for "guide opened $guide" 5
 for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; done
 [ "$(cat "$work/bin/xdg-open.args" 2>&1)" = "$guide" ] || fail "xdg-open got '$(cat "$work/bin/xdg-open.args" 2>&1)', not $guide"
+# FILE > Open files folder hands the folder of the instrument's files to xdg-open; FILE >
+# Stop recording, greyed out while nothing records, does nothing.
+rm -f "$work/bin/xdg-open.args"
+click_frame 20 8     # FILE
+click_frame 20 120   # its sixth item, Open files folder
+wait_for "folder opened $work/app" 5
+for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; done
+[ "$(cat "$work/bin/xdg-open.args" 2>&1)" = "$work/app" ] || fail "xdg-open got '$(cat "$work/bin/xdg-open.args" 2>&1)' for the files folder"
+click_frame 20 8
+click_frame 20 66    # its third item, Stop recording
+sleep 0.3
+grep -q '^recorded ' "$work/trace.log" && fail "Stop recording acted with nothing recording"
 rm "$work/bin/xdg-open"
 click_frame 60 8
 click_frame 60 48
@@ -349,7 +361,7 @@ wait_view "* in 1000 700"
 wait_for "first frame" 10
 sleep 2.5
 click_frame 20 8     # FILE
-click_frame 20 120   # Quit, the sixth item
+click_frame 20 138   # Quit, the seventh item
 expect_closed "FILE > Quit"
 [ "$(cat "$settings")" = "size=1000x700" ] || fail "the size was not remembered: $(cat "$settings" 2>&1)"
 echo "desktop e2e: ok"

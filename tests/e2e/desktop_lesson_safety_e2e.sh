@@ -6,7 +6,8 @@
 #    for, and say's escape sequences reach standard output only as visible escapes;
 #  - 3000 png lines and a wait of ten years: N is refused with a notice, Space and Esc act
 #    at once;
-#  - SIGTERM during a replay: the replay's temporary directory is removed;
+#  - F9 during a replay shows the Process panel; SIGTERM then removes the replay's
+#    temporary directory;
 #  - FILE > Play lesson... (a stand-in zenity chooses the lesson): the live instrument goes
 #    on after the replay and its files are saved at Ctrl+Q;
 #  - --record onto a FIFO, a link to /dev/full or a missing directory, or a lesson that
@@ -110,10 +111,15 @@ echo "long lesson: Esc ended the app in $((SECONDS - started)) s or less"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the replay's directory stayed: $(ls -A "$work/tmp")"
 
 # ---- SIGTERM during a replay ---------------------------------------------------------------
-printf 'say "Ten minutes"\ntick 600\n' >"$work/lessons/wait.m47"
+printf 'say "Ten minutes"\nprocess A preset rinse\nfault B open\ntick 600\n' >"$work/lessons/wait.m47"
 start_app --play wait.m47
 wait_for "^replay " 10 || fail "the waiting lesson did not start"
 ls -d "$work/tmp"/m47qv-replay-* >/dev/null 2>&1 || fail "no replay directory in TMPDIR"
+# F9 shows the Process panel beside the replay (the lesson's instrument, read-only).
+focus
+xdotool key F9
+wait_for "^frame 1221 " 5 || fail "F9 did not show the Process panel during the replay"
+import -window root "$work/replay-panel.png"
 kill -TERM "$app_pid"
 wait_exit 10 || fail "SIGTERM did not end the app"
 [ -z "$(ls -A "$work/tmp")" ] || fail "SIGTERM left the replay's directory: $(ls -A "$work/tmp")"
