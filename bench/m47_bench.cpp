@@ -27,6 +27,9 @@
 //   Log_Row        one cycle's sample and its CSV row
 //   Trend_10min, Trend_8h  the Process panel with its trend drawn (desktop app), full
 //                  of samples: 200 over ten minutes, 9600 over eight hours
+//   Workbench_Trend_8h  the workbench's trend alone at the size the Process panel gives
+//                  it (400 x 253), its eight hours of cycles (9600) in view, with an open
+//                  cell for an hour of them and the cursor's readout
 // After the table it prints the ratios of each cycle to its floor.
 #include <benchmark/benchmark.h>
 
@@ -51,6 +54,8 @@
 #ifdef M47_BENCH_DESKTOP_VIEW
 #include "process_view.h"
 #endif
+#include "setup/units.h"
+#include "workbench/trend.h"
 
 namespace {
 
@@ -261,6 +266,39 @@ void BM_Trend_10min(benchmark::State& state) { Trend(state, 2, 200); }
 void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(TREND_SAMPLES_MAX)); }
 #endif
 
+void BM_Workbench_Trend_8h(benchmark::State& state) {
+    workbench::Trend trend;
+    const Rect area{0, 0, 400, 253};
+    trend.Place(area);
+    for (int i = 0; i < static_cast<int>(workbench::TREND_SAMPLES_MAX); ++i) {
+        Cycle_Sample s;
+        s.calendarSeconds = EPOCH_SECONDS + 3 * i;
+        const bool open = i >= 4000 && i < 5200;
+        s.fault[0] = open ? Process_Fault::Open : Process_Fault::None;
+        s.unit[1] = UNIT_S_CM;
+        s.value[1] = open ? 1e-15 : 5e-8 * (1.0 + 0.001 * (i % 7));
+        s.unit[3] = UNIT_OHM_CM;
+        s.value[3] = 1.8e7 * (1.0 + 0.001 * (i % 5));
+        s.unit[2] = s.unit[4] = UNIT_DEGC;
+        s.value[2] = s.value[4] = 25.0 + 0.01 * (i % 11);
+        s.current[1] = 4.0 + (i % 160) * 0.1;
+        s.current[2] = 12.0;
+        s.relay[1] = (i / 50) % 2;
+        s.spSignal[1] = 1;
+        s.spType[1] = SP_TYPE_HIGH;
+        s.spValue[1] = 5.2e-8;
+        trend.Add_Sample(s);
+    }
+    trend.Set_Span(2);
+    (void)trend.Pointer(workbench::Pointer_Input{workbench::Pointer_Kind::Move, Point{200, 100}, 0});
+    Framebuffer frame(area.right, area.bottom, 0);
+    for (auto _ : state) {
+        Software_Canvas dc(frame, Embedded_Pictures());
+        trend.Draw(dc);
+    }
+    benchmark::DoNotOptimize(frame.pixels.data());
+}
+
 BENCHMARK(BM_Cycle);
 BENCHMARK(BM_Cycle_Steady);
 BENCHMARK(BM_Floor);
@@ -278,6 +316,7 @@ BENCHMARK(BM_Log_Row);
 BENCHMARK(BM_Trend_10min);
 BENCHMARK(BM_Trend_8h);
 #endif
+BENCHMARK(BM_Workbench_Trend_8h);
 
 // The console table as usual, and for the ratios the CPU time of every benchmark: the
 // fastest of its repetitions, or their median when only the aggregates are reported
