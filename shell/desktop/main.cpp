@@ -257,6 +257,13 @@ private:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) Mouse_Up(Window_Point(e.button.x, e.button.y));
                 return true;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                Trend_Pointer(workbench::Pointer_Kind::Wheel, Window_Point(x, y), steps);
+                return true;
+            }
             case SDL_KEYDOWN: Key_Down(e.key); return true;
             case SDL_KEYUP: Key_Up(e.key); return true;
             default: return true;
@@ -284,6 +291,9 @@ private:
             Open_Menu(Menu_At(p), p);
             return;
         }
+        // The trend takes a press inside it (its buttons, a drag), also during a replay;
+        // a press elsewhere takes its keys back.
+        if (Trend_Pointer(workbench::Pointer_Kind::Down, p)) return;
         if (processShown_ && !replay_ && p.x >= natural_.width) {
             Apply(process_.Click(p, Instrument_Process(in_)));
             Trace("focus %s", process_.Focused_Name().c_str());
@@ -300,11 +310,39 @@ private:
             Menu_Hover(p);
             return;
         }
+        (void)Trend_Pointer(workbench::Pointer_Kind::Move, p);
         press_.Pointer_Move(p);
     }
 
     void Mouse_Up(Point p) {
+        (void)Trend_Pointer(workbench::Pointer_Kind::Up, p);
         if (const int key = press_.Pointer_Up(p)) Key_Command(key);
+    }
+
+    // The pointer to the trend while the Process panel is shown; whether it took it.
+    bool Trend_Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
+        if (!processShown_) return false;
+        const workbench::Input_Answer a = Shown_Process_View().Trend().Pointer({kind, p, wheelSteps});
+        if (a.redraw) panelDirty_ = true;
+        return a.taken;
+    }
+
+    // The keys the trend takes while it has them (after a press inside it).
+    bool Trend_Key(SDL_Keycode sym) {
+        if (!processShown_ || !Shown_Process_View().Trend().Has_Focus()) return false;
+        const char* name = sym == SDLK_LEFT       ? "Left"
+                           : sym == SDLK_RIGHT    ? "Right"
+                           : sym == SDLK_HOME     ? "Home"
+                           : sym == SDLK_END      ? "End"
+                           : sym == SDLK_PAGEUP   ? "PageUp"
+                           : sym == SDLK_PAGEDOWN ? "PageDown"
+                           : sym == SDLK_SPACE    ? "Space"
+                           : sym == SDLK_ESCAPE   ? "Escape"
+                                                  : nullptr;
+        if (name == nullptr) return false;
+        const workbench::Input_Answer a = Shown_Process_View().Trend().Key(name);
+        if (a.redraw) panelDirty_ = true;
+        return a.taken;
     }
 
     // A completed press of a key window; traced with the key it gives (for the arrow
@@ -337,6 +375,7 @@ private:
             End_Notice();
             return;
         }
+        if (Trend_Key(sym)) return;
         if (replay_) {
             // The Process panel and the trend show the lesson's instrument, read-only.
             if (sym == SDLK_F9) {

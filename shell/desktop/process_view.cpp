@@ -16,12 +16,7 @@ constexpr Color BACKGROUND = Rgb(0xD4, 0xD0, 0xC8);
 constexpr Color FIELD = COLOR_WHITE;
 constexpr Color FOCUS = Rgb(0, 0, 128);
 constexpr Color GRID = Rgb(0xB0, 0xB0, 0xB0);
-constexpr Color CHART = Rgb(0xF8, 0xF8, 0xF0);
-constexpr Color TRACE_COLORS[5] = {0, Rgb(0, 0, 200), Rgb(0, 0, 110), Rgb(200, 0, 0), Rgb(120, 0, 0)};
-constexpr Color CURRENT_COLORS[3] = {0, Rgb(0, 140, 0), Rgb(200, 110, 0)};
-constexpr Color RELAY_ON = Rgb(220, 30, 30);
 constexpr int LETTER = 7;  // the default font's cell width
-constexpr int SMALL = 8;   // the small font's
 
 constexpr const char* FAULT_LABELS[] = {"no fault", "open cell", "short cell", "temp. fail"};
 constexpr Process_Fault FAULTS[] = {Process_Fault::None, Process_Fault::Open, Process_Fault::Short,
@@ -35,14 +30,6 @@ std::string Number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", v);
     return text;
-}
-
-// A value scaled to a pixel row of [top, bottom), clamped there; NaN goes to the bottom.
-int Row_Of(double v, double lo, double hi, int top, int bottom) {
-    double f = (hi > lo) ? (v - lo) / (hi - lo) : 0.5;
-    if (!(f >= 0.0)) f = 0.0;  // also NaN
-    if (f > 1.0) f = 1.0;
-    return bottom - 1 - static_cast<int>(f * static_cast<double>(bottom - top - 1));
 }
 
 void Text(Canvas& dc, int x, int y, std::string_view s, Color c = COLOR_BLACK) {
@@ -96,6 +83,7 @@ Process_View::Process_View(Rect area) : area_(area) {
         controls_.push_back({Control::Kind::Span, 0, i, Rect{l + 60 + i * 66, y, l + 60 + i * 66 + 60, y + 18}});
     }
     trend_ = Rect{l, y + 24, area.right - 10, area.bottom - 6};
+    trendView_.Place(trend_);
     for (int c = 0; c < PROCESS_CHANNELS; ++c) fields_[c][2] = ramps_[c] = "0";
 }
 
@@ -204,7 +192,7 @@ Panel_Action Process_View::Activate(int i, const Process_State&) {
             a.fault = FAULTS[c.index];
             return a;
         case Control::Kind::Span:
-            span_ = c.index;
+            trendView_.Set_Span(c.index);
             a.kind = Panel_Action_Kind::Span;
             return a;
     }
@@ -260,8 +248,7 @@ void Process_View::Sync_Fields(const Process_State& process) {
 }
 
 void Process_View::Add_Sample(const Cycle_Sample& s) {
-    if (samples_.size() >= TREND_SAMPLES_MAX) samples_.pop_front();
-    samples_.push_back(s);
+    trendView_.Add_Sample(s);
 }
 
 void Process_View::Draw(Canvas& dc, const Process_State& process) const {
@@ -275,9 +262,9 @@ void Process_View::Draw(Canvas& dc, const Process_State& process) const {
     Text(dc, area_.left + 10, area_.top + 24 + 2 * 112 + 1, "Trend");
     for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {
         const Control& k = controls_[static_cast<std::size_t>(i)];
-        if (k.kind == Control::Kind::Span) Button(dc, k.rect, SPAN_LABELS[k.index], i == focus_, k.index == span_);
+        if (k.kind == Control::Kind::Span) Button(dc, k.rect, SPAN_LABELS[k.index], i == focus_, k.index == trendView_.Span_Index());
     }
-    Draw_Trend(dc);
+    trendView_.Draw(dc);
     dc.Set_Text_Color(COLOR_BLACK);
 }
 
@@ -333,156 +320,5 @@ void Process_View::Draw_Channel(Canvas& dc, const Process_State& process, int ch
     }
 }
 
-void Process_View::Draw_Trend(Canvas& dc) const {
-    const Rect& r = trend_;
-    dc.Box(r, CHART, Rgb(0x80, 0x80, 0x80), 1);
-    dc.Select_Font(Font::Small);
-    const int span = Span_Seconds();
-    const int labelWidth = 0;
-    const int left = r.left + 1 + labelWidth;
-    const int width = r.right - 1 - left;
-    // Four strips: the cells (logarithmic), the other two readings, the currents, the relays.
-    const int h = r.Height() - 2;
-    const int cellsTop = r.top + 1, cellsBottom = cellsTop + h * 38 / 100;
-    const int tempsTop = cellsBottom + 2, tempsBottom = tempsTop + h * 22 / 100;
-    const int currentsTop = tempsBottom + 2, currentsBottom = currentsTop + h * 20 / 100;
-    const int relaysTop = currentsBottom + 2, relaysBottom = r.bottom - 1;
-    for (const int y : {cellsBottom, tempsBottom, currentsBottom}) dc.Line(r.left, y + 1, r.right, y + 1, 1, GRID);
-
-    if (samples_.empty()) {
-        Text(dc, left + 4, cellsTop + 4, "no cycles recorded yet");
-        dc.Select_Font(Font::Default);
-        return;
-    }
-    const std::int64_t last = samples_.back().calendarSeconds;
-    const auto x_of = [&](std::int64_t t) {
-        const double f = 1.0 - static_cast<double>(last - t) / static_cast<double>(span);
-        return left + static_cast<int>(std::clamp(f, 0.0, 1.0) * static_cast<double>(width - 1));
-    };
-    auto first = samples_.begin();
-    while (first != samples_.end() && last - first->calendarSeconds > span) ++first;
-
-    // The ranges: decades for the cells, the readings' own span for the others, both with
-    // the setpoints that watch them.
-    double cellLo = HUGE_VAL, cellHi = -HUGE_VAL, otherLo = HUGE_VAL, otherHi = -HUGE_VAL;
-    const auto widen = [&](int m, double v) {
-        if (!std::isfinite(v)) return;
-        if (m == 1 || m == 3) {
-            if (v <= 0.0) return;
-            const double l = std::clamp(std::log10(v), -16.0, 16.0);
-            cellLo = std::min(cellLo, l);
-            cellHi = std::max(cellHi, l);
-        } else {
-            otherLo = std::min(otherLo, v);
-            otherHi = std::max(otherHi, v);
-        }
-    };
-    for (auto it = first; it != samples_.end(); ++it) {
-        for (int m = 1; m <= 4; ++m) widen(m, it->value[m]);
-    }
-    const Cycle_Sample& now = samples_.back();
-    for (int s = 1; s <= 4; ++s) {
-        if (now.spSignal[s] >= 1 && now.spSignal[s] <= 4 && (now.spType[s] == 1 || now.spType[s] == 2)) {
-            widen(now.spSignal[s], now.spValue[s]);
-        }
-    }
-    if (cellLo > cellHi) cellLo = cellHi = 0.0;
-    cellLo = std::floor(cellLo);
-    cellHi = std::max(std::ceil(cellHi), cellLo + 1.0);
-    if (otherLo > otherHi) otherLo = otherHi = 0.0;
-    const double pad = std::max((otherHi - otherLo) * 0.1, 0.5);
-    otherLo -= pad;
-    otherHi += pad;
-
-    const auto y_of = [&](int m, double v) {
-        if (m == 1 || m == 3) {
-            const double l = (v > 0.0 && std::isfinite(v)) ? std::clamp(std::log10(v), -16.0, 16.0) : cellLo;
-            return Row_Of(l, cellLo, cellHi, cellsTop, cellsBottom);
-        }
-        return Row_Of(v, otherLo, otherHi, tempsTop, tempsBottom);
-    };
-
-    // Decade lines of the cells' strip.
-    for (double d = cellLo; d <= cellHi; d += 1.0) {
-        const int y = Row_Of(d, cellLo, cellHi, cellsTop, cellsBottom);
-        dc.Line(left, y, r.right - 1, y, 1, Rgb(0xE0, 0xE0, 0xE0));
-    }
-    // The setpoints as lines in their measurement's colour.
-    for (int s = 1; s <= 4; ++s) {
-        const int m = now.spSignal[s];
-        if (m < 1 || m > 4 || (now.spType[s] != 1 && now.spType[s] != 2)) continue;
-        const int y = y_of(m, now.spValue[s]);
-        for (int x = left; x < r.right - 1; x += 6) dc.Line(x, y, std::min(x + 3, r.right - 1), y, 1, TRACE_COLORS[m]);
-        Text(dc, r.right - 40, y - 9, "SP" + std::to_string(s), TRACE_COLORS[m]);
-    }
-    // The readings, the currents and the relays, a pixel column at a time: each trace's
-    // lowest and highest row in the column as a stroke, joined to the next column's, so
-    // that eight hours of cycles cost what the trend's width does.
-    struct Column {
-        int first = 0, last = 0, lo = 0, hi = 0;
-        bool any = false;
-    };
-    constexpr int TRACES = 6;  // the four readings, the two currents
-    std::vector<Column> columns[TRACES];
-    std::vector<std::uint8_t> relays(static_cast<std::size_t>(width), 0);
-    for (auto& c : columns) c.resize(static_cast<std::size_t>(width));
-    for (auto it = first; it != samples_.end(); ++it) {
-        const std::size_t x = static_cast<std::size_t>(x_of(it->calendarSeconds) - left);
-        for (int t = 0; t < TRACES; ++t) {
-            const int y = t < 4 ? y_of(t + 1, it->value[t + 1])
-                                : Row_Of(it->current[t - 3], 4.0, 20.0, currentsTop, currentsBottom);
-            Column& c = columns[t][x];
-            if (!c.any) c = Column{y, y, y, y, true};
-            c.last = y;
-            c.lo = std::min(c.lo, y);
-            c.hi = std::max(c.hi, y);
-        }
-        for (int rl = 1; rl <= 4; ++rl) {
-            if (it->relay[rl] != 0) relays[x] |= static_cast<std::uint8_t>(1u << rl);
-        }
-    }
-    for (int t = 0; t < TRACES; ++t) {
-        const Color colour = t < 4 ? TRACE_COLORS[t + 1] : CURRENT_COLORS[t - 3];
-        const Column* previous = nullptr;
-        int previousX = 0;
-        for (int x = 0; x < width; ++x) {
-            const Column& c = columns[t][static_cast<std::size_t>(x)];
-            if (!c.any) continue;
-            if (previous != nullptr) dc.Line(left + previousX, previous->last, left + x, c.first, 1, colour);
-            dc.Line(left + x, c.lo, left + x, c.hi + 1, 1, colour);
-            previous = &c;
-            previousX = x;
-        }
-    }
-    const int lane = (relaysBottom - relaysTop) / 4;
-    for (int rl = 1; rl <= 4; ++rl) {
-        // A relay closed in a column fills it up to the next column with a sample.
-        int on = -1;
-        for (int x = 0; x <= width; ++x) {
-            const bool closed = x < width && (relays[static_cast<std::size_t>(x)] & (1u << rl)) != 0;
-            const bool sampled = x == width || columns[0][static_cast<std::size_t>(x)].any;
-            if (on >= 0 && sampled && !closed) {
-                const int top = relaysTop + (rl - 1) * lane + 1;
-                dc.Fill_Rect(Rect{left + on, top, left + std::max(x, on + 1), top + lane - 2}, RELAY_ON);
-                on = -1;
-            }
-            if (closed && on < 0) on = x;
-        }
-    }
-    // Labels: the strips' units and ranges, the relay lanes, the span.
-    const auto unit = [&](int m) {
-        const int u = now.unit[m];
-        return std::string(u >= 0 && u < static_cast<int>(std::size(UNIT_LONG)) ? UNIT_LONG[u] : "");
-    };
-    Text(dc, left + 3, cellsTop + 2, "A  B " + unit(1) + "  1e" + Number(cellHi) + " .. 1e" + Number(cellLo));
-    dc.Fill_Rect(Rect{left + 3, cellsTop + 12, left + 11, cellsTop + 14}, TRACE_COLORS[1]);
-    dc.Fill_Rect(Rect{left + 3 + 3 * SMALL, cellsTop + 12, left + 11 + 3 * SMALL, cellsTop + 14}, TRACE_COLORS[3]);
-    Text(dc, left + 3, tempsTop + 2, "a  b " + unit(2) + "  " + Number(otherLo) + " .. " + Number(otherHi));
-    Text(dc, left + 3, currentsTop + 2, "out1 out2 mA  4 .. 20");
-    for (int rl = 1; rl <= 4; ++rl) Text(dc, left + 3, relaysTop + (rl - 1) * lane + 1, "R" + std::to_string(rl));
-    const std::string spanText = std::string("last ") + SPAN_LABELS[span_];
-    Text(dc, r.right - 4 - static_cast<int>(spanText.size()) * SMALL, currentsTop + 2, spanText);
-    dc.Select_Font(Font::Default);
-}
 
 }  // namespace m47

@@ -3,9 +3,9 @@
 //
 // Per channel: the process's value with its unit, a logarithmic slider of the resistivity,
 // typed numbers for the resistivity, the temperature and the ramp time, the presets and
-// the fault buttons. Below them the trend of the recorded cycles: both cells' readings on a
-// logarithmic scale, both temperature readings, both output currents and the four relays,
-// with the setpoints as lines, over the last 10 minutes, 1 hour or 8 hours.
+// the fault buttons. Below them the workbench's trend of the recorded cycles
+// (workbench/trend.h: each reading on an axis of its unit, faults as bands, a cursor, pause
+// and scrolling), over the last 10 minutes, 1 hour or 8 hours.
 //
 // Every control is reached with Tab (Shift+Tab back); the focused one takes the keys.
 // The view changes nothing itself: clicks and keys give an action that the app hands to
@@ -23,6 +23,7 @@
 #include "raster/software_canvas.h"
 #include "sim/process.h"
 #include "sim/recorder.h"
+#include "workbench/trend.h"
 
 namespace m47 {
 
@@ -34,9 +35,9 @@ inline constexpr double SLIDER_LOG_MAX = 10.0;  // and at the right
 double Slider_Resistivity(double fraction);     // 0..1 (clamped) to ohm-cm
 double Slider_Fraction(double ohmCm);           // ohm-cm to 0..1 (clamped)
 
-// The trend keeps eight hours of cycles (one every three seconds).
-inline constexpr std::size_t TREND_SAMPLES_MAX = 8 * 3600 / 3;
-inline constexpr int TREND_SPANS_SECONDS[] = {600, 3600, 8 * 3600};
+// The trend's spans: the workbench's (src/workbench/trend.h).
+using workbench::TREND_SAMPLES_MAX;
+using workbench::TREND_SPANS_SECONDS;
 
 // Refused: a typed number that is no number or lies outside its range; nothing changes, and
 // the app shows the reason.
@@ -72,11 +73,13 @@ public:
 
     bool Has_Focus() const { return focus_ >= 0; }
     std::string Focused_Name() const;  // for a trace: "A slider", "B ramp", "A fault open", ...
-    int Span_Seconds() const { return TREND_SPANS_SECONDS[span_]; }
+    int Span_Seconds() const { return trendView_.Span_Seconds(); }
 
     // The trend's samples: a cycle's, in order.
     void Add_Sample(const Cycle_Sample& s);
-    std::size_t Sample_Count() const { return samples_.size(); }
+    std::size_t Sample_Count() const { return trendView_.Sample_Count(); }
+    // The trend itself, for the pointer's input over it (its cursor, drag and wheel).
+    workbench::Trend& Trend() { return trendView_; }
 
     void Draw(Canvas& dc, const Process_State& process) const;
 
@@ -97,17 +100,15 @@ private:
     Panel_Action Refuse(int channel, int field, const std::string& refusal);
     void Sync_Fields(const Process_State& process);
     void Draw_Channel(Canvas& dc, const Process_State& process, int channel) const;
-    void Draw_Trend(Canvas& dc) const;
 
     Rect area_;
     Rect trend_;
     std::vector<Control> controls_;
     int focus_ = -1;
-    int span_ = 0;
     std::string fields_[PROCESS_CHANNELS][3];  // resistivity, temperature, ramp
     bool editing_[PROCESS_CHANNELS][3] = {};
     std::string ramps_[PROCESS_CHANNELS];  // the ramp field's last text read, shown again after a refusal
-    std::deque<Cycle_Sample> samples_;
+    workbench::Trend trendView_;
 };
 
 }  // namespace m47

@@ -204,7 +204,9 @@ TEST(ProcessView, TheTrendDrawsExtremeReadingsInsideItsRectangle) {
     Framebuffer frame(AREA.right + 10, AREA.bottom + 10, 0x123456);
     Software_Canvas dc(frame, Embedded_Pictures());
     view.Draw(dc, Process_State{});
-    const Rect t = view.Trend_Rect();
+    // The relay lanes span the trend's plot, the time axis of its rectangle.
+    const Rect t = view.Trend().Layout().plot;
+    ASSERT_TRUE(t.left >= view.Trend_Rect().left && t.right <= view.Trend_Rect().right);
     const std::uint32_t relayOn = Pixel_Of(Rgb(220, 30, 30));
     int left = t.right, right = t.left;
     for (int y = 0; y < frame.height; ++y) {
