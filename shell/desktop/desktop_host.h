@@ -8,10 +8,13 @@
 #include <string_view>
 
 #include "framebuffer_host.h"
+#include "workbench/menu_bar.h"
 
 namespace m47 {
 
-inline constexpr int MENU_BAR_HEIGHT = 19;
+// The workbench's menu bar over the client area.
+using workbench::MENU_BAR_COLOR;
+using workbench::MENU_BAR_HEIGHT;
 
 class Desktop_Host final : public Framebuffer_Host {
 public:

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "menu_bar.h"
+#include "workbench/menu_bar.h"
 #include "panel/pictures.h"
 
 namespace m47 {
@@ -39,8 +39,8 @@ const Keyboard_Key* Find_Keyboard_Key(SDL_Keycode sym) {
 
 void Draw_Hints(Canvas& dc, const Framebuffer_Host& host) {
     Draw_Key_Hints(dc, host);
-    dc.Set_Bk_Color(MENU_BAR_COLOR);
-    dc.Text_Out(Menu_Labels_Width() + 8, 2, KEY_MAP_LINE);
+    dc.Set_Bk_Color(workbench::MENU_BAR_COLOR);
+    dc.Text_Out(workbench::Menu_Bar::Labels_Width() + 8, 2, KEY_MAP_LINE);
 }
 
 }  // namespace m47

@@ -34,7 +34,6 @@
 #include "keyboard.h"
 #include "lesson_recorder.h"
 #include "m47/version.h"
-#include "menu_bar.h"
 #include "open_document.h"
 #include "panel/keys.h"
 #include "paths.h"
@@ -52,15 +51,19 @@
 #include "single_instance.h"
 #include "window_manager.h"
 #include "window_size.h"
+#include "workbench/menu_bar.h"
+#include "workbench/notice.h"
 
 namespace {
 
 using namespace m47;
 
 constexpr char TITLE[] = "Velmoran M47QV";
-constexpr Uint64 NOTICE_MS = 1500;        // how long "Copied" stays
-constexpr Uint64 LONG_NOTICE_MS = 10000;  // and a notice with a path to read
-constexpr Uint64 UNTIL_DISMISSED = 0;     // a failure's notice: until a click on it or Esc
+using workbench::LONG_NOTICE_MS;
+using workbench::Menu_Command;
+using workbench::Menu_Context;
+using workbench::NOTICE_MS;
+constexpr std::int64_t UNTIL_DISMISSED = 0;  // a failure's notice: until a press on it or Esc
 
 // The framebuffer's size: the menu bar over the panel's natural client area.
 Client_Size Frame_Size(Client_Size natural) { return Client_Size{natural.width, natural.height + MENU_BAR_HEIGHT}; }
@@ -131,7 +134,7 @@ public:
     bool Start() {
         startEpoch_ = static_cast<std::int64_t>(std::time(nullptr));
         if (!lessons_.play.empty()) {
-            Draw_Menu_Bar(host_.Frame());
+            Draw_Bar();
             host_.Mark_Dirty();
             if (!Start_Replay(lessons_.play, lessons_.epoch)) return false;
             replay_->Player().Set_Speed(lessons_.speed);
@@ -144,7 +147,7 @@ public:
 
     void Start_Instrument() {
         liveStarted_ = true;
-        Draw_Menu_Bar(host_.Frame());
+        Draw_Bar();
         host_.Mark_Dirty();
         // Every pause of the instrument shows what it drew first (the start-up lines).
         Instrument_Create(host_, in_, files_);
@@ -230,7 +233,7 @@ private:
         } else if (liveStarted_) {
             wait = timers_.Wait_Ms(in_, now);
         }
-        if (noticeUntil_ != 0) wait = std::min(wait, noticeUntil_ > now ? noticeUntil_ - now : 0);
+        if (const auto left = notice_.Ms_Left(static_cast<std::int64_t>(now))) wait = std::min<Uint64>(wait, *left);
         return static_cast<Uint32>(wait);
     }
 
@@ -279,16 +282,14 @@ private:
             About_Click(p);
             return;
         }
-        if (noticeSticky_ && Inside(Notice_Rect(composed_, Notice_Text()), p)) {
-            End_Notice();
+        if (notice_.Pointer({workbench::Pointer_Kind::Down, p}, composed_.width).taken) {
+            host_.Mark_Dirty();
             return;
         }
-        if (openMenu_ != MENU_NONE) {
-            Menu_Click(p);
-            return;
-        }
-        if (p.y >= 0 && p.y < MENU_BAR_HEIGHT) {
-            Open_Menu(Menu_At(p), p);
+        const workbench::Menu_Answer menu = menu_.Pointer({workbench::Pointer_Kind::Down, p}, Menu_State());
+        if (menu.redraw) host_.Mark_Dirty();
+        if (menu.taken) {
+            Run_Command(menu.command);
             return;
         }
         // The trend takes a press inside it (its buttons, a drag), also during a replay;
@@ -306,8 +307,8 @@ private:
     }
 
     void Mouse_Move(Point p) {
-        if (openMenu_ != MENU_NONE) {
-            Menu_Hover(p);
+        if (menu_.Is_Open()) {
+            if (menu_.Pointer({workbench::Pointer_Kind::Move, p}, Menu_State()).redraw) host_.Mark_Dirty();
             return;
         }
         (void)Trend_Pointer(workbench::Pointer_Kind::Move, p);
@@ -367,12 +368,12 @@ private:
             if (sym == SDLK_ESCAPE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) Close_About();
             return;
         }
-        if (openMenu_ != MENU_NONE) {
-            if (sym == SDLK_ESCAPE) Close_Menu();
+        if (menu_.Is_Open()) {
+            if (menu_.Key(sym == SDLK_ESCAPE ? "Escape" : "").redraw) host_.Mark_Dirty();
             return;
         }
-        if (noticeSticky_ && sym == SDLK_ESCAPE) {
-            End_Notice();
+        if (sym == SDLK_ESCAPE && notice_.Key("Escape").taken) {
+            host_.Mark_Dirty();
             return;
         }
         if (Trend_Key(sym)) return;
@@ -475,26 +476,13 @@ private:
 
     // ---- the menus ------------------------------------------------------------------------
 
-    void Open_Menu(int menu, Point p) {
-        if (menu == MENU_NONE) return;
-        openMenu_ = menu;
-        menuPointer_ = p;
-        host_.Mark_Dirty();
+    // The bar with its labels across the framebuffer's top rows.
+    void Draw_Bar() {
+        Software_Canvas dc(host_.Frame(), Embedded_Pictures());
+        workbench::Menu_Bar::Draw_Bar(dc, host_.Frame().width);
     }
 
-    void Close_Menu() {
-        openMenu_ = MENU_NONE;
-        host_.Mark_Dirty();
-    }
-
-    // While a menu is open, a click on an item runs it, one on another label opens that
-    // menu, and any other click closes it.
-    void Menu_Click(Point p) {
-        const int open = openMenu_;
-        const Menu_Command command = Menu_Item_At(open, p, Menu_State());
-        const int other = Menu_At(p);
-        Close_Menu();
-        if (other != MENU_NONE && other != open) Open_Menu(other, p);
+    void Run_Command(Menu_Command command) {
         switch (command) {
             case Menu_Command::Play_Lesson: Play_Chosen_Lesson(); break;
             case Menu_Command::Record_Lesson: Record_From_Menu(); break;
@@ -508,18 +496,6 @@ private:
             case Menu_Command::Open_Folder: Open_Files_Folder(); break;
             case Menu_Command::None: break;
         }
-    }
-
-    void Menu_Hover(Point p) {
-        const int over = Menu_At(p);
-        if (over != MENU_NONE && over != openMenu_) {
-            Open_Menu(over, p);
-            return;
-        }
-        if (Menu_Item_At(openMenu_, p, Menu_State()) != Menu_Item_At(openMenu_, menuPointer_, Menu_State())) {
-            host_.Mark_Dirty();
-        }
-        menuPointer_ = p;
     }
 
     Menu_Context Menu_State() const {
@@ -711,12 +687,14 @@ private:
 
     // ---- the notice -----------------------------------------------------------------------
 
-    // A notice for ms, or with UNTIL_DISMISSED until a click on it or Esc (a failure's, so
+    // A notice for ms, or with UNTIL_DISMISSED until a press on it or Esc (a failure's, so
     // that it is read). The text is UTF-8.
-    void Show_Notice(const std::string& text, Uint64 ms = NOTICE_MS) {
-        notice_ = text;
-        noticeSticky_ = ms == UNTIL_DISMISSED;
-        noticeUntil_ = noticeSticky_ ? 0 : SDL_GetTicks64() + ms;
+    void Show_Notice(const std::string& text, std::int64_t ms = NOTICE_MS) {
+        if (ms == UNTIL_DISMISSED) {
+            notice_.Show_Until_Dismissed(text);
+        } else {
+            notice_.Show(text, static_cast<std::int64_t>(SDL_GetTicks64()), ms);
+        }
         Trace("notice %s", Printable(text).c_str());
         host_.Mark_Dirty();
     }
@@ -727,24 +705,9 @@ private:
         Show_Notice(text, UNTIL_DISMISSED);
     }
 
-    // The notice as drawn, in the fonts' code page.
-    std::string Notice_Text() const {
-        return Utf8_To_Drawable(noticeSticky_ ? notice_ + "   [Esc: close]" : notice_);
-    }
-
-    void End_Notice() {
-        noticeUntil_ = 0;
-        noticeSticky_ = false;
-        notice_.clear();
-        host_.Mark_Dirty();
-    }
-
     void End_Notice_When_Due() {
-        if (noticeUntil_ == 0 || SDL_GetTicks64() < noticeUntil_) return;
-        End_Notice();
+        if (notice_.End_When_Due(static_cast<std::int64_t>(SDL_GetTicks64()))) host_.Mark_Dirty();
     }
-
-    static bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
     // ---- the About box -------------------------------------------------------------------
 
@@ -780,12 +743,12 @@ private:
     // on.
     void Show(const std::vector<Rect>& drawn) {
         const Framebuffer* shown = replay_ ? &replayFrame_ : &host_.Frame();
-        if (about_ || hints_ || openMenu_ != MENU_NONE || !notice_.empty() || processShown_) {
+        if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_) {
             Compose_Frame(*shown);
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
-            if (!notice_.empty()) Draw_Notice(dc, composed_, Notice_Text());
-            if (openMenu_ != MENU_NONE) Draw_Open_Menu(dc, openMenu_, menuPointer_, Menu_State());
+            notice_.Draw(dc, composed_.width);
+            menu_.Draw_Open(dc, Menu_State());
             if (about_) Draw_About_Box(dc, composed_);
             shown = &composed_;
         }
@@ -1090,11 +1053,9 @@ private:
     Cycle_Log_File log_;
     Window_View tracedView_;
     Real_Time_Timers timers_;
-    int openMenu_ = MENU_NONE;
-    Point menuPointer_{-1, -1};
+    workbench::Menu_Bar menu_;
     const std::string guide_;  // the user guide's path
-    std::string notice_;       // empty without one
-    Uint64 noticeUntil_ = 0;   // when the notice goes; 0 without one
+    workbench::Notice notice_;
     bool quit_ = false;
     bool about_ = false;
     bool hints_ = false;
@@ -1110,7 +1071,6 @@ private:
     std::string lastReplayLine_;
     std::optional<Lesson_Recorder> recorder_;
     std::string recordPath_;
-    bool noticeSticky_ = false;    // the notice stays until dismissed
     bool recordingFailed_ = false;  // a recording could not be started or saved
     bool lessonFailed_ = false;     // a lesson stopped at an error
 };

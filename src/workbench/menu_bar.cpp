@@ -1,11 +1,9 @@
-#include "menu_bar.h"
+#include "workbench/menu_bar.h"
 
 #include <algorithm>
-#include <string>
+#include <iterator>
 
-#include "desktop_host.h"
-
-namespace m47 {
+namespace m47::workbench {
 
 namespace {
 
@@ -23,7 +21,7 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[7];
+    Item items[8];
     int count;
 };
 
@@ -35,15 +33,20 @@ constexpr Menu MENUS[] = {
       {"Process panel", "F9", Menu_Command::Process_Panel},
       {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
       {"Open files folder", "", Menu_Command::Open_Folder},
-      {"Quit", "Ctrl+Q", Menu_Command::Quit}},
+      {"Quit", "Ctrl+Q", Menu_Command::Quit},
+      {}},
      7},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
-      {}, {}, {}, {}},
+      {}, {}, {}, {}, {}},
      3},
 };
 
 int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_WIDTH; }
+
+bool Valid(int menu) { return menu >= 0 && menu < static_cast<int>(std::size(MENUS)); }
+
+bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 Rect Label_Rect(int menu) {
     int left = 0;
@@ -69,16 +72,16 @@ Rect Item_Rect(int menu, int item) {
     return Rect{box.left + 2, top, box.right - 2, top + ITEM_HEIGHT};
 }
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+int Menu_At(Point p) {
+    for (int m = 0; m < static_cast<int>(std::size(MENUS)); ++m) {
+        if (Inside(Label_Rect(m), p)) return m;
+    }
+    return MENU_NONE;
+}
 
-bool Valid(int menu) { return menu >= 0 && menu < static_cast<int>(std::size(MENUS)); }
+}  // namespace
 
-struct Item_State {
-    bool checked = false;
-    bool disabled = false;
-};
-
-Item_State State_Of(Menu_Command command, const Menu_Context& c) {
+Menu_Item_State Item_State(Menu_Command command, const Menu_Context& c) {
     switch (command) {
         case Menu_Command::Process_Panel: return {c.processShown, false};
         case Menu_Command::Log: return {c.logging, false};
@@ -89,48 +92,82 @@ Item_State State_Of(Menu_Command command, const Menu_Context& c) {
     }
 }
 
-}  // namespace
+int Menu_Bar::Labels_Width() { return Label_Rect(static_cast<int>(std::size(MENUS)) - 1).right; }
 
-int Menu_Labels_Width() { return Label_Rect(static_cast<int>(std::size(MENUS)) - 1).right; }
-
-void Draw_Menu_Bar(Framebuffer& frame) {
-    Software_Canvas dc(frame, Embedded_Pictures());
-    dc.Fill_Rect(Rect{0, 0, frame.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
+void Menu_Bar::Draw_Bar(Canvas& dc, int width) {
+    dc.Fill_Rect(Rect{0, 0, width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
+    dc.Select_Font(Font::Default);
     dc.Set_Bk_Mode(Bk_Mode::Transparent);
+    dc.Set_Text_Color(COLOR_BLACK);
     for (int m = 0; m < static_cast<int>(std::size(MENUS)); ++m) dc.Text_Out(Label_Rect(m).left + PAD, 2, MENUS[m].label);
 }
 
-int Menu_At(Point p) {
-    for (int m = 0; m < static_cast<int>(std::size(MENUS)); ++m) {
-        if (Inside(Label_Rect(m), p)) return m;
-    }
-    return MENU_NONE;
-}
-
-Menu_Command Menu_Item_At(int menu, Point p, const Menu_Context& context) {
-    if (!Valid(menu)) return Menu_Command::None;
-    for (int i = 0; i < MENUS[menu].count; ++i) {
-        const Menu_Command command = MENUS[menu].items[i].command;
-        if (Inside(Item_Rect(menu, i), p)) return State_Of(command, context).disabled ? Menu_Command::None : command;
+Menu_Command Menu_Bar::Item_At(Point p, const Menu_Context& context) const {
+    if (!Valid(open_)) return Menu_Command::None;
+    for (int i = 0; i < MENUS[open_].count; ++i) {
+        const Menu_Command command = MENUS[open_].items[i].command;
+        if (Inside(Item_Rect(open_, i), p)) return Item_State(command, context).disabled ? Menu_Command::None : command;
     }
     return Menu_Command::None;
 }
 
-void Draw_Open_Menu(Canvas& dc, int menu, Point pointer, const Menu_Context& context) {
-    if (!Valid(menu)) return;
-    const Menu& m = MENUS[menu];
-    const Rect label = Label_Rect(menu);
+Menu_Answer Menu_Bar::Pointer(const Pointer_Input& input, const Menu_Context& context) {
+    Menu_Answer a;
+    const Point p = input.at;
+    if (input.kind == Pointer_Kind::Down) {
+        if (open_ == MENU_NONE) {
+            const int menu = Menu_At(p);
+            // A press on the bar beside the labels opens nothing, and goes nowhere else.
+            if (menu == MENU_NONE) return Menu_Answer{p.y >= 0 && p.y < MENU_BAR_HEIGHT, false, Menu_Command::None};
+            open_ = menu;
+            pointer_ = p;
+            return Menu_Answer{true, true, Menu_Command::None};
+        }
+        const int open = open_;
+        a = Menu_Answer{true, true, Item_At(p, context)};
+        const int other = Menu_At(p);
+        open_ = (other != MENU_NONE && other != open) ? other : MENU_NONE;
+        pointer_ = p;
+        return a;
+    }
+    if (input.kind == Pointer_Kind::Move && open_ != MENU_NONE) {
+        const int over = Menu_At(p);
+        a.taken = true;
+        if (over != MENU_NONE && over != open_) {
+            open_ = over;
+            a.redraw = true;
+        } else {
+            a.redraw = Item_At(p, context) != Item_At(pointer_, context);
+        }
+        pointer_ = p;
+        return a;
+    }
+    a.taken = open_ != MENU_NONE;
+    return a;
+}
+
+Menu_Answer Menu_Bar::Key(std::string_view name) {
+    if (open_ == MENU_NONE) return {};
+    if (name == "Escape") open_ = MENU_NONE;
+    return Menu_Answer{true, name == "Escape", Menu_Command::None};
+}
+
+void Menu_Bar::Draw_Open(Canvas& dc, const Menu_Context& context) const {
+    if (!Valid(open_)) return;
+    const Menu& m = MENUS[open_];
+    const Rect label = Label_Rect(open_);
+    dc.Select_Font(Font::Default);
     dc.Set_Bk_Mode(Bk_Mode::Transparent);
     dc.Fill_Rect(label, HIGHLIGHT);
     dc.Set_Text_Color(COLOR_WHITE);
     dc.Text_Out(label.left + PAD, 2, m.label);
 
-    const Rect box = Menu_Rect(menu);
+    const Rect box = Menu_Rect(open_);
     dc.Box(box, MENU_BAR_COLOR, COLOR_BLACK, 1);
     for (int i = 0; i < m.count; ++i) {
-        const Rect r = Item_Rect(menu, i);
-        const Item_State state = State_Of(m.items[i].command, context);
-        const bool hot = Inside(r, pointer) && !state.disabled;
+        const Rect r = Item_Rect(open_, i);
+        const Menu_Item_State state = Item_State(m.items[i].command, context);
+        const bool hot = Inside(r, pointer_) && !state.disabled;
         if (hot) dc.Fill_Rect(r, HIGHLIGHT);
         const Color ink = state.disabled ? GREYED : hot ? COLOR_WHITE : COLOR_BLACK;
         dc.Set_Text_Color(ink);
@@ -146,18 +183,4 @@ void Draw_Open_Menu(Canvas& dc, int menu, Point pointer, const Menu_Context& con
     dc.Set_Text_Color(COLOR_BLACK);
 }
 
-Rect Notice_Rect(const Framebuffer& frame, std::string_view text) {
-    const int width = Text_Width(text) + 2 * PAD;
-    const int left = std::max((frame.width - width) / 2, 0);
-    return Rect{left, MENU_BAR_HEIGHT + 8, left + width, MENU_BAR_HEIGHT + 8 + 22};
-}
-
-void Draw_Notice(Canvas& dc, const Framebuffer& frame, std::string_view text) {
-    const Rect box = Notice_Rect(frame, text);
-    dc.Box(box, COLOR_YELLOW, COLOR_BLACK, 1);
-    dc.Set_Bk_Mode(Bk_Mode::Transparent);
-    dc.Set_Text_Color(COLOR_BLACK);
-    dc.Text_Out(box.left + PAD, box.top + 3, text);
-}
-
-}  // namespace m47
+}  // namespace m47::workbench
