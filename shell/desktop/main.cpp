@@ -51,6 +51,7 @@
 #include "single_instance.h"
 #include "window_manager.h"
 #include "window_size.h"
+#include "workbench/lesson_bar.h"
 #include "workbench/menu_bar.h"
 #include "workbench/notice.h"
 
@@ -267,6 +268,9 @@ private:
                 Trend_Pointer(workbench::Pointer_Kind::Wheel, Window_Point(x, y), steps);
                 return true;
             }
+            case SDL_TEXTINPUT:
+                (void)lessonBar_.Type(e.text.text);
+                return true;
             case SDL_KEYDOWN: Key_Down(e.key); return true;
             case SDL_KEYUP: Key_Up(e.key); return true;
             default: return true;
@@ -291,6 +295,13 @@ private:
         if (menu.taken) {
             Run_Command(menu.command);
             return;
+        }
+        if (replay_ || recorder_) {
+            const workbench::Lesson_Answer a = lessonBar_.Pointer({workbench::Pointer_Kind::Down, p}, Lesson_Now(), Recording_Now());
+            if (a.taken) {
+                Run_Lesson_Command(a);
+                return;
+            }
         }
         // The trend takes a press inside it (its buttons, a drag), also during a replay;
         // a press elsewhere takes its keys back.
@@ -370,6 +381,13 @@ private:
         }
         if (menu_.Is_Open()) {
             if (menu_.Key(sym == SDLK_ESCAPE ? "Escape" : "").redraw) host_.Mark_Dirty();
+            return;
+        }
+        if (lessonBar_.Editing()) {
+            // The caption's field takes every key but Ctrl+Q; its text comes as text input.
+            const char* name = sym == SDLK_RETURN || sym == SDLK_KP_ENTER ? "Enter" : sym == SDLK_ESCAPE ? "Escape"
+                               : sym == SDLK_BACKSPACE ? "Backspace" : "";
+            Run_Lesson_Command(lessonBar_.Key(name, Lesson_Now()));
             return;
         }
         if (sym == SDLK_ESCAPE && notice_.Key("Escape").taken) {
@@ -735,6 +753,10 @@ private:
         }
         if (processShown_ && panelDirty_) drawn.push_back(Shown_Process_View().Area());
         panelDirty_ = false;
+        if (std::string bar = Lesson_Bar_Signature(); bar != drawnBar_) {
+            drawnBar_ = std::move(bar);
+            drawn.push_back(lessonBar_.Placed());
+        }
         if (!drawn.empty() || presenter_.Stale()) Show(drawn);
     }
 
@@ -743,10 +765,11 @@ private:
     // on.
     void Show(const std::vector<Rect>& drawn) {
         const Framebuffer* shown = replay_ ? &replayFrame_ : &host_.Frame();
-        if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_) {
+        if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || replay_ || recorder_) {
             Compose_Frame(*shown);
             Software_Canvas dc(composed_, Embedded_Pictures());
             if (hints_) Draw_Hints(dc, host_);
+            lessonBar_.Draw(dc, Lesson_Now(), Recording_Now());
             notice_.Draw(dc, composed_.width);
             menu_.Draw_Open(dc, Menu_State());
             if (about_) Draw_About_Box(dc, composed_);
@@ -825,6 +848,7 @@ private:
             Show_Notice(text, LONG_NOTICE_MS);
         }
         replay_->Session().Keep_Cycles();
+        Place_Lesson_Bar();
         replayProcess_.emplace(process_.Area());
         replayFrame_ = host_.Frame();
         replayClock_ = SDL_GetTicks64();
@@ -860,12 +884,26 @@ private:
         if (player.Quit() && !liveStarted_) quit_ = true;
     }
 
-    // Space pauses and resumes, N steps (pausing first), F goes faster, Esc stops.
+    // Space pauses and resumes, N steps (pausing first), F goes faster, Esc stops: the
+    // lesson's bar's keys.
     void Replay_Key(SDL_Keycode sym, bool repeat) {
+        const char* name = sym == SDLK_SPACE ? "Space" : sym == SDLK_n ? "N" : sym == SDLK_f ? "F"
+                           : sym == SDLK_ESCAPE ? "Escape" : "";
+        const workbench::Lesson_Answer a = lessonBar_.Key(name, replay_->Status());
+        if (a.command == workbench::Lesson_Command::Step || !repeat) Run_Lesson_Command(a);
+    }
+
+    // What the lesson's bar asked for.
+    void Run_Lesson_Command(const workbench::Lesson_Answer& a) {
+        using workbench::Lesson_Command;
+        if (a.command == Lesson_Command::Add_Caption) {
+            Add_Caption(a.caption);
+            return;
+        }
+        if (!replay_) return;
         Lesson_Player& player = replay_->Player();
-        switch (sym) {
-            case SDLK_SPACE:
-                if (repeat) return;
+        switch (a.command) {
+            case Lesson_Command::Play_Pause:
                 if (player.Paused()) {
                     player.Resume();
                 } else {
@@ -873,7 +911,7 @@ private:
                 }
                 Trace("replay %s", player.Paused() ? "paused" : "resumed");
                 return;
-            case SDLK_n: {
+            case Lesson_Command::Step: {
                 player.Pause();
                 const bool wasFinished = player.Finished();
                 if (player.Step() == Lesson_Player::Step_Result::Refused) {
@@ -885,14 +923,59 @@ private:
                 if (player.Finished() && !wasFinished) Replay_Finished();
                 return;
             }
-            case SDLK_f:
-                if (repeat) return;
+            case Lesson_Command::Faster:
                 player.Faster();
                 Trace("replay speed %d", player.Speed());
                 return;
-            case SDLK_ESCAPE: End_Replay(); return;
-            default: return;
+            case Lesson_Command::Stop: End_Replay(); return;
+            case Lesson_Command::Add_Caption:
+            case Lesson_Command::None: return;
         }
+    }
+
+    // "Add caption" while recording: the text as a say line at this moment.
+    void Add_Caption(const std::string& text) {
+        if (!recorder_ || text.empty()) return;
+        Script_Command say;
+        say.verb = Script_Verb::Say;
+        say.text = text;
+        say.count = 0;  // until the next caption
+        recorder_->Command(say, in_.timers.periodsRun);
+        Trace("caption added %s", Printable(text).c_str());
+        Show_Notice("Caption added at " + Recording_Clock(), NOTICE_MS);
+    }
+
+    workbench::Recording_Status Recording_Now() const {
+        return workbench::Recording_Status{recorder_.has_value(),
+                                           (in_.timers.periodsRun - recordStartPeriods_) / BLINK_PERIODS_PER_SECOND};
+    }
+
+    std::string Recording_Clock() const {
+        const std::int64_t t = Recording_Now().seconds;
+        char text[24];
+        std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(t / 60), static_cast<long long>(t % 60));
+        return text;
+    }
+
+    workbench::Lesson_Status Lesson_Now() const { return replay_ ? replay_->Status() : workbench::Lesson_Status{}; }
+
+    // The lesson's bar under the panel of the instrument shown.
+    void Place_Lesson_Bar() {
+        const Panel_Layout& layout = replay_ ? replay_->Session().In().panel.layout : in_.panel.layout;
+        lessonBar_.Place(workbench::Lesson_Bar::Area(layout, MENU_BAR_HEIGHT));
+        const Rect add = lessonBar_.Button(workbench::Lesson_Command::Add_Caption);
+        Trace("lesson bar %d %d %d %d add caption %d %d", lessonBar_.Placed().left, lessonBar_.Placed().top,
+              lessonBar_.Placed().right, lessonBar_.Placed().bottom, (add.left + add.right) / 2, (add.top + add.bottom) / 2);
+    }
+
+    // What the bar shows, to learn when it must be drawn again.
+    std::string Lesson_Bar_Signature() const {
+        const workbench::Lesson_Status l = Lesson_Now();
+        const workbench::Recording_Status r = Recording_Now();
+        if (!l.shown && !r.recording) return {};
+        return l.caption + '\n' + l.error + '\n' + std::to_string(l.line) + ' ' + std::to_string(l.speed) +
+               (l.paused ? " p" : "") + (l.finished ? " f" : "") + (r.recording ? " rec " + std::to_string(r.seconds) : "") +
+               (lessonBar_.Editing() ? " edit " + lessonBar_.Typed() : "");
     }
 
     void End_Replay() {
@@ -967,6 +1050,8 @@ private:
             recorder_->Command(c, in_.timers.periodsRun);
         }
         recordPath_ = path;
+        recordStartPeriods_ = in_.timers.periodsRun;
+        Place_Lesson_Bar();
         Trace("recording %s", path.c_str());
         Show_Notice("Recording " + Shown_Path(path), LONG_NOTICE_MS);
     }
@@ -1066,6 +1151,9 @@ private:
     std::int64_t startEpoch_ = 0;
     std::unique_ptr<Replay> replay_;
     std::optional<Process_View> replayProcess_;  // the replay's panel and trend, while it plays
+    workbench::Lesson_Bar lessonBar_;            // under the panel while a lesson plays or records
+    std::string drawnBar_;                       // what the bar showed when last drawn
+    std::int64_t recordStartPeriods_ = 0;
     Framebuffer replayFrame_;  // the menu bar over the replay's picture
     Uint64 replayClock_ = 0;   // the real time the replay has been driven to
     std::string lastReplayLine_;

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "caption_bar.h"
 #include "posix_files.h"
 #include "setup/unit_setup.h"
 #include "shell/files.h"
@@ -90,18 +89,21 @@ Replay::~Replay() {
     std::filesystem::remove_all(directory_, ec);
 }
 
-Rect Replay::Caption_Rect() const { return Caption_Bar_Rect(session_->In().panel.layout); }
 
-std::string Replay::Status_Line() const {
+workbench::Lesson_Status Replay::Status() const {
     const Lesson_Player& p = *player_;
-    std::string s = name_ + "  line " + std::to_string(p.Line()) + "  " + std::to_string(p.Speed()) + "x  ";
-    if (!p.Error().empty()) return s + "stopped by an error.  Esc: back";
-    if (p.Finished()) return s + "ended.  Esc: back";
-    return s + (p.Paused() ? "paused.  Space: resume  N: step" : "Space: pause") + "  F: faster  Esc: stop";
-}
-
-void Replay::Draw_Caption(Framebuffer& frame, int top) const {
-    Draw_Caption_Bar(frame, session_->In().panel.layout, top, player_->Caption(), Status_Line());
+    workbench::Lesson_Status s;
+    s.shown = true;
+    s.name = name_;
+    s.line = p.Line();
+    s.lines = p.Source_Lines();
+    s.speed = p.Speed();
+    s.paused = p.Paused();
+    s.finished = p.Finished();
+    s.error = p.Error();
+    s.caption = p.Caption();
+    s.captionLines = p.Caption_Lines();
+    return s;
 }
 
 std::vector<Rect> Replay::Draw_Into(Framebuffer& frame, int top) {
@@ -117,14 +119,6 @@ std::vector<Rect> Replay::Draw_Into(Framebuffer& frame, int top) {
         }
         r.top += top;
         r.bottom += top;
-    }
-    const std::string caption = player_->Caption() + "\n" + Status_Line();
-    if (!drawnOnce_ || caption != drawnCaption_ || !drawn.empty()) {
-        // The caption bar lies over the replay's picture: drawn again over what was copied.
-        drawnCaption_ = caption;
-        Draw_Caption(frame, top);
-        Rect r = Caption_Rect();
-        drawn.push_back(Rect{r.left, r.top + top, r.right, r.bottom + top});
     }
     drawnOnce_ = true;
     return drawn;

@@ -1,8 +1,8 @@
 // A lesson replayed in the app: the lesson's own instrument, started in a directory of its
 // own that holds a copy of the lesson's starting configuration (LESSON.SET beside the
 // lesson, when there is one; else the defaults), so that a replay never writes the user's
-// files. The app shows its picture in place of the instrument's, with the caption bar
-// under the panel, and drives its player with the real clock.
+// files. The app shows its picture in place of the instrument's, with the lesson's bar
+// (workbench/lesson_bar.h) under the panel, and drives its player with the real clock.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "lesson_player.h"
 #include "raster/software_canvas.h"
 #include "script_session.h"
+#include "workbench/lesson_bar.h"
 
 namespace m47 {
 
@@ -33,23 +34,19 @@ public:
     const std::string& Name() const { return name_; }
 
     // Draws the replay into `frame` from row `top` down: what the lesson's instrument drew
-    // since the last call, and the caption bar when it changed. Returns the rectangles drawn
-    // on, in frame coordinates; everything the first time.
+    // since the last call. Returns the rectangles drawn on, in frame coordinates;
+    // everything the first time.
     std::vector<Rect> Draw_Into(Framebuffer& frame, int top);
 
-    // The caption bar under the panel, in client coordinates.
-    Rect Caption_Rect() const;
+    // What the lesson's bar shows of the player.
+    workbench::Lesson_Status Status() const;
 
 private:
-    void Draw_Caption(Framebuffer& frame, int top) const;
-    std::string Status_Line() const;
-
     std::string directory_;
     std::string name_;
     std::unique_ptr<Script_Session> session_;
     std::unique_ptr<Lesson_Player> player_;
     bool drawnOnce_ = false;
-    std::string drawnCaption_;
 };
 
 }  // namespace m47

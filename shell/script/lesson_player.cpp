@@ -18,10 +18,19 @@ Lesson_Player::Lesson_Player(const std::vector<std::string>& lines, Script_Sessi
         }
     }
     finished_ = commands_.empty();
+    sourceLines_ = static_cast<int>(lines.size());
     for (const Entry& e : commands_) {
         const Script_Command& c = e.command;
         if (c.verb == Script_Verb::Png || (c.verb == Script_Verb::Log && !c.logOff)) ++fileWrites_;
     }
+}
+
+std::vector<int> Lesson_Player::Caption_Lines() const {
+    std::vector<int> lines;
+    for (const Entry& e : commands_) {
+        if (e.command.verb == Script_Verb::Say) lines.push_back(e.line);
+    }
+    return lines;
 }
 
 template <typename Work>

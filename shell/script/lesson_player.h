@@ -73,6 +73,10 @@ public:
     // The line of the command under way (1-based), 0 before the first.
     int Line() const { return line_; }
     int Lines() const { return static_cast<int>(commands_.size()); }
+    // The lesson's lines, blank and comment lines included (what Line() counts in), and
+    // those holding a say, for a timeline.
+    int Source_Lines() const { return sourceLines_; }
+    std::vector<int> Caption_Lines() const;
 
 private:
     struct Entry {
@@ -109,6 +113,7 @@ private:
     bool stepping_ = false;
     std::string error_;
     int fileWrites_ = 0;
+    int sourceLines_ = 0;
 };
 
 }  // namespace m47

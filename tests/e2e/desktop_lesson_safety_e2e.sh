@@ -10,6 +10,7 @@
 #    temporary directory;
 #  - FILE > Play lesson... (a stand-in zenity chooses the lesson): the live instrument goes
 #    on after the replay and its files are saved at Ctrl+Q;
+#  - while recording, Add caption and the text typed make a say line of the lesson;
 #  - --record onto a FIFO, a link to /dev/full or a missing directory, or a lesson that
 #    became a FIFO meanwhile: no hang, the failure on standard error and in the trace's
 #    notice, exit status 1.
@@ -156,8 +157,25 @@ for f in M47SETUP.SET M47SYS.SET M47FPOS.POS; do [ -f "$work/app/$f" ] || fail "
 [ "$(cat "$work/home/.bashrc")" = "export PS1=mine" ] || fail ".bashrc was changed from the menu's replay"
 [ -z "$(ls -A "$work/tmp")" ] || fail "the menu's replay left its directory: $(ls -A "$work/tmp")"
 
-# ---- recordings that cannot be written -------------------------------------------------------
+# ---- a caption added while recording ------------------------------------------------------
 mkdir -p "$work/rec"
+start_app --record "$work/rec/captioned.m47"
+wait_for '^display "A' 10 || fail "the instrument did not start"
+focus
+read -r _ _ _ _ _ _ _ _ add_x add_y < <(grep '^lesson bar ' "$work/trace.log" | tail -1)
+[ -n "$add_y" ] || fail "no lesson bar while recording"
+eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name 'Velmoran M47QV' | head -1)")"
+xdotool mousemove $((X + add_x)) $((Y + add_y)) click 1
+sleep 0.3
+xdotool type --delay 20 'Watch relay 1'
+xdotool key Return
+wait_for '^caption added Watch relay 1$' 5 || fail "Add caption did not add the caption"
+xdotool key ctrl+q
+wait_exit 10 || fail "the app did not close"
+[ "$status" = 0 ] || fail "the captioned recording exited $status"
+grep -q '^say "Watch relay 1"$' "$work/rec/captioned.m47" || fail "the caption is not a say line of the lesson: $(cat "$work/rec/captioned.m47")"
+
+# ---- recordings that cannot be written -------------------------------------------------------
 mkfifo "$work/rec/fifo-set.SET" "$work/rec/fifo.m47"
 ln -s /dev/full "$work/rec/full.m47"
 record_fails() {  # record_fails LESSON WHAT: refused at start, no hang, exit status 1
