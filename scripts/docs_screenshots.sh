@@ -8,8 +8,8 @@
 # OUT_DIR/m47qv-linux-1280x800.png    a 1280x800 screen, the window as it opens
 # OUT_DIR/m47qv-linux-1920x1080.png   a 1920x1080 screen, the window maximised: the panel
 #                                     filling it
-# OUT_DIR/m47qv-linux-process.png     the window with the Process panel and the trend, while
-#                                     a ramp of channel A's resistivity trips relay 1
+# OUT_DIR/m47qv-linux-process.png     the window with the Process panel and the trend during a
+#                                     fault demo: a ramp trips relay 1, then sensor faults
 set -euo pipefail
 
 app=$(readlink -f "$1")
@@ -35,7 +35,7 @@ python3 "$root/tests/support/setup_record.py" "$work/M47SETUP.SET" --serial
 
 # An Xvfb of SCREEN (WxH) with openbox, and the app on $work/M47SETUP.SET with its files in
 # $work/app; wid is its window.
-start_app() {  # start_app SCREEN
+start_app() {  # start_app SCREEN [LESSON]: with a lesson, played at 4x
   local n display
   for n in $(seq 121 160); do
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=":$n"; break; fi
@@ -50,7 +50,11 @@ start_app() {  # start_app SCREEN
   mkdir -p "$work/app"
   cp "$app" "$work/app/m47qv"
   cp "$work/M47SETUP.SET" "$work/app/"
-  "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
+  if [ -n "${2:-}" ]; then
+    "$work/app/m47qv" --dir "$work/app" --play "$2" --speed 4 >/dev/null 2>&1 &
+  else
+    "$work/app/m47qv" --dir "$work/app" >/dev/null 2>&1 &
+  fi
   app_pid=$!
   wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
 }
@@ -75,19 +79,33 @@ shoot() {  # shoot SCREEN OUT_FILE [maximise]
   rm -rf "$work/app" "$work/config"
 }
 
-# The Process panel: setpoint 1 at 5 uS/cm on A drives relay 1, output 1 follows A over
-# 0..10 uS/cm; after 20 s of the nominal water, A's resistivity ramps to 50 kohm-cm (20
-# uS/cm) over 60 s, crossing the setpoint near its end. The window alone, with its frame.
+# The Process panel and the trend during a fault demo, played as a lesson (so the same
+# picture every time): setpoint 1 at 5 uS/cm on A drives relay 1, output 1 follows A over
+# 0..10 uS/cm; A's conductivity ramps through the setpoint to 20 uS/cm, then A's cell opens
+# for a while and B's sensor fails; the trend keeps its axes, the faults drawn as bands.
+# The window alone, with its frame, F9 showing the lesson's instrument.
 shoot_process() {  # shoot_process OUT_FILE
   local wid
   python3 "$root/tests/support/setup_record.py" "$work/M47SETUP.SET" --setpoint 5e-6 --output-max 1e-5 --serial
-  start_app 1920x1080
+  mkdir -p "$work/lesson"
+  cp "$work/M47SETUP.SET" "$work/lesson/fault-demo.SET"
+  cat >"$work/lesson/fault-demo.m47" <<'LESSON'
+say "A's conductivity ramps through the setpoint at 5 uS/cm: relay 1 closes."
+process A conductivity 2e-5 ramp 120
+tick 150
+say "A's cell opens: the display reads its limit, the trend marks the fault at the axis."
+fault A open
+tick 60
+fault A none
+say "B's temperature sensor fails; A measures on."
+fault B temperature
+tick 60
+LESSON
+  start_app 1920x1080 "$work/lesson/fault-demo.m47"
   xdotool mousemove 0 0
-  sleep 3
+  sleep 2
   xdotool key F9
-  sleep 20
-  xdotool key Tab Tab Tab Tab 6 0 Return shift+Tab shift+Tab 5 e 4 Return Escape
-  sleep 66
+  sleep 62
   import -frame -window "$wid" "$1"
   kill "$app_pid"; wait "$app_pid" || true; app_pid=""
   kill "$wm_pid"; wait "$wm_pid" 2>/dev/null || true; wm_pid=""
