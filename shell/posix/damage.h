@@ -4,7 +4,8 @@
 // full, although only a few digits differ; comparing costs far less than scaling and
 // sending the rest.
 //
-// Plain C++ on the framebuffer, without SDL, so that the unit tests check it.
+// Plain C++ on the framebuffer, without SDL or a POSIX call: the desktop app and the web
+// page both present their changes with it, and the unit tests check it.
 #pragma once
 
 #include <vector>

@@ -1,8 +1,9 @@
-// The picture in the window: the framebuffer (the menu bar and the client area at the
-// panel's natural size) scaled to fit the window, centred, its aspect kept; where a window
-// point falls in the framebuffer; and the scaling itself.
+// The picture in the window: the framebuffer (the client area at the panel's natural size,
+// below the desktop app's menu bar) scaled to fit the window, centred, its aspect kept;
+// where a window point falls in the framebuffer; and the scaling itself.
 //
-// Plain C++ on the framebuffer, without SDL, so that the unit tests check it.
+// Plain C++ on the framebuffer, without SDL or a POSIX call: the desktop app shows its
+// picture with it, the web page fits its canvas with Fit_View, and the unit tests check it.
 #pragma once
 
 #include <cstdint>
