@@ -1,6 +1,7 @@
 // The headless shell's Host: the framebuffer host with no menu bar (the framebuffer is the
 // client area), on a virtual clock: the instrument's timers (advanced as the script says)
-// plus the program's own pauses, which pass without firing the timers.
+// plus the program's own pauses, which pass without firing the timers. Its drawing waits
+// until the picture is looked at (Framebuffer_Host::Defer_Drawing).
 #pragma once
 
 #include <cstdint>
