@@ -22,8 +22,9 @@ start-up   The time from starting the process to its first paint, before the two
            of --runs starts. Under Wine both warm (another Windows program runs, so Wine's
            services and desktop are up) and cold (they start with the program; the
            wineserver runs).
-idle       After the start-up lines and a few cycles, the CPU time (utime + stime from
-           /proc/PID/stat) over --seconds, as a percentage of one core, and VmRSS and VmHWM
+idle       After the start-up lines and a few cycles, the CPU time (the scheduler's own
+           count of every thread's running time, /proc/PID/task/*/schedstat, to the
+           nanosecond) over --seconds, as a percentage of one core, and VmRSS and VmHWM
            from /proc/PID/status at the end. Under Wine, every process of the Wine prefix is
            counted: the program, the wineserver and Wine's helper processes; Wine's notepad,
            idle, is measured first the same way, for what Wine itself costs. The X server's
@@ -81,6 +82,25 @@ def cpu_ticks(pid):
     except OSError:
         return None
     return int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+
+
+def cpu_seconds(pid):
+    """The time all threads of a process have run, in seconds, to the nanosecond the
+    scheduler counts (/proc/PID/task/*/schedstat), or from the clock ticks of utime + stime
+    where the kernel keeps no schedstat; None once it is gone."""
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return None
+    total = 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            ticks = cpu_ticks(pid)
+            return None if ticks is None else ticks / TICKS
+    return total / 1e9
 
 
 def memory_kb(pid):
@@ -175,19 +195,19 @@ def stop(process, close):
 
 def measure_idle(pids_now, seconds, xserver_pid):
     """CPU seconds per process over the window, and the X server's."""
-    before = {pid: cpu_ticks(pid) for pid in pids_now()}
+    before = {pid: cpu_seconds(pid) for pid in pids_now()}
     switches_before = {pid: switches(pid) for pid in before}
-    x_before = cpu_ticks(xserver_pid)
+    x_before = cpu_seconds(xserver_pid)
     start = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - start
     used = {}
     for pid in set(before) | set(pids_now()):
-        after = cpu_ticks(pid)
+        after = cpu_seconds(pid)
         if after is None:
             continue
-        used[pid] = (after - (before.get(pid) or 0)) / TICKS
-    x_used = (cpu_ticks(xserver_pid) - x_before) / TICKS
+        used[pid] = after - (before.get(pid) or 0)
+    x_used = cpu_seconds(xserver_pid) - x_before
     woke_by = {pid: switches(pid) - switches_before.get(pid, 0) for pid in used}
     return used, x_used, elapsed, sum(woke_by.values()), woke_by
 
@@ -203,12 +223,12 @@ def report_startup(name, times):
 def report_idle(name, measured, memory_kb_values, names=None, memory=True):
     used, x_used, elapsed, woke, woke_by = measured
     total = sum(used.values())
-    print(f"{name}: idle CPU {100 * total / elapsed:.3f} % of one core over {elapsed:.0f} s "
-          f"({total:.2f} s, clock tick {1000 / TICKS:.0f} ms), {woke / elapsed:.1f} wake-ups a second; "
-          f"X server {100 * x_used / elapsed:.3f} %")
+    print(f"{name}: idle CPU {100 * total / elapsed:.4f} % of one core over {elapsed:.0f} s "
+          f"({total * 1000:.1f} ms), {woke / elapsed:.1f} wake-ups a second; "
+          f"X server {100 * x_used / elapsed:.4f} %")
     if names:
         for pid, seconds in sorted(used.items(), key=lambda item: -item[1]):
-            print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.3f} %, "
+            print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.4f} %, "
                   f"{woke_by.get(pid, 0) / elapsed:.1f} wake-ups a second")
     if memory:
         print(f"{name}: resident memory VmRSS {memory_kb_values.get('VmRSS', 0) / 1024:.1f} MB, "
