@@ -30,11 +30,11 @@ Win32_File_System& Files() {
 // ---- the ticks ------------------------------------------------------------------------------
 
 struct Tick_Clock {
-    ULONGLONG originMs = 0;   // the system's time at which the instrument's clock reads 0
-    ULONGLONG armedForMs = 0; // the system's time the timer is set for; 0 while it is not set
+    ULONGLONG originMs = 0;    // the system's time (GetTickCount64) at which the instrument's clock reads 0
+    ULONGLONG armedForMs = 0;  // the system's time the timer is set for; 0 while it is not set
     bool started = false;
     bool stopped = false;
-    bool running = false;     // ticks are being delivered: their messages start no more
+    bool running = false;  // ticks are being delivered: the messages they send start no more
 };
 
 Tick_Clock& Clock() {
@@ -49,10 +49,10 @@ public:
     void Blink_Tick() override { SendMessageA(Handles().MainWindow, WM_BLINK_TICK, 0, 0); }
 };
 
-// How far the system's clock has come past the instrument's.
+// How far the system's clock has come past the instrument's (less than 0 before the first
+// period can end).
 std::int64_t Elapsed_Ms() {
-    const Tick_Clock& c = Clock();
-    const auto now = static_cast<std::int64_t>(GetTickCount64() - c.originMs);
+    const auto now = static_cast<std::int64_t>(GetTickCount64()) - static_cast<std::int64_t>(Clock().originMs);
     return now - The_Instrument().timers.nowMs;
 }
 
