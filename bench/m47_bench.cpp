@@ -25,6 +25,9 @@
 //                  to a string (what the log adds per cycle, apart from the file write)
 //   Process_Readings  the four readings of a cycle alone, with ramps on both channels
 //   Log_Row        one cycle's sample and its CSV row
+//   Cycle_Presented  Cycle_Steady as the desktop app draws it: the drawing waits for the
+//                  present that follows the cycle, so the display is drawn once, not cleared
+//                  four times and written three times
 //   Runner_Second  a second of the instrument's clock at rest in m47qv-script: its window's
 //                  drawing waits until a png or a frame looks at it, so what a later drawing
 //                  covers is never drawn (per virtual second; a day is 86400 of them)
@@ -105,8 +108,8 @@ private:
     Posix_File_System files_;
 };
 
-void Cycle(benchmark::State& state, bool lamps) {
-    Started_Instrument started;
+void Cycle(benchmark::State& state, bool lamps, bool presented = false) {
+    Started_Instrument started(presented);
     Instrument& in = started.In();
     for (auto _ : state) {
         // A tick that produces readings, the display showing its full text as it does once
@@ -117,11 +120,13 @@ void Cycle(benchmark::State& state, bool lamps) {
             for (int r = 1; r <= 4; ++r) in.panel.RelayLastDrawn[r] = -1;
         }
         Instrument_Panel_Tick(started.Host(), in);
+        if (presented) benchmark::DoNotOptimize(started.Host().Take_Dirty_Rects().size());
     }
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
 void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
+void BM_Cycle_Presented(benchmark::State& state) { Cycle(state, false, true); }
 
 void Process_Cycle(benchmark::State& state, bool logged) {
     Started_Instrument started;
@@ -286,6 +291,7 @@ void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(TRE
 
 BENCHMARK(BM_Cycle);
 BENCHMARK(BM_Cycle_Steady);
+BENCHMARK(BM_Cycle_Presented);
 BENCHMARK(BM_Floor);
 BENCHMARK(BM_Floor_Steady);
 BENCHMARK(BM_Overdraw);
@@ -331,6 +337,7 @@ public:
         Print_Ratio("BM_Overdraw_Steady", "BM_Floor_Steady", "the steady cycle's own fills / floor");
         Print_Ratio("BM_Cycle_Ramping", "BM_Cycle_Steady", "steady cycle ramping / steady cycle");
         Print_Ratio("BM_Cycle_Logged", "BM_Cycle_Steady", "steady cycle ramping, logged / steady");
+        Print_Ratio("BM_Cycle_Steady", "BM_Cycle_Presented", "steady cycle drawn at once / once per present");
         Print_Ratio("BM_Runner_Second_Drawn", "BM_Runner_Second", "runner's second drawn / drawn when looked at");
     }
 
