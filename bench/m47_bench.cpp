@@ -25,6 +25,15 @@
 //                  to a string (what the log adds per cycle, apart from the file write)
 //   Process_Readings  the four readings of a cycle alone, with ramps on both channels
 //   Log_Row        one cycle's sample and its CSV row
+//   Cycle_Presented  Cycle_Steady as the desktop app draws it: the drawing waits for the
+//                  present that follows the cycle, so the display is drawn once, not cleared
+//                  four times and written three times
+//   Runner_Second  a second of the instrument's clock at rest in m47qv-script: its window's
+//                  drawing waits until a png or a frame looks at it, so what a later drawing
+//                  covers is never drawn (per virtual second; a day is 86400 of them)
+//   Runner_Second_Drawn  the same with every drawing done when asked for (the runner before)
+//   Runner_Second_Looked  Runner_Second with the picture looked at after each second, as a
+//                  lesson's --frames does
 //   Trend_10min, Trend_8h  the Process panel with its trend drawn (desktop app), full
 //                  of samples: 200 over ten minutes, 9600 over eight hours
 //   Workbench_Trend_8h  the workbench's trend alone at the size the Process panel gives
@@ -84,7 +93,11 @@ private:
 // The instrument after its start and its first panel tick, on the runner's host.
 class Started_Instrument {
 public:
-    Started_Instrument() : host_(in_, directory_.Path(), CLIENT_WIDTH, CLIENT_HEIGHT, EPOCH_SECONDS) {
+    // deferred: the drawing waits until the picture is looked at, as in m47qv-script; else
+    // each drawing is done when asked for, as the benchmarks of the canvas time it.
+    explicit Started_Instrument(bool deferred = false)
+        : host_(in_, directory_.Path(), CLIENT_WIDTH, CLIENT_HEIGHT, EPOCH_SECONDS) {
+        host_.Defer_Drawing(deferred);
         Instrument_Create(host_, in_, files_);
         Instrument_Paint(host_, in_, CLIENT_WIDTH, CLIENT_HEIGHT);
         Instrument_Panel_Tick(host_, in_);
@@ -100,8 +113,8 @@ private:
     Posix_File_System files_;
 };
 
-void Cycle(benchmark::State& state, bool lamps) {
-    Started_Instrument started;
+void Cycle(benchmark::State& state, bool lamps, bool presented = false) {
+    Started_Instrument started(presented);
     Instrument& in = started.In();
     for (auto _ : state) {
         // A tick that produces readings, the display showing its full text as it does once
@@ -112,11 +125,13 @@ void Cycle(benchmark::State& state, bool lamps) {
             for (int r = 1; r <= 4; ++r) in.panel.RelayLastDrawn[r] = -1;
         }
         Instrument_Panel_Tick(started.Host(), in);
+        if (presented) benchmark::DoNotOptimize(started.Host().Take_Dirty_Rects().size());
     }
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 void BM_Cycle(benchmark::State& state) { Cycle(state, true); }
 void BM_Cycle_Steady(benchmark::State& state) { Cycle(state, false); }
+void BM_Cycle_Presented(benchmark::State& state) { Cycle(state, false, true); }
 
 void Process_Cycle(benchmark::State& state, bool logged) {
     Started_Instrument started;
@@ -231,6 +246,19 @@ void Key(benchmark::State& state, bool inMenus) {
 void BM_Key_Menu(benchmark::State& state) { Key(state, true); }
 void BM_Key_Page(benchmark::State& state) { Key(state, false); }
 
+// Seconds of the clock at rest on the measurement page, the readings every third.
+void Runner_Second(benchmark::State& state, bool deferred, bool looked) {
+    Started_Instrument started(deferred);
+    for (auto _ : state) {
+        Instrument_Advance(started.Host(), started.In(), TIMER_SECOND_MS);
+        if (looked) benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+    }
+    benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
+}
+void BM_Runner_Second(benchmark::State& state) { Runner_Second(state, true, false); }
+void BM_Runner_Second_Drawn(benchmark::State& state) { Runner_Second(state, false, false); }
+void BM_Runner_Second_Looked(benchmark::State& state) { Runner_Second(state, true, true); }
+
 void BM_Repaint(benchmark::State& state) {
     Started_Instrument started;
     for (auto _ : state) Instrument_Paint(started.Host(), started.In(), CLIENT_WIDTH, CLIENT_HEIGHT);
@@ -301,6 +329,7 @@ void BM_Workbench_Trend_8h(benchmark::State& state) {
 
 BENCHMARK(BM_Cycle);
 BENCHMARK(BM_Cycle_Steady);
+BENCHMARK(BM_Cycle_Presented);
 BENCHMARK(BM_Floor);
 BENCHMARK(BM_Floor_Steady);
 BENCHMARK(BM_Overdraw);
@@ -308,6 +337,9 @@ BENCHMARK(BM_Overdraw_Steady);
 BENCHMARK(BM_Key_Menu);
 BENCHMARK(BM_Key_Page);
 BENCHMARK(BM_Repaint);
+BENCHMARK(BM_Runner_Second);
+BENCHMARK(BM_Runner_Second_Drawn);
+BENCHMARK(BM_Runner_Second_Looked);
 BENCHMARK(BM_Cycle_Ramping);
 BENCHMARK(BM_Cycle_Logged);
 BENCHMARK(BM_Process_Readings);
@@ -344,6 +376,8 @@ public:
         Print_Ratio("BM_Overdraw_Steady", "BM_Floor_Steady", "the steady cycle's own fills / floor");
         Print_Ratio("BM_Cycle_Ramping", "BM_Cycle_Steady", "steady cycle ramping / steady cycle");
         Print_Ratio("BM_Cycle_Logged", "BM_Cycle_Steady", "steady cycle ramping, logged / steady");
+        Print_Ratio("BM_Cycle_Steady", "BM_Cycle_Presented", "steady cycle drawn at once / once per present");
+        Print_Ratio("BM_Runner_Second_Drawn", "BM_Runner_Second", "runner's second drawn / drawn when looked at");
     }
 
 private:

@@ -3,11 +3,15 @@
 
     programs.py [--seconds 60] [--runs 5] [--desktop M47QV] [--exe M47QV.EXE]
                 [--trace-exe M47QV-TRACE.EXE] [--wine-prefix DIR] [--only startup|idle]
-                [--screen WxH] [--window WxH]
+                [--screen WxH] [--window WxH] [--wm openbox] [--no-winebus]
+                [--desktop-before M47QV] [--exe-before M47QV.EXE]
 
 Each program runs in an X display of its own (Xvfb, 1280x800 unless --screen says
 otherwise), from a scratch directory that stands for the one beside the executable, with
-the menus closed (nothing is clicked). With --window the desktop app's window is sized to
+the menus closed (nothing is clicked). With --wm the desktop app runs under that window
+manager, started on the display first. With --desktop-before or --exe-before an earlier
+build is measured the same way in the same run, after the current one, for a before and
+after side by side. With --window the desktop app's window is sized to
 WxH (xdotool) before the idle time is measured, as a user drags or maximises it: the panel
 is then shown at the scale that fits that size.
 
@@ -18,13 +22,14 @@ start-up   The time from starting the process to its first paint, before the two
            of --runs starts. Under Wine both warm (another Windows program runs, so Wine's
            services and desktop are up) and cold (they start with the program; the
            wineserver runs).
-idle       After the start-up lines and a few cycles, the CPU time (utime + stime from
-           /proc/PID/stat) over --seconds, as a percentage of one core, and VmRSS and VmHWM
+idle       After the start-up lines and a few cycles, the CPU time (the scheduler's own
+           count of every thread's running time, /proc/PID/task/*/schedstat, to the
+           nanosecond) over --seconds, as a percentage of one core, and VmRSS and VmHWM
            from /proc/PID/status at the end. Under Wine, every process of the Wine prefix is
            counted: the program, the wineserver and Wine's helper processes; Wine's notepad,
            idle, is measured first the same way, for what Wine itself costs. The X server's
            own CPU time over the same time is shown beside it, and the wake-ups (context
-           switches) a second.
+           switches of all threads) a second, in all and for each process.
 
 The desktop app defaults to build/release/shell/desktop/m47qv, the Windows programs to
 build/windows/ (`make windows`); a program that is not built is skipped. Benchmarks are not
@@ -77,6 +82,25 @@ def cpu_ticks(pid):
     except OSError:
         return None
     return int(fields[11]) + int(fields[12])  # fields 14 and 15 of stat(5)
+
+
+def cpu_seconds(pid):
+    """The time all threads of a process have run, in seconds, to the nanosecond the
+    scheduler counts (/proc/PID/task/*/schedstat), or from the clock ticks of utime + stime
+    where the kernel keeps no schedstat; None once it is gone."""
+    try:
+        tasks = os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return None
+    total = 0
+    for task in tasks:
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            ticks = cpu_ticks(pid)
+            return None if ticks is None else ticks / TICKS
+    return total / 1e9
 
 
 def memory_kb(pid):
@@ -171,21 +195,21 @@ def stop(process, close):
 
 def measure_idle(pids_now, seconds, xserver_pid):
     """CPU seconds per process over the window, and the X server's."""
-    before = {pid: cpu_ticks(pid) for pid in pids_now()}
+    before = {pid: cpu_seconds(pid) for pid in pids_now()}
     switches_before = {pid: switches(pid) for pid in before}
-    x_before = cpu_ticks(xserver_pid)
+    x_before = cpu_seconds(xserver_pid)
     start = time.monotonic()
     time.sleep(seconds)
     elapsed = time.monotonic() - start
     used = {}
     for pid in set(before) | set(pids_now()):
-        after = cpu_ticks(pid)
+        after = cpu_seconds(pid)
         if after is None:
             continue
-        used[pid] = (after - (before.get(pid) or 0)) / TICKS
-    x_used = (cpu_ticks(xserver_pid) - x_before) / TICKS
-    woke = sum(switches(pid) - switches_before.get(pid, 0) for pid in used)
-    return used, x_used, elapsed, woke
+        used[pid] = after - (before.get(pid) or 0)
+    x_used = cpu_seconds(xserver_pid) - x_before
+    woke_by = {pid: switches(pid) - switches_before.get(pid, 0) for pid in used}
+    return used, x_used, elapsed, sum(woke_by.values()), woke_by
 
 
 def report_startup(name, times):
@@ -197,14 +221,15 @@ def report_startup(name, times):
 
 
 def report_idle(name, measured, memory_kb_values, names=None, memory=True):
-    used, x_used, elapsed, woke = measured
+    used, x_used, elapsed, woke, woke_by = measured
     total = sum(used.values())
-    print(f"{name}: idle CPU {100 * total / elapsed:.3f} % of one core over {elapsed:.0f} s "
-          f"({total:.2f} s, clock tick {1000 / TICKS:.0f} ms), {woke / elapsed:.1f} wake-ups a second; "
-          f"X server {100 * x_used / elapsed:.3f} %")
+    print(f"{name}: idle CPU {100 * total / elapsed:.4f} % of one core over {elapsed:.0f} s "
+          f"({total * 1000:.1f} ms), {woke / elapsed:.1f} wake-ups a second; "
+          f"X server {100 * x_used / elapsed:.4f} %")
     if names:
         for pid, seconds in sorted(used.items(), key=lambda item: -item[1]):
-            print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.3f} %")
+            print(f"    {names.get(pid, process_name(pid)):<20} {100 * seconds / elapsed:.4f} %, "
+                  f"{woke_by.get(pid, 0) / elapsed:.1f} wake-ups a second")
     if memory:
         print(f"{name}: resident memory VmRSS {memory_kb_values.get('VmRSS', 0) / 1024:.1f} MB, "
               f"VmHWM {memory_kb_values.get('VmHWM', 0) / 1024:.1f} MB")
@@ -231,9 +256,10 @@ def size_window(env, size):
         subprocess.run(["xdotool", "windowsize", window.decode(), width, height], env=env, check=True)
 
 
-def run_desktop(binary, args):
+def run_desktop(binary, args, label="desktop app"):
     work = tempfile.mkdtemp(prefix="m47-desktop-")
     xvfb = Xvfb(args.screen)
+    wm = start_window_manager(args.wm, xvfb.display)
     try:
         app = os.path.join(work, "m47qv")
         shutil.copy(binary, app)
@@ -245,7 +271,7 @@ def run_desktop(binary, args):
                                                lambda line: line.startswith("first frame"), False)
                 times.append(seconds)
                 stop(process, close_desktop)
-            report_startup("desktop app", times)
+            report_startup(label + (f" under {args.wm}" if args.wm else ""), times)
         if args.only != "startup":
             process = subprocess.Popen([app], env=env, cwd=work, stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -257,10 +283,29 @@ def run_desktop(binary, args):
             memory = memory_kb(process.pid)
             stop(process, close_desktop)
             where = f"screen {args.screen}" + (f", window {args.window}" if args.window else "")
-            report_idle(f"desktop app ({where})", measured, memory)
+            report_idle(f"{label} ({where})", measured, memory)
     finally:
+        if wm:
+            wm.terminate()
+            wm.wait()
         xvfb.close()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def start_window_manager(name, display):
+    """A window manager on the display (--wm), once it has announced itself; None without one."""
+    if not name:
+        return None
+    env = dict(os.environ, DISPLAY=display)
+    wm = subprocess.Popen([name], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env, capture_output=True, text=True)
+        if "window id" in probe.stdout:
+            return wm
+        time.sleep(0.05)
+    raise RuntimeError(f"{name} did not start")
 
 
 # ---- M47QV.exe under Wine ----------------------------------------------------------------
@@ -338,17 +383,18 @@ def run_exe(exe, trace_exe, args):
             stop(notepad, close_by_name(quiet, "notepad.exe"))
             report_idle("notepad under Wine, for comparison (all processes of the prefix)", measured, {}, names,
                         memory=False)
-            time.sleep(2)
-            program = os.path.join(work, "M47QV.exe")
-            shutil.copy(exe, program)
-            process = subprocess.Popen(["wine", program], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            time.sleep(SETTLE_SECONDS)
-            names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
-            measured = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
-            memory = memory_kb(process.pid)
-            stop(process, close_exe(quiet))
-            report_idle("M47QV.exe under Wine (all processes of the prefix)", measured, memory, names)
+            for label, path in [("M47QV.exe", exe)] + ([("M47QV.exe before", args.exe_before)] if args.exe_before else []):
+                time.sleep(2)
+                program = os.path.join(work, "M47QV.exe")
+                shutil.copy(path, program)
+                process = subprocess.Popen(["wine", program], env=quiet, cwd=work, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(SETTLE_SECONDS)
+                names = {pid: process_name(pid) for pid in prefix_processes(prefix)}
+                measured = measure_idle(lambda: prefix_processes(prefix), args.seconds, xvfb.process.pid)
+                memory = memory_kb(process.pid)
+                stop(process, close_exe(quiet))
+                report_idle(f"{label} under Wine (all processes of the prefix)", measured, memory, names)
     finally:
         subprocess.run(["wineserver", "-k"], env=quiet, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         xvfb.close()
@@ -373,12 +419,17 @@ def main():
                              "polls for input devices while any Windows program with a window runs")
     parser.add_argument("--screen", default="1280x800", help="the X display's size, WxH")
     parser.add_argument("--window", help="size the desktop app's window to WxH before the idle time")
+    parser.add_argument("--wm", help="run the desktop app under this window manager (e.g. openbox)")
+    parser.add_argument("--desktop-before", help="an earlier build of the desktop app, measured after it the same way")
+    parser.add_argument("--exe-before", help="an earlier build of M47QV.exe, measured after it the same way")
     args = parser.parse_args()
 
     desktop = existing(args.desktop)
     exe, trace_exe = existing(args.exe), existing(args.trace_exe)
     if desktop:
         run_desktop(desktop, args)
+        if existing(args.desktop_before):
+            run_desktop(args.desktop_before, args, "desktop app before")
     else:
         print(f"desktop app: {args.desktop} not built, skipped")
     if (exe or trace_exe) and shutil.which("wine"):

@@ -38,6 +38,9 @@ bool Window_Manager_Runs(SDL_Window* window) {
 
 void Settle_Window(SDL_Window* window) {
     if (!Window_Manager_Runs(window)) return;
+    // The first exposure in the frame decides: the frame's borders are known by then (the
+    // manager sets them before it maps the frame). An exposure before the frame leaves a
+    // moment for it; without either the app goes on after 400 ms.
     Uint64 until = SDL_GetTicks64() + 400;
     SDL_Event e;
     while (SDL_GetTicks64() < until) {
@@ -46,9 +49,8 @@ void Settle_Window(SDL_Window* window) {
         if (e.type == SDL_QUIT) break;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
             int top = 0, left = 0, bottom = 0, right = 0;
-            const bool framed = SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left > 0;
-            // The manager may place and size the window in several steps: a little longer.
-            until = std::min(until, SDL_GetTicks64() + (framed ? 30 : 100));
+            if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left > 0) return;
+            until = std::min(until, SDL_GetTicks64() + 100);
         }
     }
 }

@@ -13,8 +13,8 @@ namespace m47 {
 bool Window_Manager_Runs(SDL_Window* window);
 
 // Waits until the window manager has mapped the window in its frame, so that the frame's
-// borders are known: the first exposure with borders, or a moment at most; at once without
-// a manager.
+// borders are known: until the first exposure with borders, or a moment at most; at once
+// without a manager.
 void Settle_Window(SDL_Window* window);
 
 // The largest client area the usable area of the window's display holds with the window's

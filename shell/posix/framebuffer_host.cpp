@@ -20,7 +20,27 @@ Framebuffer_Host::Framebuffer_Host(Instrument& instrument, int clientWidth, int 
     : in_(instrument),
       clientTop_(clientTop),
       frame_(clientWidth, clientTop + clientHeight, WINDOW_BACKGROUND),
-      canvases_(frame_, Embedded_Pictures(), Point{0, clientTop}) {}
+      canvases_(frame_, Embedded_Pictures(), Point{0, clientTop}),
+      log_(frame_, Embedded_Pictures(), [this](const Rect& r) { Add_Dirty(r); }) {}
+
+Framebuffer& Framebuffer_Host::Frame() {
+    log_.Replay();
+    return frame_;
+}
+
+const Framebuffer& Framebuffer_Host::Frame() const {
+    log_.Replay();
+    return frame_;
+}
+
+void Framebuffer_Host::Defer_Drawing(bool on) {
+    if (!on) log_.Replay();
+    deferred_ = on;
+}
+
+Canvas* Framebuffer_Host::Acquire_Canvas() {
+    return deferred_ ? log_.Acquire(Point{0, clientTop_}) : canvases_.Acquire();
+}
 
 const Key_Window_Spec* Framebuffer_Host::Find(int controlId) const {
     for (const Key_Window_Spec& k : keys_) {
@@ -51,12 +71,20 @@ Point Framebuffer_Host::Press_Point(int key) const {
 }
 
 void Framebuffer_Host::Paint_Key(const Key_Window_Spec& key, const Draw_Item& item) {
-    Software_Canvas dc(frame_, Embedded_Pictures(), Point{key.rect.left, key.rect.top + clientTop_});
+    const Point origin{key.rect.left, key.rect.top + clientTop_};
+    if (deferred_) {
+        Canvas* dc = log_.Acquire(origin);
+        Instrument_Draw_Key(*this, in_, *dc, item);
+        log_.Release(dc);
+        return;
+    }
+    Software_Canvas dc(frame_, Embedded_Pictures(), origin);
     Instrument_Draw_Key(*this, in_, dc, item);
     Add_Dirty(dc.Take_Touched());
 }
 
 void Framebuffer_Host::Release_Canvas(Canvas* canvas) {
+    if (log_.Release(canvas)) return;
     if (auto* dc = dynamic_cast<Software_Canvas*>(canvas)) Add_Dirty(dc->Take_Touched());
     canvases_.Release(canvas);
 }
@@ -94,6 +122,7 @@ void Framebuffer_Host::Update_Key_Window(int controlId) {
 }
 
 std::vector<Rect> Framebuffer_Host::Take_Dirty_Rects() {
+    log_.Replay();
     // Canvases still held have not been released into the list yet.
     Add_Dirty(canvases_.Take_Touched());
     return std::exchange(dirty_, {});

@@ -16,6 +16,7 @@
 
 #include "boundary/host.h"
 #include "panel/pictures.h"
+#include "raster/drawing_log.h"
 #include "raster/software_canvas.h"
 #include "shell/instrument.h"
 
@@ -33,8 +34,14 @@ public:
     Framebuffer_Host(const Framebuffer_Host&) = delete;
     Framebuffer_Host& operator=(const Framebuffer_Host&) = delete;
 
-    Framebuffer& Frame() { return frame_; }
-    const Framebuffer& Frame() const { return frame_; }
+    // The picture, with every drawing asked for so far in it.
+    Framebuffer& Frame();
+    const Framebuffer& Frame() const;
+
+    // Whether the drawing waits until the picture is looked at (Frame, Take_Dirty_Rects):
+    // then only what can still be seen is drawn, once (raster/drawing_log.h), with the same
+    // pixels. Off at first; turning it off draws what waits.
+    void Defer_Drawing(bool on);
     int Client_Width() const { return frame_.width; }
     int Client_Height() const { return frame_.height - clientTop_; }
     int Client_Top() const { return clientTop_; }
@@ -66,7 +73,7 @@ public:
 
     void Create_Key_Window(const Key_Window_Spec& key) override { keys_.push_back(key); }
     void Update_Key_Window(int controlId) override;
-    Canvas* Acquire_Canvas() override { return canvases_.Acquire(); }
+    Canvas* Acquire_Canvas() override;
     void Release_Canvas(Canvas* canvas) override;
     Point Pointer_Screen_Position() override { return pointer_; }
     int Caption_Height() override { return 0; }
@@ -86,6 +93,8 @@ private:
     std::vector<Rect> dirty_{Rect{0, 0, frame_.width, frame_.height}};
     std::vector<Key_Window_Spec> keys_;
     Software_Canvas_Pool canvases_;
+    mutable Drawing_Log log_;  // drawing it waits does not change the picture asked for
+    bool deferred_ = false;
     Point pointer_;
 };
 

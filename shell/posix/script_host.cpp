@@ -9,7 +9,11 @@
 namespace m47 {
 
 Script_Host::Script_Host(Instrument& instrument, std::string directory, int w, int h, std::int64_t epochSeconds)
-    : Framebuffer_Host(instrument, w, h, 0), directory_(std::move(directory)), calendar_(epochSeconds) {}
+    : Framebuffer_Host(instrument, w, h, 0), directory_(std::move(directory)), calendar_(epochSeconds) {
+    // A run looks at its picture only for a png or a lesson's frame: until then the drawing
+    // waits, and what a later drawing covers is never drawn.
+    Defer_Drawing(true);
+}
 
 void Script_Host::Sleep_Ms(int milliseconds) { calendar_.Pause(milliseconds); }
 

@@ -1,7 +1,8 @@
 // The Host of an instrument run by script commands (the runner's, and the desktop app's
 // replay of a lesson, through Script_Session): the framebuffer host with no menu bar (the
 // framebuffer is the client area), on a virtual clock: the instrument's timers (advanced as
-// the script says) plus the program's own pauses, which pass without firing the timers.
+// the script says) plus the program's own pauses, which pass without firing the timers. Its
+// drawing waits until the picture is looked at (Framebuffer_Host::Defer_Drawing).
 #pragma once
 
 #include <cstdint>

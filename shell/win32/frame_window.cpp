@@ -1,5 +1,7 @@
 #include "frame_window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "shell/about.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
+#include "shell/scheduler.h"
 #include "trace.h"
 #include "win32_files.h"
 #include "win32_host.h"
@@ -22,6 +25,47 @@ namespace {
 Win32_File_System& Files() {
     static Win32_File_System files;
     return files;
+}
+
+// ---- the ticks ------------------------------------------------------------------------------
+
+struct Tick_Clock {
+    ULONGLONG originMs = 0;    // the system's time (GetTickCount64) at which the instrument's clock reads 0
+    ULONGLONG armedForMs = 0;  // the system's time the timer is set for; 0 while it is not set
+    bool started = false;
+    bool stopped = false;
+    bool running = false;  // ticks are being delivered: the messages they send start no more
+};
+
+Tick_Clock& Clock() {
+    static Tick_Clock clock;
+    return clock;
+}
+
+// Each tick as its message to the main window, which traces it and calls the entry point.
+class Message_Delivery final : public Tick_Delivery {
+public:
+    void Panel_Tick() override { SendMessageA(Handles().MainWindow, WM_PANEL_TICK, 0, 0); }
+    void Blink_Tick() override { SendMessageA(Handles().MainWindow, WM_BLINK_TICK, 0, 0); }
+};
+
+// How far the system's clock has come past the instrument's (less than 0 before the first
+// period can end).
+std::int64_t Elapsed_Ms() {
+    const auto now = static_cast<std::int64_t>(GetTickCount64()) - static_cast<std::int64_t>(Clock().originMs);
+    return now - The_Instrument().timers.nowMs;
+}
+
+template <typename Advance>
+void Run_Ticks(Advance advance) {
+    Tick_Clock& c = Clock();
+    if (!c.started || c.stopped || c.running) return;
+    const std::int64_t elapsed = Elapsed_Ms();
+    if (elapsed <= 0) return;
+    c.running = true;
+    Message_Delivery ticks;
+    advance(ticks, The_Instrument(), elapsed);
+    c.running = false;
 }
 
 // Both fonts come from one description that differs only in the cell size.
@@ -177,8 +221,7 @@ void Exit_Sequence(HWND window, bool closeRequest) {
     M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
     // Blink target off, the configuration, the system file, the placement file.
     Instrument_Close(The_Host(), The_Instrument(), Files(), Get_Placement(window), closeRequest);
-    KillTimer(window, TIMER_SECOND);
-    KillTimer(window, TIMER_BLINK);
+    Stop_Ticks(window);
     if (h.menu != nullptr) DestroyMenu(h.menu);
     if (h.icon != nullptr) DestroyIcon(h.icon);
     if (h.gdi.largeFont != nullptr) DeleteObject(h.gdi.largeFont);
@@ -264,13 +307,48 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+void Start_Ticks() {
+    Tick_Clock& c = Clock();
+    // The first panel tick ends the first second, as a window timer's first message comes one
+    // period after it is set: the instrument's first period ends then.
+    c.originMs = GetTickCount64() + TIMER_SECOND_MS - TIMER_BLINK_MS;
+    c.started = true;
+    Arm_Tick_Timer();
+}
+
+void Run_Due_Ticks() {
+    Run_Ticks([](Tick_Delivery& ticks, Instrument& in, std::int64_t ms) { Instrument_Advance(ticks, in, ms); });
+}
+
+void Run_Late_Ticks() {
+    Run_Ticks([](Tick_Delivery& ticks, Instrument& in, std::int64_t ms) { Instrument_Advance_Late(ticks, in, ms); });
+}
+
+void Arm_Tick_Timer() {
+    Tick_Clock& c = Clock();
+    if (!c.started || c.stopped || c.running) return;
+    const Instrument& in = The_Instrument();
+    // Every panel tick at its second, as the trace's panel tick lines show it; sooner when
+    // a tick before it changes what can be seen.
+    const std::int64_t ahead = std::min(Instrument_Next_Due_Ms(in), Instrument_Next_Panel_Tick_Ms(in));
+    const ULONGLONG due = c.originMs + static_cast<ULONGLONG>(in.timers.nowMs + ahead);
+    if (due == c.armedForMs) return;
+    const ULONGLONG now = GetTickCount64();
+    const UINT wait = due > now ? static_cast<UINT>(due - now) : USER_TIMER_MINIMUM;
+    if (SetTimer(Handles().MainWindow, TIMER_TICKS, wait, Timer_Handler_Proc) != 0) c.armedForMs = due;
+}
+
+void Stop_Ticks(HWND window) {
+    Clock().stopped = true;
+    KillTimer(window, TIMER_TICKS);
+}
+
 VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
-    const HWND main = Handles().MainWindow;
-    if (timerId == TIMER_SECOND) {
-        SendMessageA(main, WM_PANEL_TICK, 0, 0);
-    } else if (timerId == TIMER_BLINK) {
-        if (Blink_Timer_Tick(The_Instrument())) SendMessageA(main, WM_BLINK_TICK, 0, 0);
-    }
+    if (timerId != TIMER_TICKS) return;
+    // The timer repeats until it is set again: as if it were not set, whatever it is set for.
+    Clock().armedForMs = 0;
+    Run_Due_Ticks();
+    Arm_Tick_Timer();
 }
 
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -1,5 +1,5 @@
-// M47QV.exe: one copy per desktop, the maximised main window with its menu bar, the two
-// timers, the first paint, and the message loop.
+// M47QV.exe: one copy per desktop, the maximised main window with its menu bar, the
+// instrument's ticks, the first paint, and the message loop.
 #include <windows.h>
 
 #include "frame_window.h"
@@ -32,6 +32,14 @@ void Raise_First_Copy() {
         if (m47::Find_Screen_Handler(s) != nullptr) used += static_cast<std::size_t>(wsprintfA(line + used, " %d", s));
     }
     M47_TRACE_LINE("%s", line);
+}
+
+void Dispatch(HWND window, HACCEL keys, MSG& msg) {
+    // The Process dialog takes its own keys (Tab, Enter, typing) while it has the focus.
+    if (const HWND dialog = Process_Dialog(); dialog != nullptr && IsDialogMessageA(dialog, &msg)) return;
+    if (keys != nullptr && TranslateAcceleratorA(window, keys, &msg) != 0) return;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
 }
 
 }  // namespace
@@ -80,22 +88,25 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     m47::Build_Help_Path(The_Instrument().shell, The_Host().Executable_Path());
 
-    SetTimer(window, TIMER_SECOND, m47::TIMER_SECOND_MS, Timer_Handler_Proc);
-    SetTimer(window, TIMER_BLINK, m47::TIMER_BLINK_MS, Timer_Handler_Proc);
+    Start_Ticks();
 
-    // The first paint runs inside this update, before any timer tick is handled.
+    // The first paint runs inside this update, before any tick is handled; what fell due
+    // during its start-up lines runs once after it.
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);
+    Run_Late_Ticks();
+    Arm_Tick_Timer();
 
     // The keyboard's map goes to the main window even when a key window has the focus.
     const HACCEL keys = LoadAcceleratorsA(instance, "MAIN_KEYS");
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        // The Process dialog takes its own keys (Tab, Enter, typing) while it has the focus.
-        if (const HWND dialog = Process_Dialog(); dialog != nullptr && IsDialogMessageA(dialog, &msg)) continue;
-        if (keys != nullptr && TranslateAcceleratorA(window, keys, &msg) != 0) continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        // The ticks that fell due while the loop waited come first, in their order; those
+        // that fall due while the message is handled run once after it.
+        Run_Due_Ticks();
+        Dispatch(window, keys, msg);
+        Run_Late_Ticks();
+        Arm_Tick_Timer();
     }
     M47_TRACE_LINE("message loop ends with %llu", static_cast<unsigned long long>(msg.wParam));
     return static_cast<int>(msg.wParam);

@@ -15,8 +15,7 @@ inline constexpr char WINDOW_NAME[] = "Velmoran M47QV";  // class, title and mut
 inline constexpr UINT WM_PANEL_TICK = WM_USER + 18;   // 1042
 inline constexpr UINT WM_PANEL_START = WM_USER + 21;  // 1045
 inline constexpr UINT WM_BLINK_TICK = WM_USER + 45;   // 1069
-inline constexpr UINT_PTR TIMER_SECOND = 1001;
-inline constexpr UINT_PTR TIMER_BLINK = 1003;
+inline constexpr UINT_PTR TIMER_TICKS = 1001;  // the one window timer: set for the next tick due
 
 // The handles the program keeps from start to exit.
 struct Shell_Handles {

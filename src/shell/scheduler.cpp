@@ -67,14 +67,57 @@ public:
     int Border_Height() override { return 1; }
 };
 
+bool Begins_With_Panel_Tick(std::int64_t period) { return period % BLINK_PERIODS_PER_SECOND == 0; }
+
+// The ticks of a shell without messages of its own: the entry points, called at once.
+class Direct_Delivery final : public Tick_Delivery {
+public:
+    Direct_Delivery(Host& window, Instrument& in) : window_(window), in_(in) {}
+    void Panel_Tick() override { Instrument_Panel_Tick(window_, in_); }
+    void Blink_Tick() override { Instrument_Blink_Tick(window_, in_); }
+
+private:
+    Host& window_;
+    Instrument& in_;
+};
+
+void Deliver_Period(Tick_Delivery& ticks, Instrument& in, bool panelTick) {
+    if (panelTick) ticks.Panel_Tick();
+    if (Blink_Timer_Tick(in)) ticks.Blink_Tick();
+}
+
 }  // namespace
 
 void Instrument_Advance(Host& window, Instrument& in, std::int64_t elapsedMs) {
+    Direct_Delivery ticks(window, in);
+    Instrument_Advance(ticks, in, elapsedMs);
+}
+
+void Instrument_Advance(Tick_Delivery& ticks, Instrument& in, std::int64_t elapsedMs) {
     in.timers.nowMs += std::max<std::int64_t>(elapsedMs, 0);
     while (Period_End_Ms(in.timers.periodsRun) <= in.timers.nowMs) {
-        Run_Period(window, in);
+        Deliver_Period(ticks, in, Begins_With_Panel_Tick(in.timers.periodsRun));
         ++in.timers.periodsRun;
     }
+}
+
+void Instrument_Advance_Late(Tick_Delivery& ticks, Instrument& in, std::int64_t elapsedMs) {
+    in.timers.nowMs += std::max<std::int64_t>(elapsedMs, 0);
+    const std::int64_t first = in.timers.periodsRun;
+    std::int64_t past = first;  // past the last period that has ended
+    while (Period_End_Ms(past) <= in.timers.nowMs) ++past;
+    if (past == first) return;
+    // A period in [first, past) that begins a second: the first one at or after `first`.
+    const std::int64_t firstSecond = (first + BLINK_PERIODS_PER_SECOND - 1) / BLINK_PERIODS_PER_SECOND * BLINK_PERIODS_PER_SECOND;
+    in.timers.periodsRun = past - 1;
+    Deliver_Period(ticks, in, firstSecond < past);
+    in.timers.periodsRun = past;
+}
+
+std::int64_t Instrument_Next_Panel_Tick_Ms(const Instrument& in) {
+    const std::int64_t next = (in.timers.periodsRun + BLINK_PERIODS_PER_SECOND - 1) / BLINK_PERIODS_PER_SECOND *
+                              BLINK_PERIODS_PER_SECOND;
+    return std::max<std::int64_t>(Period_End_Ms(next) - in.timers.nowMs, 0);
 }
 
 std::int64_t Instrument_Next_Due_Ms(const Instrument& in) {

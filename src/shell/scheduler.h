@@ -11,8 +11,9 @@
 // time that passed; a shell with a virtual clock advances as its script says. Either way
 // the ticks run in the same order; a long sleep runs the ticks it slept through when it
 // ends, and Instrument_Next_Due_Ms names only ticks that change what can be seen, so the
-// ticks slept through are those that only count down. The Win32 program keeps its two real
-// timers, whose messages map one to one onto the entry points in shell/lifecycle.h.
+// ticks slept through are those that only count down. The Win32 program delivers each tick
+// as the message of its own that it always was (WM_PANEL_TICK, WM_BLINK_TICK) through a
+// Tick_Delivery, from one window timer set for the next tick due.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,33 @@ inline constexpr int SCHEDULER_HORIZON_MS = 10 * TIMER_SECOND_MS;
 // Moves the instrument's clock on by elapsedMs (0 or more) and runs, in their order, the
 // ticks of every period that ends meanwhile.
 void Instrument_Advance(Host& window, Instrument& in, std::int64_t elapsedMs);
+
+// How a shell whose ticks are messages of its own runs them (the Win32 program sends
+// WM_PANEL_TICK and WM_BLINK_TICK to its window, which trace them and call the entry
+// points): the scheduler says which tick is due, the shell runs it.
+class Tick_Delivery {
+public:
+    virtual ~Tick_Delivery() = default;
+    // The panel tick: Instrument_Panel_Tick.
+    virtual void Panel_Tick() = 0;
+    // The blink tick, once the blink timer's countdown has run out: Instrument_Blink_Tick.
+    virtual void Blink_Tick() = 0;
+};
+
+// Instrument_Advance with the ticks delivered by the shell.
+void Instrument_Advance(Tick_Delivery& ticks, Instrument& in, std::int64_t elapsedMs);
+
+// The clock moves on by elapsedMs while the window could handle nothing (the program itself
+// paused or worked that long: the first paint's start-up lines, a key's pause). As a window
+// timer delivers once what fell due meanwhile, the periods that end meanwhile run as one: the
+// panel tick when one of them begins with it, then one tick of the blink timer; the others'
+// ticks are dropped. The clock then stands at the last one's end, so the panel ticks keep to
+// their seconds. A single period runs as Instrument_Advance runs it.
+void Instrument_Advance_Late(Tick_Delivery& ticks, Instrument& in, std::int64_t elapsedMs);
+
+// How long the clock may move on before the next panel tick is due, for a shell that
+// delivers every panel tick at its second (0 when it is due now).
+std::int64_t Instrument_Next_Panel_Tick_Ms(const Instrument& in);
 
 // How long the clock may move on before a tick falls due whose effect can be seen: one
 // that changes a pixel (the display, the lamps, the output boxes, the terminal), a relay,

@@ -98,6 +98,94 @@ TEST(Scheduler, AtRestTheNextVisibleTickIsTheNextCycleWithReadings) {
     EXPECT_LE(due, TIMER_SECOND_MS);
 }
 
+// The Win32 program's deliveries: each tick through the entry point its message calls,
+// noted with the period it ran in ("P3" a panel tick, "B3" a blink tick).
+class Noted_Delivery final : public Tick_Delivery {
+public:
+    explicit Noted_Delivery(Fake_Host& host) : host_(host) {}
+    void Panel_Tick() override {
+        Note('P');
+        Instrument_Panel_Tick(host_, host_.in);
+    }
+    void Blink_Tick() override {
+        Note('B');
+        Instrument_Blink_Tick(host_, host_.in);
+    }
+    std::vector<std::string> noted;
+
+private:
+    void Note(char what) { noted.push_back(what + std::to_string(host_.in.timers.periodsRun)); }
+    Fake_Host& host_;
+};
+
+// Ticks delivered by the shell run as Instrument_Advance runs them, and the panel ticks come
+// at the start of each second.
+TEST(Scheduler, DeliveredTicksRunAsTheSchedulersOwn) {
+    Fake_Host direct, delivered;
+    for (Fake_Host* h : {&direct, &delivered}) test::Start_Fresh_Instrument(*h);
+    Noted_Delivery ticks(delivered);
+    for (const std::int64_t step : {2500, 1, 1799, 4000}) {
+        Instrument_Advance(direct, direct.in, step);
+        Instrument_Advance(ticks, delivered.in, step);
+        ASSERT_EQ(Lines(direct.in), Lines(delivered.in));
+        ASSERT_EQ(direct.in.timers.periodsRun, delivered.in.timers.periodsRun);
+    }
+    const std::vector<std::string> panelTicks = [&] {
+        std::vector<std::string> p;
+        for (const std::string& n : ticks.noted) {
+            if (n[0] == 'P') p.push_back(n);
+        }
+        return p;
+    }();
+    EXPECT_EQ(panelTicks, (std::vector<std::string>{"P0", "P10", "P20", "P30", "P40", "P50", "P60", "P70", "P80"}));
+}
+
+// A span the window could not handle anything in runs as one period, as a window timer
+// delivers what fell due meanwhile: the panel tick when a second began in it, one tick of the
+// blink timer; the panel ticks keep to their seconds afterwards.
+TEST(Scheduler, ALateSpanRunsAsOnePeriod) {
+    struct Case {
+        std::int64_t fromMs, lateMs;
+        std::vector<std::string> noted;
+        std::int64_t periodsRun, nextPanelTickMs;
+    };
+    const Case cases[] = {
+        {300, 1750, {"P19"}, 20, 50},   // from 300 ms to 2050 ms: the seconds at 1 s and 2 s, once
+        {1200, 350, {}, 15, 550},       // 1.2 s to 1.55 s: no second begins
+        {1200, 99, {}, 12, 801},        // no period ends
+        {1200, 100, {}, 13, 800},       // one period: as Instrument_Advance runs it
+        {2000, 100, {"P20"}, 21, 1000},  // one period beginning a second
+    };
+    for (const Case& c : cases) {
+        Fake_Host late, stepped;
+        for (Fake_Host* h : {&late, &stepped}) {
+            test::Start_Fresh_Instrument(*h);
+            Instrument_Advance(*h, h->in, c.fromMs);
+        }
+        const int blinkBefore = late.in.display.BlinkCountdown;
+        Noted_Delivery ticks(late);
+        Instrument_Advance_Late(ticks, late.in, c.lateMs);
+        std::vector<std::string> panel;
+        for (const std::string& n : ticks.noted) {
+            if (n[0] == 'P') panel.push_back(n);
+        }
+        EXPECT_EQ(panel, c.noted) << c.fromMs << " + " << c.lateMs;
+        EXPECT_EQ(late.in.timers.periodsRun, c.periodsRun) << c.fromMs << " + " << c.lateMs;
+        EXPECT_EQ(Instrument_Next_Panel_Tick_Ms(late.in), c.nextPanelTickMs) << c.fromMs << " + " << c.lateMs;
+        // The two timers' way: the panel tick (if one fell due), one blink-timer tick.
+        if (!c.noted.empty()) Instrument_Panel_Tick(stepped, stepped.in);
+        if (c.periodsRun > c.fromMs / TIMER_BLINK_MS && Blink_Timer_Tick(stepped.in)) {
+            Instrument_Blink_Tick(stepped, stepped.in);
+        }
+        EXPECT_EQ(Lines(late.in), Lines(stepped.in)) << c.fromMs << " + " << c.lateMs;
+        EXPECT_EQ(late.in.display.BlinkCountdown, stepped.in.display.BlinkCountdown) << c.fromMs << " + " << c.lateMs;
+        EXPECT_EQ(late.in.sim.CycleCountdown, stepped.in.sim.CycleCountdown) << c.fromMs << " + " << c.lateMs;
+        if (c.noted.empty() && c.periodsRun > c.fromMs / TIMER_BLINK_MS && blinkBefore > 0) {
+            EXPECT_EQ(late.in.display.BlinkCountdown, blinkBefore - 1) << "one blink-timer tick";
+        }
+    }
+}
+
 #ifdef M47_HAVE_FRAMEBUFFER_HOST
 
 // An instrument and its window, 800 x 600.
