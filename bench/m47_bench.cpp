@@ -25,7 +25,7 @@
 //                  to a string (what the log adds per cycle, apart from the file write)
 //   Process_Readings  the four readings of a cycle alone, with ramps on both channels
 //   Log_Row        one cycle's sample and its CSV row
-//   Trend_10min, Trend_8h  the Process panel with its trend drawn (desktop app), full
+//   Trend_10min, Trend_8h  the workbench's Process panel with its trend drawn, full
 //                  of samples: 200 over ten minutes, 9600 over eight hours
 //   Workbench_Trend_8h  the workbench's trend alone at the size the Process panel gives
 //                  it (400 x 253), its eight hours of cycles (9600) in view, with an open
@@ -51,10 +51,8 @@
 #include "shell/training.h"
 #include "sim/recorder.h"
 #include "sim/simulate.h"
-#ifdef M47_BENCH_DESKTOP_VIEW
-#include "process_view.h"
-#endif
 #include "setup/units.h"
+#include "workbench/process_panel.h"
 #include "workbench/trend.h"
 
 namespace {
@@ -237,9 +235,8 @@ void BM_Repaint(benchmark::State& state) {
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 
-#ifdef M47_BENCH_DESKTOP_VIEW
 void Trend(benchmark::State& state, int spanIndex, int samples) {
-    Process_View view(Rect{801, 19, 801 + PROCESS_VIEW_WIDTH, 19 + 531});
+    workbench::Process_Panel view(Rect{801, 19, 801 + workbench::PROCESS_PANEL_WIDTH, 19 + 531});
     for (int i = 0; i < samples; ++i) {
         Cycle_Sample s;
         s.calendarSeconds = EPOCH_SECONDS + 3 * i;
@@ -251,11 +248,10 @@ void Trend(benchmark::State& state, int spanIndex, int samples) {
         s.spValue[1] = 5.2e-8;
         view.Add_Sample(s);
     }
-    bool handled = false;
-    for (int k = 0; k <= spanIndex; ++k) (void)view.Key(Panel_Key::Back_Tab, Process_State{}, handled);
-    // Back_Tab from no focus reaches the last span button; Space there chooses it.
-    (void)view.Key(Panel_Key::Space, Process_State{}, handled);
-    Framebuffer frame(801 + PROCESS_VIEW_WIDTH, 550, 0);
+    for (int k = 0; k <= spanIndex; ++k) (void)view.Key("Shift+Tab", Process_State{});
+    // Shift+Tab from no focus reaches the last span button; Space there chooses it.
+    (void)view.Key("Space", Process_State{});
+    Framebuffer frame(801 + workbench::PROCESS_PANEL_WIDTH, 550, 0);
     for (auto _ : state) {
         Software_Canvas dc(frame, Embedded_Pictures());
         view.Draw(dc, Process_State{});
@@ -263,8 +259,7 @@ void Trend(benchmark::State& state, int spanIndex, int samples) {
     benchmark::DoNotOptimize(frame.pixels.data());
 }
 void BM_Trend_10min(benchmark::State& state) { Trend(state, 2, 200); }
-void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(TREND_SAMPLES_MAX)); }
-#endif
+void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(workbench::TREND_SAMPLES_MAX)); }
 
 void BM_Workbench_Trend_8h(benchmark::State& state) {
     workbench::Trend trend;
@@ -312,10 +307,8 @@ BENCHMARK(BM_Cycle_Ramping);
 BENCHMARK(BM_Cycle_Logged);
 BENCHMARK(BM_Process_Readings);
 BENCHMARK(BM_Log_Row);
-#ifdef M47_BENCH_DESKTOP_VIEW
 BENCHMARK(BM_Trend_10min);
 BENCHMARK(BM_Trend_8h);
-#endif
 BENCHMARK(BM_Workbench_Trend_8h);
 
 // The console table as usual, and for the ratios the CPU time of every benchmark: the
