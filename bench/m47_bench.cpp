@@ -34,7 +34,7 @@
 //   Runner_Second_Drawn  the same with every drawing done when asked for (the runner before)
 //   Runner_Second_Looked  Runner_Second with the picture looked at after each second, as a
 //                  lesson's --frames does
-//   Trend_10min, Trend_8h  the Process panel with its trend drawn (desktop app), full
+//   Trend_10min, Trend_8h  the workbench's Process panel with its trend drawn, full
 //                  of samples: 200 over ten minutes, 9600 over eight hours
 //   Workbench_Trend_8h  the workbench's trend alone at the size the Process panel gives
 //                  it (400 x 253), its eight hours of cycles (9600) in view, with an open
@@ -60,10 +60,8 @@
 #include "shell/training.h"
 #include "sim/recorder.h"
 #include "sim/simulate.h"
-#ifdef M47_BENCH_DESKTOP_VIEW
-#include "process_view.h"
-#endif
 #include "setup/units.h"
+#include "workbench/process_panel.h"
 #include "workbench/trend.h"
 
 namespace {
@@ -265,9 +263,8 @@ void BM_Repaint(benchmark::State& state) {
     benchmark::DoNotOptimize(started.Host().Frame().pixels.data());
 }
 
-#ifdef M47_BENCH_DESKTOP_VIEW
 void Trend(benchmark::State& state, int spanIndex, int samples) {
-    Process_View view(Rect{801, 19, 801 + PROCESS_VIEW_WIDTH, 19 + 531});
+    workbench::Process_Panel view(Rect{801, 19, 801 + workbench::PROCESS_PANEL_WIDTH, 19 + 531});
     for (int i = 0; i < samples; ++i) {
         Cycle_Sample s;
         s.calendarSeconds = EPOCH_SECONDS + 3 * i;
@@ -279,11 +276,10 @@ void Trend(benchmark::State& state, int spanIndex, int samples) {
         s.spValue[1] = 5.2e-8;
         view.Add_Sample(s);
     }
-    bool handled = false;
-    for (int k = 0; k <= spanIndex; ++k) (void)view.Key(Panel_Key::Back_Tab, Process_State{}, handled);
-    // Back_Tab from no focus reaches the last span button; Space there chooses it.
-    (void)view.Key(Panel_Key::Space, Process_State{}, handled);
-    Framebuffer frame(801 + PROCESS_VIEW_WIDTH, 550, 0);
+    for (int k = 0; k <= spanIndex; ++k) (void)view.Key("Shift+Tab", Process_State{});
+    // Shift+Tab from no focus reaches the last span button; Space there chooses it.
+    (void)view.Key("Space", Process_State{});
+    Framebuffer frame(801 + workbench::PROCESS_PANEL_WIDTH, 550, 0);
     for (auto _ : state) {
         Software_Canvas dc(frame, Embedded_Pictures());
         view.Draw(dc, Process_State{});
@@ -291,8 +287,7 @@ void Trend(benchmark::State& state, int spanIndex, int samples) {
     benchmark::DoNotOptimize(frame.pixels.data());
 }
 void BM_Trend_10min(benchmark::State& state) { Trend(state, 2, 200); }
-void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(TREND_SAMPLES_MAX)); }
-#endif
+void BM_Trend_8h(benchmark::State& state) { Trend(state, 0, static_cast<int>(workbench::TREND_SAMPLES_MAX)); }
 
 void BM_Workbench_Trend_8h(benchmark::State& state) {
     workbench::Trend trend;
@@ -344,10 +339,8 @@ BENCHMARK(BM_Cycle_Ramping);
 BENCHMARK(BM_Cycle_Logged);
 BENCHMARK(BM_Process_Readings);
 BENCHMARK(BM_Log_Row);
-#ifdef M47_BENCH_DESKTOP_VIEW
 BENCHMARK(BM_Trend_10min);
 BENCHMARK(BM_Trend_8h);
-#endif
 BENCHMARK(BM_Workbench_Trend_8h);
 
 // The console table as usual, and for the ratios the CPU time of every benchmark: the

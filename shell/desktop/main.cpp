@@ -10,8 +10,9 @@
 // xdg-open (open_document), the picture fitted to the window (view, damage, presenter), the
 // window's sizes (window_size), the window manager's part (window_manager), a lesson's
 // replay (replay) and the desktop's file dialog for one (file_chooser), and the trainer's
-// Process panel with the trend (process_view), shown beside the panel's picture: the
-// framebuffer the window shows then grows to the right, and the window with it.
+// Process panel with the trend (the workbench's, workbench/process_panel.h), shown beside
+// the panel's picture: the framebuffer the window shows then grows to the right, and the
+// window with it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,7 +40,6 @@
 #include "paths.h"
 #include "posix_files.h"
 #include "presenter.h"
-#include "process_view.h"
 #include "raster/software_canvas.h"
 #include "replay.h"
 #include "shell/files.h"
@@ -49,6 +49,7 @@
 #include "shell/training.h"
 #include "sim/recorder.h"
 #include "single_instance.h"
+#include "workbench/process_panel.h"
 #include "window_manager.h"
 #include "window_size.h"
 #include "workbench/lesson_bar.h"
@@ -107,7 +108,7 @@ public:
           press_(host_),
           natural_(natural),
           frameSize_(Frame_Size(natural)),
-          process_(Rect{natural.width, MENU_BAR_HEIGHT, natural.width + PROCESS_VIEW_WIDTH,
+          process_(Rect{natural.width, MENU_BAR_HEIGHT, natural.width + workbench::PROCESS_PANEL_WIDTH,
                         MENU_BAR_HEIGHT + natural.height}),
           guide_(std::move(guide)) {
         trace_ = std::getenv("M47QV_TRACE") != nullptr;
@@ -265,7 +266,7 @@ private:
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
                 const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                Trend_Pointer(workbench::Pointer_Kind::Wheel, Window_Point(x, y), steps);
+                Process_Pointer(workbench::Pointer_Kind::Wheel, Window_Point(x, y), steps);
                 return true;
             }
             case SDL_TEXTINPUT:
@@ -303,15 +304,9 @@ private:
                 return;
             }
         }
-        // The trend takes a press inside it (its buttons, a drag), also during a replay;
-        // a press elsewhere takes its keys back.
-        if (Trend_Pointer(workbench::Pointer_Kind::Down, p)) return;
-        if (processShown_ && !replay_ && p.x >= natural_.width) {
-            Apply(process_.Click(p, Instrument_Process(in_)));
-            Trace("focus %s", process_.Focused_Name().c_str());
-            panelDirty_ = true;
-            return;
-        }
+        // The Process panel takes a press on it; its trend one inside it (its buttons, a
+        // drag), also during a replay. A press elsewhere takes the keys back from both.
+        if (Process_Pointer(workbench::Pointer_Kind::Down, p)) return;
         if (replay_) return;  // a replay's keys are the lesson's
         // A second click soon after the first is a double click, which the keys ignore.
         press_.Pointer_Down(p, clicks % 2 == 0);
@@ -322,38 +317,27 @@ private:
             if (menu_.Pointer({workbench::Pointer_Kind::Move, p}, Menu_State()).redraw) host_.Mark_Dirty();
             return;
         }
-        (void)Trend_Pointer(workbench::Pointer_Kind::Move, p);
+        (void)Process_Pointer(workbench::Pointer_Kind::Move, p);
         press_.Pointer_Move(p);
     }
 
     void Mouse_Up(Point p) {
-        (void)Trend_Pointer(workbench::Pointer_Kind::Up, p);
+        (void)Process_Pointer(workbench::Pointer_Kind::Up, p);
         if (const int key = press_.Pointer_Up(p)) Key_Command(key);
     }
 
-    // The pointer to the trend while the Process panel is shown; whether it took it.
-    bool Trend_Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
+    // The pointer to the Process panel and its trend while the panel is shown; whether it
+    // took it. A press is traced with the focus it leaves.
+    bool Process_Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
         if (!processShown_) return false;
-        const workbench::Input_Answer a = Shown_Process_View().Trend().Pointer({kind, p, wheelSteps});
+        workbench::Process_Panel& panel = Shown_Process_Panel();
+        const std::string focus = panel.Focused_Name();
+        const workbench::Panel_Answer a = panel.Pointer({kind, p, wheelSteps}, Shown_Process());
         if (a.redraw) panelDirty_ = true;
-        return a.taken;
-    }
-
-    // The keys the trend takes while it has them (after a press inside it).
-    bool Trend_Key(SDL_Keycode sym) {
-        if (!processShown_ || !Shown_Process_View().Trend().Has_Focus()) return false;
-        const char* name = sym == SDLK_LEFT       ? "Left"
-                           : sym == SDLK_RIGHT    ? "Right"
-                           : sym == SDLK_HOME     ? "Home"
-                           : sym == SDLK_END      ? "End"
-                           : sym == SDLK_PAGEUP   ? "PageUp"
-                           : sym == SDLK_PAGEDOWN ? "PageDown"
-                           : sym == SDLK_SPACE    ? "Space"
-                           : sym == SDLK_ESCAPE   ? "Escape"
-                                                  : nullptr;
-        if (name == nullptr) return false;
-        const workbench::Input_Answer a = Shown_Process_View().Trend().Key(name);
-        if (a.redraw) panelDirty_ = true;
+        if (kind == workbench::Pointer_Kind::Down && !replay_) {
+            Apply(a.action);
+            if (a.taken || panel.Focused_Name() != focus) Trace("focus %s", panel.Focused_Name().c_str());
+        }
         return a.taken;
     }
 
@@ -394,7 +378,7 @@ private:
             host_.Mark_Dirty();
             return;
         }
-        if (Trend_Key(sym)) return;
+        if (processShown_ && Process_Key(k)) return;
         if (replay_) {
             // The Process panel and the trend show the lesson's instrument, read-only.
             if (sym == SDLK_F9) {
@@ -412,7 +396,6 @@ private:
             if (k.repeat == 0) Toggle_Log();
             return;
         }
-        if (processShown_ && Process_Key(k)) return;
         if (ctrl && sym == SDLK_c) {
             SDL_SetClipboardText(Windows1252_To_Utf8(Instrument_Display_Text(in_)).c_str());
             Show_Notice("Copied");
@@ -533,7 +516,7 @@ private:
     void Toggle_Process_Panel() {
         const Client_Size old = frameSize_;
         processShown_ = !processShown_;
-        frameSize_ = Client_Size{natural_.width + (processShown_ ? PROCESS_VIEW_WIDTH : 0), old.height};
+        frameSize_ = Client_Size{natural_.width + (processShown_ ? workbench::PROCESS_PANEL_WIDTH : 0), old.height};
         Trace("frame %d %d", frameSize_.width, frameSize_.height);
         const Client_Size now = Window_Size();
         const int factor = std::max(1, now.width / std::max(old.width, 1));
@@ -544,27 +527,36 @@ private:
         host_.Mark_Dirty();
     }
 
-    // The keys of the panel's focused control; Tab enters the panel. False when the key is
-    // not the panel's.
+    // The keys of the Process panel by name (its trend's while that has them; Tab enters the
+    // panel), and the characters of a number for its focused field. False when the key is
+    // not the panel's. During a replay the panel is read-only: only its trend takes keys.
     bool Process_Key(const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
         const bool shift = (k.keysym.mod & KMOD_SHIFT) != 0;
-        std::optional<Panel_Key> key;
+        const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        const char* name = nullptr;
         switch (sym) {
-            case SDLK_TAB: key = shift ? Panel_Key::Back_Tab : Panel_Key::Tab; break;
-            case SDLK_LEFT: key = Panel_Key::Left; break;
-            case SDLK_RIGHT: key = Panel_Key::Right; break;
+            case SDLK_TAB: name = shift ? "Shift+Tab" : "Tab"; break;
+            case SDLK_LEFT: name = shift ? "Shift+Left" : "Left"; break;
+            case SDLK_RIGHT: name = shift ? "Shift+Right" : "Right"; break;
+            case SDLK_HOME: name = shift ? "Shift+Home" : "Home"; break;
+            case SDLK_END: name = shift ? "Shift+End" : "End"; break;
+            case SDLK_PAGEUP: name = "PageUp"; break;
+            case SDLK_PAGEDOWN: name = "PageDown"; break;
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: key = Panel_Key::Enter; break;
-            case SDLK_SPACE: key = Panel_Key::Space; break;
-            case SDLK_BACKSPACE: key = Panel_Key::Backspace; break;
-            case SDLK_ESCAPE: key = Panel_Key::Escape; break;
+            case SDLK_KP_ENTER: name = "Enter"; break;
+            case SDLK_SPACE: name = "Space"; break;
+            case SDLK_BACKSPACE: name = "Backspace"; break;
+            case SDLK_DELETE: name = "Delete"; break;
+            case SDLK_ESCAPE: name = "Escape"; break;
+            case SDLK_a: name = ctrl ? "Ctrl+A" : nullptr; break;
             default: break;
         }
-        bool handled = false;
-        if (key) {
-            Apply(process_.Key(*key, Instrument_Process(in_), handled));
-        } else if (process_.Has_Focus()) {
+        workbench::Process_Panel& panel = Shown_Process_Panel();
+        workbench::Panel_Answer a;
+        if (name != nullptr) {
+            a = panel.Key(name, Shown_Process());
+        } else if (!ctrl) {
             // The characters of a number, from the main keys and the keypad.
             char c = 0;
             if (sym >= SDLK_0 && sym <= SDLK_9) c = static_cast<char>('0' + (sym - SDLK_0));
@@ -574,17 +566,19 @@ private:
             if (sym == SDLK_e) c = 'e';
             if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) c = '-';
             if (sym == SDLK_PLUS || sym == SDLK_KP_PLUS || (sym == SDLK_EQUALS && shift)) c = '+';
-            handled = c != 0 && process_.Type(c);
+            if (c != 0) a = panel.Text(std::string(1, c), Shown_Process());
         }
-        if (handled) {
-            Trace("focus %s", process_.Focused_Name().c_str());
-            panelDirty_ = true;
+        if (a.redraw) panelDirty_ = true;
+        if (a.taken && !replay_) {
+            Apply(a.action);
+            Trace("focus %s", panel.Focused_Name().c_str());
         }
-        return handled;
+        return a.taken;
     }
 
     // What the panel asked for, to the instrument.
-    void Apply(const Panel_Action& a) {
+    void Apply(const workbench::Panel_Action& a) {
+        using workbench::Panel_Action_Kind;
         bool ok = true;
         switch (a.kind) {
             case Panel_Action_Kind::None: return;
@@ -597,6 +591,10 @@ private:
             case Panel_Action_Kind::Resistivity:
                 ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Resistivity, a.value, a.rampSeconds);
                 Trace("process %c resistivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
+                break;
+            case Panel_Action_Kind::Conductivity:
+                ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Conductivity, a.value, a.rampSeconds);
+                Trace("process %c conductivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
                 break;
             case Panel_Action_Kind::Temperature:
                 ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Temperature, a.value, a.rampSeconds);
@@ -617,15 +615,18 @@ private:
     }
 
     // The script line a change of the panel stands for, as a lesson records it.
-    static Script_Command Script_Command_Of(const Panel_Action& a) {
+    static Script_Command Script_Command_Of(const workbench::Panel_Action& a) {
+        using workbench::Panel_Action_Kind;
         Script_Command c;
         c.channel = a.channel;
         switch (a.kind) {
             case Panel_Action_Kind::Resistivity:
+            case Panel_Action_Kind::Conductivity:
             case Panel_Action_Kind::Temperature:
                 c.verb = Script_Verb::Process;
-                c.quantity = a.kind == Panel_Action_Kind::Resistivity ? Process_Quantity::Resistivity
-                                                                      : Process_Quantity::Temperature;
+                c.quantity = a.kind == Panel_Action_Kind::Resistivity    ? Process_Quantity::Resistivity
+                             : a.kind == Panel_Action_Kind::Conductivity ? Process_Quantity::Conductivity
+                                                                         : Process_Quantity::Temperature;
                 c.value = a.value;
                 c.rampSeconds = a.rampSeconds;
                 break;
@@ -751,7 +752,7 @@ private:
             const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
             drawn.insert(drawn.end(), replayed.begin(), replayed.end());
         }
-        if (processShown_ && panelDirty_) drawn.push_back(Shown_Process_View().Area());
+        if (processShown_ && panelDirty_) drawn.push_back(Shown_Process_Panel().Area());
         panelDirty_ = false;
         if (std::string bar = Lesson_Bar_Signature(); bar != drawnBar_) {
             drawnBar_ = std::move(bar);
@@ -812,11 +813,13 @@ private:
         }
         Software_Canvas dc(composed_, Embedded_Pictures());
         dc.Fill_Rect(Rect{frame.width, 0, composed_.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
-        Shown_Process_View().Draw(dc, Instrument_Process(replay_ ? replay_->Session().In() : in_));
+        Shown_Process_Panel().Draw(dc, Shown_Process());
     }
 
-    // The live instrument's panel, or during a replay the lesson's instrument's.
-    Process_View& Shown_Process_View() { return replay_ ? *replayProcess_ : process_; }
+    // The live instrument's panel, or during a replay the lesson's instrument's (read-only),
+    // and the process it shows.
+    workbench::Process_Panel& Shown_Process_Panel() { return replay_ ? *replayProcess_ : process_; }
+    const Process_State& Shown_Process() const { return Instrument_Process(replay_ ? replay_->Session().In() : in_); }
 
     void Raise() {
         if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
@@ -850,6 +853,7 @@ private:
         replay_->Session().Keep_Cycles();
         Place_Lesson_Bar();
         replayProcess_.emplace(process_.Area());
+        replayProcess_->Set_Read_Only(true);
         replayFrame_ = host_.Frame();
         replayClock_ = SDL_GetTicks64();
         presenter_.Mark_Stale();
@@ -1132,7 +1136,7 @@ private:
     const Client_Size natural_;
     Client_Size frameSize_;  // what the window shows: the framebuffer, and the panel when shown
     Framebuffer composed_;
-    Process_View process_;
+    workbench::Process_Panel process_;
     bool processShown_ = false;
     bool panelDirty_ = false;
     Cycle_Log_File log_;
@@ -1150,7 +1154,7 @@ private:
     bool liveStarted_ = false;
     std::int64_t startEpoch_ = 0;
     std::unique_ptr<Replay> replay_;
-    std::optional<Process_View> replayProcess_;  // the replay's panel and trend, while it plays
+    std::optional<workbench::Process_Panel> replayProcess_;  // the replay's panel and trend, while it plays
     workbench::Lesson_Bar lessonBar_;            // under the panel while a lesson plays or records
     std::string drawnBar_;                       // what the bar showed when last drawn
     std::int64_t recordStartPeriods_ = 0;

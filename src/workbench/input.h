@@ -21,7 +21,13 @@ struct Pointer_Input {
 };
 
 // The key names a host passes: "Left", "Right", "Home", "End", "PageUp", "PageDown",
-// "Space", "Escape" (the names of the keys, not of the characters they type).
+// "Space", "Escape", "Enter", "Tab", "Backspace", "Delete" (the names of the keys, not of
+// the characters they type), with a modifier held written before the name: "Shift+Tab",
+// "Shift+Left", "Ctrl+A".
+//
+// Typed text is passed apart from the keys, as the characters a key typed (in UTF-8): a
+// host gives the workbench the characters of a key that types, and the names of those
+// that do not (Enter, the arrows, Backspace ...).
 
 // What the workbench made of an input: whether it took it (so the host gives it to nothing
 // else) and whether its picture changed (so the host draws it again).
