@@ -87,6 +87,8 @@ void App::Run_Timers() {
     if (timers_.Catch_Up(host_, in_, SDL_GetTicks64())) {
         Take_Cycles();
         Trace_Display();
+        // A ramp moves the panel's values between the cycles.
+        if (processShown_ && Process_Ramping(Instrument_Process(in_))) panelDirty_ = true;
     }
 }
 

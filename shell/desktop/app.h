@@ -330,6 +330,8 @@ private:
     workbench::Process_Panel process_;
     bool processShown_ = false;
     bool panelDirty_ = false;
+    bool panelStale_ = true;      // the panel's kept picture is out of date
+    Framebuffer panelPicture_;    // the panel and its trend as last drawn
     Cycle_Log_File log_;
     Window_View tracedView_;
     Real_Time_Timers timers_;

@@ -27,6 +27,7 @@ bool App::Start_Replay(const std::string& path, std::int64_t epoch) {
     Place_Lesson_Bar();
     replayProcess_.emplace(process_.Area());
     replayProcess_->Set_Read_Only(true);
+    panelDirty_ = true;
     replayFrame_ = host_.Frame();
     replayClock_ = SDL_GetTicks64();
     presenter_.Mark_Stale();
@@ -43,7 +44,9 @@ void App::Run_Replay() {
     player.Advance(static_cast<std::int64_t>(elapsed));
     const std::vector<Cycle_Sample> samples = replay_->Session().Take_Cycles();
     for (const Cycle_Sample& sample : samples) replayProcess_->Add_Sample(sample);
-    if (processShown_ && !samples.empty()) panelDirty_ = true;
+    if (processShown_ && (!samples.empty() || Process_Ramping(Instrument_Process(replay_->Session().In())))) {
+        panelDirty_ = true;
+    }
     if (player.Finished() && !wasFinished) Replay_Finished();
 }
 

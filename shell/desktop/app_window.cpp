@@ -114,7 +114,10 @@ void App::Present_If_Changed() {
         const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
         drawn.insert(drawn.end(), replayed.begin(), replayed.end());
     }
-    if (processShown_ && panelDirty_) drawn.push_back(Shown_Process_Panel().Area());
+    if (processShown_ && panelDirty_) {
+        drawn.push_back(Shown_Process_Panel().Area());
+        panelStale_ = true;
+    }
     panelDirty_ = false;
     if (std::string bar = Lesson_Bar_Signature(); bar != drawnBar_) {
         drawnBar_ = std::move(bar);
@@ -170,7 +173,22 @@ void App::Compose_Frame(const Framebuffer& frame) {
     }
     Software_Canvas dc(composed_, Embedded_Pictures());
     dc.Fill_Rect(Rect{frame.width, 0, composed_.width, MENU_BAR_HEIGHT}, MENU_BAR_COLOR);
-    Shown_Process_Panel().Draw(dc, Shown_Process());
+    // The panel and its trend are drawn only when their data changed; between, each present
+    // copies the picture of them kept from the last drawing.
+    const Rect area = Shown_Process_Panel().Area();
+    const bool fits = panelPicture_.width == area.Width() && panelPicture_.height == area.Height();
+    if (panelStale_ || !fits) {
+        Shown_Process_Panel().Draw(dc, Shown_Process());
+        panelPicture_ = Crop(composed_, area);
+        panelStale_ = false;
+        return;
+    }
+    for (int y = 0; y < panelPicture_.height && area.top + y < composed_.height; ++y) {
+        std::copy_n(&panelPicture_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(panelPicture_.width)],
+                    std::min(panelPicture_.width, composed_.width - area.left),
+                    &composed_.pixels[static_cast<std::size_t>(area.top + y) * static_cast<std::size_t>(composed_.width) +
+                                      static_cast<std::size_t>(area.left)]);
+    }
 }
 
 void App::Raise() {

@@ -129,4 +129,12 @@ bool Parse_Process_Fault(std::string_view name, Process_Fault& fault) {
 
 void Advance_Process_Clock(Process_State& p, std::int64_t ms) { p.clockMs += ms; }
 
+bool Process_Ramping(const Process_State& p) {
+    const auto under_way = [&](const Process_Ramp& r) { return r.durationMs > 0 && p.clockMs < r.startMs + r.durationMs; };
+    for (const Process_Channel& c : p.channel) {
+        if (under_way(c.resistivity) || under_way(c.temperature)) return true;
+    }
+    return false;
+}
+
 }  // namespace m47

@@ -73,6 +73,8 @@ const Process_Preset* Find_Process_Preset(std::string_view name);
 
 // The value of a ramp at a time.
 double Ramp_Value(const Process_Ramp& ramp, std::int64_t nowMs);
+// Whether any value of the process is still ramping at its clock (what shows it changes).
+bool Process_Ramping(const Process_State& p);
 
 // What the cell and the temperature sensor of channel 0..1 see now, the fault included.
 // Always finite and above zero for the resistivity. Out-of-range channels give channel A.

@@ -119,8 +119,8 @@ TEST_P(DeferredDrawing, ThePictureLookedAtIsTheOneDrawnAtEveryCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DeferredDrawing, testing::Values(Client_Size{1024, 700}, Client_Size{300, 220}),
-                         [](const testing::TestParamInfo<Client_Size>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const testing::TestParamInfo<Client_Size>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
                          });
 
 }  // namespace
