@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/text.h"
+#include "workbench/lesson_bar.h"
 
 namespace m47 {
 
@@ -16,27 +17,6 @@ constexpr Color STATUS_TEXT = Rgb(170, 170, 170);
 constexpr int LETTER_WIDTH = 7;  // the default font's cell
 constexpr int LINE_HEIGHT = 15;
 constexpr int PAD = 6;
-
-// Words of `text` in lines of at most `columns` characters; a longer word is cut.
-std::vector<std::string> Wrap(const std::string& text, std::size_t columns, std::size_t most) {
-    std::vector<std::string> lines(1);
-    std::size_t at = 0;
-    while (at < text.size() && lines.size() <= most) {
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > columns) lines.emplace_back();
-        while (word.size() > columns) {
-            lines.back() = word.substr(0, columns);
-            word.erase(0, columns);
-            lines.emplace_back();
-        }
-        if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word;
-    }
-    if (lines.size() > most) lines.resize(most);
-    return lines;
-}
 
 }  // namespace
 
@@ -56,7 +36,7 @@ void Draw_Caption_Bar(Framebuffer& frame, const Panel_Layout& layout, int top, s
     const std::size_t columns = static_cast<std::size_t>(std::max(r.Width() - 2 * PAD, LETTER_WIDTH) / LETTER_WIDTH);
     dc.Set_Text_Color(CAPTION_TEXT);
     int y = r.top + PAD;
-    for (const std::string& line : Wrap(Utf8_To_Drawable(caption), columns, 2)) {
+    for (const std::string& line : workbench::Wrap_Words(Utf8_To_Drawable(caption), columns, 2)) {
         dc.Text_Out(r.left + PAD, y, line);
         y += LINE_HEIGHT;
     }

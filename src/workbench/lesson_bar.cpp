@@ -33,8 +33,15 @@ constexpr Lesson_Command LESSON_BUTTONS[] = {Lesson_Command::Play_Pause, Lesson_
 
 bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// Words of `text` in lines of at most `columns` characters; a longer word is cut.
-std::vector<std::string> Wrap(const std::string& text, std::size_t columns, std::size_t most) {
+void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {
+    dc.Box(r, BUTTON, BUTTON_EDGE, 1);
+    dc.Set_Text_Color(COLOR_WHITE);
+    dc.Text_Out(r.left + (r.Width() - static_cast<int>(label.size()) * LETTER) / 2, r.top + 1, label);
+}
+
+}  // namespace
+
+std::vector<std::string> Wrap_Words(const std::string& text, std::size_t columns, std::size_t most) {
     std::vector<std::string> lines(1);
     std::size_t at = 0;
     while (at < text.size() && lines.size() <= most) {
@@ -53,14 +60,6 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t columns, std:
     if (lines.size() > most) lines.resize(most);
     return lines;
 }
-
-void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {
-    dc.Box(r, BUTTON, BUTTON_EDGE, 1);
-    dc.Set_Text_Color(COLOR_WHITE);
-    dc.Text_Out(r.left + (r.Width() - static_cast<int>(label.size()) * LETTER) / 2, r.top + 1, label);
-}
-
-}  // namespace
 
 Rect Lesson_Bar::Area(const Panel_Layout& l, int top) {
     const int y = top + l.PanelTop + l.PanelHeight + 6;
@@ -101,7 +100,7 @@ void Lesson_Bar::Draw_Lesson(Canvas& dc, const Lesson_Status& lesson) const {
     dc.Set_Text_Color(lesson.error.empty() ? CAPTION_TEXT : ERROR_TEXT);
     const std::string caption = lesson.error.empty() ? lesson.caption : "Stopped at " + lesson.error;
     int y = r.top + PAD;
-    for (const std::string& line : Wrap(Utf8_To_Drawable(caption), columns, 2)) {
+    for (const std::string& line : Wrap_Words(Utf8_To_Drawable(caption), columns, 2)) {
         dc.Text_Out(r.left + PAD, y, line);
         y += LINE_HEIGHT;
     }
