@@ -206,6 +206,10 @@ private:
     // recorded lessons, in the user's file manager through xdg-open; else its path.
     void Open_Files_Folder();
 
+    // FILE > Save trend as CSV / PNG: the cycles the trend shows, or its picture (at twice
+    // the panel's size), as a new file beside the instrument's files, named by the time.
+    void Save_Trend(bool picture);
+
     // ---- the notice -----------------------------------------------------------------------
 
     // A notice for ms, or with UNTIL_DISMISSED until a press on it or Esc (a failure's, so

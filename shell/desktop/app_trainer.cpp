@@ -182,4 +182,30 @@ void App::Open_Files_Folder() {
     Show_Notice("Files folder: " + Shown_Path(folder), LONG_NOTICE_MS);
 }
 
+void App::Save_Trend(bool picture) {
+    const workbench::Trend& trend = Shown_Process_Panel().Trend();
+    std::vector<std::uint8_t> bytes;
+    if (picture) {
+        const Rect area = trend.Area();
+        Framebuffer frame(2 * std::max(area.Width(), 1), 2 * std::max(area.Height(), 1), 0);
+        Software_Canvas dc(frame, Embedded_Pictures());
+        trend.Draw(dc, Rect{0, 0, frame.width, frame.height});
+        bytes = Encode_Png(frame);
+    } else {
+        const std::string text = trend.Csv();
+        bytes.assign(text.begin(), text.end());
+    }
+    const std::string exe = host_.Executable_Path();
+    const std::string path = exe.substr(0, exe.rfind('/') + 1) + "m47qv-trend-" + Utc_Now_For_File_Name() +
+                             (picture ? ".png" : ".csv");
+    std::string why = "the picture cannot be encoded";
+    if (bytes.empty() || !Write_Regular_File(path, bytes, why)) {
+        Trace("trend not saved %s", path.c_str());
+        Show_Failure("The trend was not saved: " + Shown_Path(path) + ": " + why);
+        return;
+    }
+    Trace("trend saved %s", path.c_str());
+    Show_Notice("Trend saved: " + Shown_Path(path), LONG_NOTICE_MS);
+}
+
 }  // namespace m47::desktop

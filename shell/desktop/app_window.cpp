@@ -60,6 +60,8 @@ void App::Run_Command(Menu_Command command) {
         case Menu_Command::Process_Panel: Toggle_Process_Panel(); break;
         case Menu_Command::Log: Toggle_Log(); break;
         case Menu_Command::Open_Folder: Open_Files_Folder(); break;
+        case Menu_Command::Save_Trend_Csv: Save_Trend(false); break;
+        case Menu_Command::Save_Trend_Png: Save_Trend(true); break;
         case Menu_Command::None: break;
     }
 }

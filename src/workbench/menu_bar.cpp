@@ -21,7 +21,7 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[8];
+    Item items[9];
     int count;
 };
 
@@ -33,12 +33,13 @@ constexpr Menu MENUS[] = {
       {"Process panel", "F9", Menu_Command::Process_Panel},
       {"CSV log on/off", "Ctrl+L", Menu_Command::Log},
       {"Open files folder", "", Menu_Command::Open_Folder},
-      {"Quit", "Ctrl+Q", Menu_Command::Quit},
-      {}},
-     7},
+      {"Save trend as CSV", "", Menu_Command::Save_Trend_Csv},
+      {"Save trend as PNG", "", Menu_Command::Save_Trend_Png},
+      {"Quit", "Ctrl+Q", Menu_Command::Quit}},
+     9},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
-      {}, {}, {}, {}, {}},
+      {}, {}, {}, {}, {}, {}},
      3},
 };
 

@@ -34,7 +34,11 @@ TEST(WorkbenchMenu, PressesOpenChooseSwitchAndCloseTheMenus) {
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(FILE_X, Item_Y(5)), true, Menu_Command::Open_Folder, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(6)), true, Menu_Command::Quit, MENU_NONE},
+        {Down(FILE_X, Item_Y(6)), true, Menu_Command::Save_Trend_Csv, MENU_NONE},
+        {Down(FILE_X, 8), true, Menu_Command::None, 0},
+        {Down(FILE_X, Item_Y(7)), true, Menu_Command::Save_Trend_Png, MENU_NONE},
+        {Down(FILE_X, 8), true, Menu_Command::None, 0},
+        {Down(FILE_X, Item_Y(8)), true, Menu_Command::Quit, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(HELP_X, 8), true, Menu_Command::None, 1},                  // a press on the other label
         {Down(600, 400), true, Menu_Command::None, MENU_NONE},           // anywhere else closes
