@@ -248,6 +248,7 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
         return;
     }
     if (processShown_ && Process_Key(k)) return;
+    if (ctrl && Size_Key(sym)) return;  // a replay's window is sized alike
     if (replay_) {
         // The Process panel and the trend show the lesson's instrument, read-only.
         if (sym == SDLK_F9) {
@@ -270,24 +271,25 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
         Show_Notice("Copied");
         return;
     }
-    if (ctrl && (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS)) {
-        Step_Size(+1);
-        return;
-    }
-    if (ctrl && (sym == SDLK_MINUS || sym == SDLK_KP_MINUS)) {
-        Step_Size(-1);
-        return;
-    }
-    if (ctrl && (sym == SDLK_0 || sym == SDLK_KP_0)) {
-        Resize_To(Fitted_Window_Size(frameSize_, Largest_Client_Size(window_)));
-        return;
-    }
     if (sym == SDLK_F12 || sym == SDLK_h) {
         if (k.repeat == 0) Toggle_Hints();
         return;
     }
     if (k.repeat != 0) return;
     if (const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym)) press_.Keyboard_Down(kk->computerKey);
+}
+
+bool App::Size_Key(SDL_Keycode sym) {
+    if (sym == SDLK_PLUS || sym == SDLK_EQUALS || sym == SDLK_KP_PLUS) {
+        Step_Size(+1);
+    } else if (sym == SDLK_MINUS || sym == SDLK_KP_MINUS) {
+        Step_Size(-1);
+    } else if (sym == SDLK_0 || sym == SDLK_KP_0) {
+        Resize_To(Fitted_Window_Size(frameSize_, Largest_Client_Size(window_)));
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void App::Key_Up(const SDL_KeyboardEvent& k) {

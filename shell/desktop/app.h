@@ -151,6 +151,10 @@ private:
 
     void Key_Up(const SDL_KeyboardEvent& k);
 
+    // Ctrl+plus, Ctrl+minus, Ctrl+0 (the key without Ctrl): the window a whole factor larger,
+    // smaller, or fitted to the screen again; false for any other key.
+    bool Size_Key(SDL_Keycode sym);
+
     // ---- the window's size ----------------------------------------------------------------
 
     Client_Size Window_Size() const;

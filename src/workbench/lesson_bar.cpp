@@ -131,7 +131,7 @@ void Lesson_Bar::Draw_Lesson(Canvas& dc, const Lesson_Status& lesson) const {
     dc.Fill_Rect(Rect{done, top, left + width, top + TIMELINE_HEIGHT}, LINE_LEFT);
     for (const int line : lesson.captionLines) {
         const int x = left + static_cast<int>(static_cast<long long>(width) * std::clamp(line - 1, 0, lines) / lines);
-        dc.Fill_Rect(Rect{x, top - 2, x + 2, top + TIMELINE_HEIGHT}, MARK);
+        dc.Fill_Rect(Rect{x, top, x + 2, top + TIMELINE_HEIGHT}, MARK);
     }
 }
 
