@@ -74,17 +74,14 @@ void App::Apply(const workbench::Panel_Action& a) {
             panelDirty_ = true;
             return;
         case Panel_Action_Kind::Resistivity:
-            ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Resistivity, a.value, a.rampSeconds);
-            Trace("process %c resistivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
-            break;
         case Panel_Action_Kind::Conductivity:
-            ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Conductivity, a.value, a.rampSeconds);
-            Trace("process %c conductivity %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
+        case Panel_Action_Kind::Temperature: {
+            const Script_Command c = Script_Command_Of(a);
+            ok = Instrument_Set_Process(in_, a.channel, c.quantity, a.value, a.rampSeconds);
+            Trace("process %c %s %g ramp %g %s", 'A' + a.channel, std::string(Process_Quantity_Number(c.quantity).name).c_str(),
+                  a.value, a.rampSeconds, ok ? "ok" : "refused");
             break;
-        case Panel_Action_Kind::Temperature:
-            ok = Instrument_Set_Process(in_, a.channel, Process_Quantity::Temperature, a.value, a.rampSeconds);
-            Trace("process %c temperature %g ramp %g %s", 'A' + a.channel, a.value, a.rampSeconds, ok ? "ok" : "refused");
-            break;
+        }
         case Panel_Action_Kind::Preset:
             ok = Instrument_Process_Preset(in_, a.channel, a.preset);
             Trace("process %c preset %s", 'A' + a.channel, a.preset.c_str());
