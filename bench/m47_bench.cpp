@@ -54,7 +54,7 @@
 #include "panel/keys.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
-#include "script_host.h"
+#include "lesson/script_host.h"
 #include "shell/lifecycle.h"
 #include "shell/cycle.h"
 #include "shell/training.h"

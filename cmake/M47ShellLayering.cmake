@@ -16,11 +16,11 @@
 #
 #   shell    its program    its tree  a header it may include
 set(M47_SHELL_PROBES
-  "desktop  m47qv          native   lesson_player.h"
-  "script   m47qv-script   native   script_session.h"
+  "desktop  m47qv          native   lesson/lesson_player.h"
+  "script   m47qv-script   native   output_directory.h"
   "tools    m47qv-passwd   native   posix_files.h"
-  "posix    m47script      native   raster/software_canvas.h"
-  "web      m47qv-web      web      view.h"
+  "posix    m47posix       native   lesson/script_session.h"
+  "web      m47qv-web      web      framebuffer/view.h"
   "win32    M47QV          windows  shell/instrument.h")
 
 # m47_shell_probe_cases(<shell> <allowed header> <out>): sets <out> to the shell's probes,

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "framebuffer_host.h"
+#include "framebuffer/framebuffer_host.h"
 #include "workbench/menu_bar.h"
 
 namespace m47 {

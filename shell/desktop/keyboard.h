@@ -6,8 +6,8 @@
 #include <SDL.h>
 
 #include "boundary/canvas.h"
-#include "framebuffer_host.h"
-#include "keyboard_map.h"
+#include "framebuffer/framebuffer_host.h"
+#include "framebuffer/keyboard_map.h"
 
 namespace m47 {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "damage.h"
+#include "framebuffer/damage.h"
 
 namespace m47 {
 

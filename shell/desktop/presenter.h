@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "raster/software_canvas.h"
-#include "view.h"
+#include "framebuffer/view.h"
 
 namespace m47 {
 

@@ -63,15 +63,14 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
     directory_ = pattern;
     // The record's bytes from LESSON.SET, as the instrument would read them (at most the
     // record's size, a regular file only), copied into the replay's own directory.
-    Posix_File_System files;
     std::vector<std::uint8_t> setup(UNIT_SETUP_SIZE);
-    const long count = files.Read(Setup_Beside(lessonPath), setup);
+    const long count = files_.Read(Setup_Beside(lessonPath), setup);
     if (count >= 0) {
         setup.resize(static_cast<std::size_t>(count));
-        (void)files.Replace(directory_ + "/" + SETUP_FILE_NAME, setup);
+        (void)files_.Replace(directory_ + "/" + SETUP_FILE_NAME, setup);
     }
     try {
-        session_ = std::make_unique<Script_Session>(directory_, w, h, epochSeconds);
+        session_ = std::make_unique<Script_Session>(files_, directory_, w, h, epochSeconds);
         // A lesson writes no files: its png and log lines are skipped (and counted).
         session_->Skip_File_Lines();
         player_ = std::make_unique<Lesson_Player>(lines, *session_, out);

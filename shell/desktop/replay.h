@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "lesson_player.h"
+#include "lesson/lesson_player.h"
+#include "lesson/script_session.h"
+#include "posix_files.h"
 #include "raster/software_canvas.h"
-#include "script_session.h"
 #include "workbench/lesson_bar.h"
 
 namespace m47 {
@@ -44,6 +45,7 @@ public:
 private:
     std::string directory_;
     std::string name_;
+    Posix_File_System files_;  // the replay's instrument's, in its own directory
     std::unique_ptr<Script_Session> session_;
     std::unique_ptr<Lesson_Player> player_;
     bool drawnOnce_ = false;

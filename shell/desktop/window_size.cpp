@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "view.h"
+#include "framebuffer/view.h"
 
 namespace m47 {
 

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cycle_log_file.h"
+
 namespace m47 {
 
 namespace {
@@ -83,6 +85,37 @@ bool Output_Directory::Write_New(std::string_view name, std::span<const std::uin
     }
     if (!ok) Remove_New(name);
     return ok;
+}
+
+namespace {
+
+class Log_In_Directory final : public Script_Log {
+public:
+    bool Write(std::span<const Cycle_Sample> samples) override { return file.Write(samples); }
+    Cycle_Log_File file;
+};
+
+}  // namespace
+
+bool Output_Directory::Write_Picture(std::string_view name, const Framebuffer& picture, std::string& why) {
+    const std::vector<std::uint8_t> bytes = Encode_Png(picture);
+    if (bytes.empty()) {
+        why = "the picture cannot be encoded";
+        return false;
+    }
+    return Write_New(name, bytes, why);
+}
+
+std::unique_ptr<Script_Log> Output_Directory::Start_Log(std::string_view name, std::string& why) {
+    const int fd = Create_New(name, why);
+    if (fd < 0) return nullptr;
+    auto log = std::make_unique<Log_In_Directory>();
+    if (!log->file.Open_Descriptor(fd, path_ + "/" + std::string(name))) {
+        Remove_New(name);
+        why = "the log's header cannot be written";
+        return nullptr;
+    }
+    return log;
 }
 
 }  // namespace m47

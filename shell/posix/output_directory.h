@@ -10,13 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "lesson/script_session.h"
+
 namespace m47 {
 
 // A name a script may give a file: not empty, at most 255 bytes, no '/', not starting with
 // '.' (no "..", no hidden files such as .bashrc), no control characters.
 bool Plain_File_Name(std::string_view name);
 
-class Output_Directory {
+// It is where m47qv-script's png and log lines write (Script_Output).
+class Output_Directory final : public Script_Output {
 public:
     Output_Directory() = default;
     Output_Directory(const Output_Directory&) = delete;
@@ -35,6 +38,9 @@ public:
     int Create_New(std::string_view name, std::string& why) const;
     // Removes `name`, a file Create_New has just made and that could not be written.
     void Remove_New(std::string_view name) const;
+
+    bool Write_Picture(std::string_view name, const Framebuffer& picture, std::string& why) override;
+    std::unique_ptr<Script_Log> Start_Log(std::string_view name, std::string& why) override;
 
 private:
     int fd_ = -1;

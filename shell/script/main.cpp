@@ -29,12 +29,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "caption_bar.h"
+#include "lesson/caption_bar.h"
 #include "m47/version.h"
 #include "output_directory.h"
 #include "posix_files.h"
 #include "raster/software_canvas.h"
-#include "script_session.h"
+#include "lesson/script_session.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 
@@ -68,8 +68,9 @@ void Print_Usage(std::FILE* to) {
                  "  --epoch SECONDS    the calendar time at the start, 0..%lld (to the year 9999)\n"
                  "  --frames DIR       a picture after every press, say and wait\n"
                  "  --help             this text; --version: the version\n"
-                 "Limits: a line at most %zu bytes; tick N: N up to %ld (ten years); blink N: N up to %ld.\n",
-                 static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, MAX_TICK_SECONDS, MAX_BLINK_PERIODS);
+                 "Limits: a line at most %zu bytes; tick N: N up to %lld (ten years); blink N: N up to %lld.\n",
+                 static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, static_cast<long long>(MAX_TICK_SECONDS),
+                 static_cast<long long>(MAX_BLINK_PERIODS));
 }
 
 [[noreturn]] void Usage_Error(const std::string& message) {
@@ -243,9 +244,10 @@ int main(int argc, char** argv) {
 
     // Temporaries of a save that was killed, from an earlier run in this directory.
     static constexpr const char* FILE_NAMES[] = {SETUP_FILE_NAME, SYSTEM_FILE_NAME, PLACEMENT_FILE_NAME};
-    Posix_File_System().Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
+    Posix_File_System files;
+    files.Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
-    Script_Session session(directory, options.width, options.height, options.epoch);
+    Script_Session session(files, directory, options.width, options.height, options.epoch);
     Output_Directory out;
     if (!options.out.empty()) {
         std::string why;

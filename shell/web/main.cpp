@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "damage.h"
-#include "framebuffer_host.h"
-#include "key_press.h"
-#include "keyboard_map.h"
+#include "framebuffer/damage.h"
+#include "framebuffer/framebuffer_host.h"
+#include "framebuffer/key_press.h"
+#include "framebuffer/keyboard_map.h"
 #include "panel/keys.h"
 #include "raster/software_canvas.h"
 #include "setup/unit_setup.h"
@@ -36,8 +36,8 @@
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/text.h"
-#include "shell_clocks.h"
-#include "view.h"
+#include "framebuffer/shell_clocks.h"
+#include "framebuffer/view.h"
 #include "web_files.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shell/text.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 namespace m47 {
@@ -124,6 +125,26 @@ std::string Quoted(std::string_view word) {
     q += "'";
     if (word.size() > QUOTE_LIMIT) q.insert(q.size() - 1, "...") += " (" + std::to_string(word.size()) + " bytes)";
     return q;
+}
+
+std::vector<std::string> Wrap_Words(const std::string& text, std::size_t columns, std::size_t most) {
+    std::vector<std::string> lines(1);
+    std::size_t at = 0;
+    while (at < text.size() && lines.size() <= most) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        std::string word = text.substr(at, end - at);
+        at = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > columns) lines.emplace_back();
+        while (word.size() > columns) {
+            lines.back() = word.substr(0, columns);
+            word.erase(0, columns);
+            lines.emplace_back();
+        }
+        if (!lines.back().empty()) lines.back() += ' ';
+        lines.back() += word;
+    }
+    if (lines.size() > most) lines.resize(most);
+    return lines;
 }
 
 }  // namespace m47

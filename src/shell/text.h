@@ -1,11 +1,12 @@
 // Text conversions for the shells: the display's Windows-1252 bytes as UTF-8, UTF-8 text
 // (a lesson's captions) in the fonts' code page, text made safe for a terminal, and a word
-// quoted for a message.
+// quoted for a message, words laid out in lines.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace m47 {
 
@@ -32,5 +33,9 @@ std::string Printable(std::string_view text);
 // A word for a message, in quotes: at most its first QUOTE_LIMIT bytes, control characters
 // as '?', and the length of what was left out.
 std::string Quoted(std::string_view word);
+
+// The words of `text` in lines of at most `columns` characters (a longer word is cut), at
+// most `most` lines: how a caption is laid out under the panel.
+std::vector<std::string> Wrap_Words(const std::string& text, std::size_t columns, std::size_t most);
 
 }  // namespace m47

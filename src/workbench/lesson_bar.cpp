@@ -41,25 +41,6 @@ void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {
 
 }  // namespace
 
-std::vector<std::string> Wrap_Words(const std::string& text, std::size_t columns, std::size_t most) {
-    std::vector<std::string> lines(1);
-    std::size_t at = 0;
-    while (at < text.size() && lines.size() <= most) {
-        const std::size_t end = std::min(text.find(' ', at), text.size());
-        std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() > columns) lines.emplace_back();
-        while (word.size() > columns) {
-            lines.back() = word.substr(0, columns);
-            word.erase(0, columns);
-            lines.emplace_back();
-        }
-        if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word;
-    }
-    if (lines.size() > most) lines.resize(most);
-    return lines;
-}
 
 Rect Lesson_Bar::Area(const Panel_Layout& l, int top) {
     const int y = top + l.PanelTop + l.PanelHeight + 6;

@@ -47,10 +47,6 @@ struct Lesson_Answer {
     std::string caption;  // Add_Caption: the text typed
 };
 
-// The words of `text` in lines of at most `columns` characters (a longer word is cut), at
-// most `most` lines: how a caption is laid out under the panel.
-std::vector<std::string> Wrap_Words(const std::string& text, std::size_t columns, std::size_t most);
-
 class Lesson_Bar {
 public:
     static constexpr std::size_t CAPTION_MAX = 200;  // bytes of a caption typed

@@ -13,7 +13,7 @@
 
 #include "memory_files.h"
 #include "panel/keys.h"
-#include "script_host.h"
+#include "lesson/script_host.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/training.h"

@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include "damage.h"
+#include "framebuffer/damage.h"
 #include "panel/layout.h"
-#include "view.h"
+#include "framebuffer/view.h"
 #include "window_size.h"
 
 namespace m47 {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "framebuffer_host.h"
+#include "framebuffer/framebuffer_host.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 

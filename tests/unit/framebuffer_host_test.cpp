@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "framebuffer_host.h"
+#include "framebuffer/framebuffer_host.h"
 #include "shell/instrument.h"
 #include "panel/keys.h"
 #include "panel/layout.h"

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "frame_test_host.h"
-#include "key_press.h"
-#include "keyboard_map.h"
+#include "framebuffer/key_press.h"
+#include "framebuffer/keyboard_map.h"
 #include "memory_files.h"
 #include "panel/keys.h"
 #include "panel/layout.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
-#include "shell_clocks.h"
+#include "framebuffer/shell_clocks.h"
 
 namespace m47 {
 namespace {

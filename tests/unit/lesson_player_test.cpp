@@ -10,18 +10,25 @@
 #include <string>
 #include <vector>
 
-#include "caption_bar.h"
-#include "lesson_player.h"
-#include "lesson_recorder.h"
+#include "lesson/caption_bar.h"
+#include "lesson/lesson_player.h"
+#include "lesson/lesson_recorder.h"
 #include "panel/keys.h"
-#include "script_language.h"
-#include "script_session.h"
+#include "posix_files.h"
+#include "lesson/script_language.h"
+#include "lesson/script_session.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/training.h"
 
 namespace m47 {
 namespace {
+
+// The real files, in each test's own directory, for the instruments the tests start.
+File_System& Test_Files() {
+    static Posix_File_System files;
+    return files;
+}
 
 constexpr std::int64_t EPOCH = 1700000000;
 
@@ -89,7 +96,7 @@ struct Ran {
 Ran Run_In_Runner(const std::vector<std::string>& lines) {
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     for (const std::string& line : lines) {
         if (const auto c = Parse_Script_Line(line)) session.Run(*c, out.File());
     }
@@ -107,7 +114,7 @@ TEST(LessonPlayer, PrintsWhatTheRunnerPrintsWhateverTheWallClocksStepsAndSpeed) 
         SCOPED_TRACE("step " + std::to_string(c.stepMs) + " ms, speed " + std::to_string(c.speed));
         Temp_Dir dir;
         Output out;
-        Script_Session session(dir.Path(), 1024, 700, EPOCH);
+        Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
         Lesson_Player player(LESSON, session, out.File());
         player.Set_Speed(c.speed);
         for (int guard = 0; !player.Finished() && guard < 1000000; ++guard) player.Advance(c.stepMs);
@@ -124,7 +131,7 @@ TEST(LessonPlayer, TakesTheLessonsTimeOnTheWallClockAtItsSpeed) {
     for (const int speed : {1, 2, 4}) {
         Temp_Dir dir;
         Output out;
-        Script_Session session(dir.Path(), 1024, 700, EPOCH);
+        Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
         Lesson_Player player(lines, session, out.File());
         player.Set_Speed(speed);
         const std::int64_t wait = 2000 / speed, hold = Lesson_Player::PRESS_HOLD_MS / speed,
@@ -148,7 +155,7 @@ TEST(LessonPlayer, TakesTheLessonsTimeOnTheWallClockAtItsSpeed) {
 TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     Lesson_Player player({"tick 3", "press MENUS", "show", "tick 10", "show"}, session, out.File());
     player.Advance(500);
     player.Pause();
@@ -175,7 +182,7 @@ TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
 TEST(LessonPlayer, AStepInThePauseAfterAPressRunsTheNextCommand) {
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     Lesson_Player player({"press MENUS", "show", "tick 2", "show"}, session, out.File());
     player.Advance(Lesson_Player::PRESS_HOLD_MS + Lesson_Player::PRESS_GAP_MS / 2);
     ASSERT_EQ(player.Line(), 1);
@@ -190,7 +197,7 @@ TEST(LessonPlayer, AStepInThePauseAfterAPressRunsTheNextCommand) {
 // A caption of exactly as many characters as the bar has columns stays on one line.
 TEST(CaptionBar, ACaptionThatFillsTheColumnsExactlyStaysOnOneLine) {
     Temp_Dir dir;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     const Panel_Layout& layout = session.In().panel.layout;
     const Rect bar = Caption_Bar_Rect(layout);
     constexpr int LETTER = 7, PAD = 6, LINE = 15;
@@ -220,7 +227,7 @@ TEST(CaptionBar, ACaptionThatFillsTheColumnsExactlyStaysOnOneLine) {
 TEST(LessonPlayer, ACaptionStaysUntilTheNextOrForItsSeconds) {
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     Lesson_Player player({"say \"first\"", "tick 5", "say \"second\" 2", "tick 5"}, session, out.File());
     player.Advance(0);
     EXPECT_EQ(player.Caption(), "first");
@@ -238,7 +245,7 @@ TEST(LessonPlayer, ACaptionStaysUntilTheNextOrForItsSeconds) {
 TEST(LessonPlayer, SleepsUntilTheInstrumentShowsAChange) {
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     Lesson_Player player({"tick 600"}, session, out.File());
     player.Advance(0);
     const auto due = player.Next_Due_Ms();
@@ -252,7 +259,7 @@ TEST(LessonRecorder, ASessionRecordedAtAnyMomentsReplaysToTheSameLinesAndState) 
     // uneven steps as a shell's real clock does.
     Temp_Dir liveDir;
     Output live;
-    Script_Session session(liveDir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), liveDir.Path(), 1024, 700, EPOCH);
     Lesson_Recorder recorder(session.In().timers.periodsRun, {"a test session", ""});
     const struct {
         std::int64_t afterMs;
@@ -287,7 +294,7 @@ TEST(LessonRecorder, TheProcessChangesOfASessionReplayAtTheirMoments) {
     // lesson's replay reads what the session read.
     Temp_Dir liveDir;
     Output live;
-    Script_Session session(liveDir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), liveDir.Path(), 1024, 700, EPOCH);
     Lesson_Recorder recorder(session.In().timers.periodsRun, {});
     const auto advance = [&](std::int64_t ms) {
         for (; ms > 0; ms -= 70) session.Advance_Ms(std::min<std::int64_t>(ms, 70));
@@ -333,7 +340,7 @@ TEST(LessonRecorder, TheProcessChangesOfASessionReplayAtTheirMoments) {
 // fresh instrument given those lines measures, from then on, what the session measures.
 TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
     Temp_Dir liveDir, replayDir;
-    Script_Session live(liveDir.Path(), 1024, 700, EPOCH);
+    Script_Session live(Test_Files(), liveDir.Path(), 1024, 700, EPOCH);
     EXPECT_TRUE(Process_As_Commands(Instrument_Process(live.In())).empty()) << "the nominal water needs no line";
     ASSERT_TRUE(Instrument_Set_Process(live.In(), 0, Process_Quantity::Conductivity, 2e-5, 600));
     ASSERT_TRUE(Instrument_Set_Process(live.In(), 0, Process_Quantity::Temperature, 40, 300));
@@ -342,7 +349,7 @@ TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
     live.Advance_Ms(123'400);  // the ramps a fifth and two fifths of the way
 
     std::string lines;
-    Script_Session replay(replayDir.Path(), 1024, 700, EPOCH);
+    Script_Session replay(Test_Files(), replayDir.Path(), 1024, 700, EPOCH);
     for (const Script_Command& c : Process_As_Commands(Instrument_Process(live.In()))) {
         lines += Script_Line(c) + "\n";
         ASSERT_TRUE(replay.Run(*Parse_Script_Line(Script_Line(c)), stdout)) << Script_Line(c);
@@ -426,7 +433,7 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
     }
     Temp_Dir dir;
     Output out;
-    Script_Session session(dir.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
     try {
         Lesson_Player player({"tick", "", "press NOWHERE"}, session, out.File());
         ADD_FAILURE() << "no error";

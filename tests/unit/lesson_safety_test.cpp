@@ -17,14 +17,21 @@
 #include <unistd.h>
 #include <vector>
 
-#include "lesson_player.h"
+#include "lesson/lesson_player.h"
 #include "output_directory.h"
-#include "script_language.h"
-#include "script_session.h"
+#include "posix_files.h"
+#include "lesson/script_language.h"
+#include "lesson/script_session.h"
 #include "shell/lifecycle.h"
 
 namespace m47 {
 namespace {
+
+// The real files, in each test's own directory, for the instruments the tests start.
+File_System& Test_Files() {
+    static Posix_File_System files;
+    return files;
+}
 
 namespace fs = std::filesystem;
 
@@ -77,7 +84,7 @@ TEST(LessonFiles, PngAndLogMakeOnlyNewFilesOfPlainNamesInTheOutDirectory) {
     ASSERT_EQ(::mkfifo(out.File("pipe.csv").c_str(), 0600), 0);
     const std::set<std::string> before = Names(out.Path());
 
-    Script_Session session(instrument.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
     Output_Directory directory;
     std::string why;
     ASSERT_TRUE(directory.Open(out.Path(), why)) << why;
@@ -122,15 +129,15 @@ TEST(LessonFiles, PngAndLogMakeOnlyNewFilesOfPlainNamesInTheOutDirectory) {
 TEST(LessonFiles, WithoutAnOutDirectoryALineThatWritesStopsAndAReplaySkipsIt) {
     Temp_Dir instrument;
     const std::set<std::string> started = [&] {
-        Script_Session probe(instrument.Path(), 1024, 700, EPOCH);
+        Script_Session probe(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
         return Names(instrument.Path());
     }();
-    Script_Session runner(instrument.Path(), 1024, 700, EPOCH);
+    Script_Session runner(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
     EXPECT_EQ(Run_Line(runner, "png " + instrument.File("x.png")), "png writes files only into a directory given with --out DIR");
     EXPECT_EQ(Run_Line(runner, "log x.csv"), "log writes files only into a directory given with --out DIR");
     EXPECT_EQ(Run_Line(runner, "log off"), "") << "stopping a log writes nothing";
 
-    Script_Session replay(instrument.Path(), 1024, 700, EPOCH);
+    Script_Session replay(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
     replay.Skip_File_Lines();
     for (const char* line : {"png x.png", "png /tmp/y.png display", "log ../z.csv", "log off"}) {
         EXPECT_EQ(Run_Line(replay, line), "") << line;
@@ -159,7 +166,7 @@ TEST(LessonFiles, AFailedWriteLeavesNoFileAndRemovesNone) {
         const std::vector<std::uint8_t> big(1000, 7);
         failures += directory.Write_New("big.bin", big, why) ? 1 : 0;
         failures += directory.Write_New("taken.png", big, why) ? 1 : 0;
-        Script_Session session(instrument.Path(), 1024, 700, EPOCH);
+        Script_Session session(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
         session.Write_Files_Into(directory);
         failures += Run_Line(session, "png shot.png").find("cannot write 'shot.png'") == 0 ? 0 : 1;
         ::_exit(failures);
@@ -174,7 +181,7 @@ TEST(LessonFiles, AFailedWriteLeavesNoFileAndRemovesNone) {
 TEST(LessonPlayer, ALineThatFailsEndsTheReplayWithItsNumberAndThrowsNothing) {
     Temp_Dir instrument;
     for (const bool stepped : {false, true}) {
-        Script_Session session(instrument.Path(), 1024, 700, EPOCH);  // the runner's: png may not write
+        Script_Session session(Test_Files(), instrument.Path(), 1024, 700, EPOCH);  // the runner's: png may not write
         Lesson_Player player({"say \"hello\"", "", "png /nonexistent/x.png", "tick 5"}, session, stdout);
         if (stepped) {
             player.Pause();
@@ -195,7 +202,7 @@ TEST(LessonPlayer, ALineThatFailsEndsTheReplayWithItsNumberAndThrowsNothing) {
 // over the next calls, a minute of the instrument's time each.
 TEST(LessonPlayer, EachCallDoesABoundedSliceWhateverTheLessonHolds) {
     Temp_Dir instrument;
-    Script_Session session(instrument.Path(), 1024, 700, EPOCH);
+    Script_Session session(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
     session.Skip_File_Lines();
     std::vector<std::string> lines(3000, "png frame.png");
     lines.push_back("tick 315360000");
@@ -223,7 +230,7 @@ TEST(LessonPlayer, EachCallDoesABoundedSliceWhateverTheLessonHolds) {
     EXPECT_EQ(player.Line(), 3001);
 
     // Past the long wait (skipped here by hand), a step over the hour.
-    Script_Session second(instrument.Path(), 1024, 700, EPOCH);
+    Script_Session second(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
     Lesson_Player hour({"tick 3600", "show"}, second, stdout);
     hour.Pause();
     EXPECT_EQ(hour.Step(), Lesson_Player::Step_Result::Under_Way);
@@ -244,7 +251,7 @@ TEST(LessonPlayer, ATimedStepAtTheLimitRunsAndOneAboveIsRefused) {
     Temp_Dir instrument;
     const long limitSeconds = Lesson_Player::STEP_LIMIT_MS / 1000;
     for (const long seconds : {limitSeconds, limitSeconds + 1}) {
-        Script_Session session(instrument.Path(), 1024, 700, EPOCH);
+        Script_Session session(Test_Files(), instrument.Path(), 1024, 700, EPOCH);
         Lesson_Player player({"show", "tick " + std::to_string(seconds)}, session, stdout);
         player.Pause();
         const auto result = player.Step();

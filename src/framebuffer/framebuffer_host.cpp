@@ -1,4 +1,4 @@
-#include "framebuffer_host.h"
+#include "framebuffer/framebuffer_host.h"
 
 #include <utility>
 

@@ -1,11 +1,10 @@
-#include "caption_bar.h"
+#include "lesson/caption_bar.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "shell/text.h"
-#include "workbench/lesson_bar.h"
 
 namespace m47 {
 
@@ -36,7 +35,7 @@ void Draw_Caption_Bar(Framebuffer& frame, const Panel_Layout& layout, int top, s
     const std::size_t columns = static_cast<std::size_t>(std::max(r.Width() - 2 * PAD, LETTER_WIDTH) / LETTER_WIDTH);
     dc.Set_Text_Color(CAPTION_TEXT);
     int y = r.top + PAD;
-    for (const std::string& line : workbench::Wrap_Words(Utf8_To_Drawable(caption), columns, 2)) {
+    for (const std::string& line : Wrap_Words(Utf8_To_Drawable(caption), columns, 2)) {
         dc.Text_Out(r.left + PAD, y, line);
         y += LINE_HEIGHT;
     }

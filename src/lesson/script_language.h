@@ -22,6 +22,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,16 +34,16 @@
 
 namespace m47 {
 
-inline constexpr long MAX_TICK_SECONDS = 3650L * 24 * 60 * 60;  // ten years of 365 days
-inline constexpr long MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
-inline constexpr long MAX_SAY_SECONDS = 24L * 60 * 60;
+inline constexpr std::int64_t MAX_TICK_SECONDS = 3650LL * 24 * 60 * 60;  // ten years of 365 days
+inline constexpr std::int64_t MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
+inline constexpr std::int64_t MAX_SAY_SECONDS = 24LL * 60 * 60;
 
 enum class Script_Verb { Press, Tick, Blink, Show, State, Png, Say, Quit, Process, Preset, Fault, Log };
 
 struct Script_Command {
     Script_Verb verb = Script_Verb::Show;
     int key = 0;             // press
-    long count = 1;          // tick, blink; say: seconds the caption stays, 0 until the next
+    std::int64_t count = 1;         // tick, blink; say: seconds the caption stays, 0 until the next
     std::string text;        // png, log: the file; say: the caption, as given (UTF-8); preset: its name
     bool displayOnly = false;  // png display
     bool logOff = false;       // log off

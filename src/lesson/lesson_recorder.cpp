@@ -1,13 +1,13 @@
-#include "lesson_recorder.h"
+#include "lesson/lesson_recorder.h"
 
-#include "script_language.h"
+#include "lesson/script_language.h"
 #include "shell/scheduler.h"
 
 namespace m47 {
 
 namespace {
 
-std::string Line_Of(Script_Verb verb, long count, int key = 0) {
+std::string Line_Of(Script_Verb verb, std::int64_t count, int key = 0) {
     Script_Command c;
     c.verb = verb;
     c.count = count;
@@ -71,8 +71,8 @@ Lesson_Recorder::Lesson_Recorder(std::int64_t periodsRun, const std::vector<std:
 void Lesson_Recorder::Append_Wait(std::string& text, std::int64_t periods) {
     if (periods <= 0) return;
     const std::int64_t seconds = periods / BLINK_PERIODS_PER_SECOND, rest = periods % BLINK_PERIODS_PER_SECOND;
-    if (seconds > 0) text += Line_Of(Script_Verb::Tick, static_cast<long>(seconds));
-    if (rest > 0) text += Line_Of(Script_Verb::Blink, static_cast<long>(rest));
+    if (seconds > 0) text += Line_Of(Script_Verb::Tick, static_cast<std::int64_t>(seconds));
+    if (rest > 0) text += Line_Of(Script_Verb::Blink, static_cast<std::int64_t>(rest));
 }
 
 void Lesson_Recorder::Command(const Script_Command& command, std::int64_t periodsRun) {

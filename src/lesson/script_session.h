@@ -1,29 +1,57 @@
 // One instrument on a virtual clock that script commands run on: the runner's, and the
-// desktop app's replay of a lesson (which runs on a copy of the files, in its own directory).
+// programs' replay of a lesson (which runs on a copy of the files, in its own directory).
+// Platform-free: the files come through the File_System the host gives, and what a png
+// or log line writes goes to the host's Script_Output, when it gives one.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "cycle_log_file.h"
-#include "output_directory.h"
-#include "posix_files.h"
-#include "script_host.h"
-#include "script_language.h"
+#include "boundary/files.h"
+#include "lesson/script_host.h"
+#include "lesson/script_language.h"
+#include "raster/software_canvas.h"
 #include "shell/instrument.h"
+#include "sim/recorder.h"
 
 namespace m47 {
 
+// A CSV log a script's log line started: the rows of the cycles handed to it.
+class Script_Log {
+public:
+    virtual ~Script_Log() = default;
+    // Appends the rows; false when the write fails.
+    [[nodiscard]] virtual bool Write(std::span<const Cycle_Sample> samples) = 0;
+};
+
+// Where a script's png and log FILE lines write: the one place the user named for them
+// (m47qv-script --out DIR). Each file is new; nothing that exists is replaced.
+class Script_Output {
+public:
+    virtual ~Script_Output() = default;
+    // A new file `name` holding `picture` as PNG; false, with the reason, when it cannot be.
+    [[nodiscard]] virtual bool Write_Picture(std::string_view name, const Framebuffer& picture, std::string& why) = 0;
+    // A new CSV log `name`, its header written; nothing, with the reason, when it cannot be.
+    virtual std::unique_ptr<Script_Log> Start_Log(std::string_view name, std::string& why) = 0;
+};
+
 class Script_Session {
 public:
-    // Starts as the programs do: the defaults, M47SETUP.SET from `directory`, the system
-    // file, the first paint with its start-up lines. `directory` is absolute.
-    Script_Session(std::string directory, int clientWidth, int clientHeight, std::int64_t epochSeconds);
+    // Starts as the programs do: the defaults, M47SETUP.SET from `directory` through
+    // `files`, the system file, the first paint with its start-up lines. `directory` is
+    // absolute; `files` outlives the session.
+    Script_Session(File_System& files, std::string directory, int clientWidth, int clientHeight,
+                   std::int64_t epochSeconds);
     Script_Session(const Script_Session&) = delete;
     Script_Session& operator=(const Script_Session&) = delete;
 
-    // Runs a command, printing what show, state and say print on `out`. Returns false at
+    // Runs a command, printing what show, state and say print on `out` (nowhere when it is
+    // null). Returns false at
     // quit, which has closed the instrument. Throws Script_Error when a picture or the
     // log cannot be written, and for a png or log line that may not write (below).
     bool Run(const Script_Command& command, std::FILE* out);
@@ -31,8 +59,8 @@ public:
     // What the png and log FILE lines do. A script may be someone else's file, so by
     // default they write nothing and stop the script (Script_Error). With a directory the
     // user named (m47qv-script --out DIR) they make new files of plain names there
-    // (output_directory.h); a replay in the app skips them and only counts them.
-    void Write_Files_Into(const Output_Directory& directory) { outDirectory_ = &directory; }
+    // through it; a replay in the programs skips them and only counts them.
+    void Write_Files_Into(Script_Output& output) { output_ = &output; }
     void Skip_File_Lines() { skipFileLines_ = true; }
     // The cycles run from now on are also kept for the caller (a replay's trend), whatever
     // the lesson's log lines do; Take_Cycles hands them over.
@@ -57,9 +85,9 @@ private:
 
     Instrument in_;
     Script_Host host_;
-    Posix_File_System files_;
-    Cycle_Log_File log_;
-    const Output_Directory* outDirectory_ = nullptr;
+    File_System& files_;
+    std::unique_ptr<Script_Log> log_;
+    Script_Output* output_ = nullptr;
     bool skipFileLines_ = false;
     bool keepCycles_ = false;
     std::vector<Cycle_Sample> kept_;

@@ -1,4 +1,4 @@
-#include "damage.h"
+#include "framebuffer/damage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,8 @@
-#include "script_language.h"
+#include "lesson/script_language.h"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -38,11 +40,11 @@ std::vector<std::string> Words(std::string_view text) {
 }
 
 // The count of a tick, blink or say: `absent` when none is given, at most `most`.
-long Count(const std::vector<std::string>& words, std::size_t at, long absent, long most) {
+std::int64_t Count(const std::vector<std::string>& words, std::size_t at, std::int64_t absent, std::int64_t most) {
     if (words.size() <= at) return absent;
     const std::string& word = words[at];
     if (!Is_Decimal(word)) throw Script_Error{"bad count " + Quoted(word)};
-    const auto n = Parse_Number<long>(word);
+    const auto n = Parse_Number<std::int64_t>(word);
     if (!n || *n > most) {
         throw Script_Error{words[0] + " count " + Quoted(word) + " above the limit of " + std::to_string(most)};
     }
@@ -118,8 +120,18 @@ Script_Command Parse_Process(const std::vector<std::string>& words) {
 
 std::string Number_Text(double v) {
     char text[32];
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
     return std::string(text, ec == std::errc{} ? end : text);
+#else
+    // A standard library without floating-point to_chars (the web page's): the fewest
+    // significant digits that read back as the same number.
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (std::strtod(text, nullptr) == v) break;
+    }
+    return text;
+#endif
 }
 
 }  // namespace

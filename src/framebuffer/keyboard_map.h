@@ -8,7 +8,7 @@
 #include <span>
 
 #include "boundary/canvas.h"
-#include "framebuffer_host.h"
+#include "framebuffer/framebuffer_host.h"
 
 namespace m47 {
 

@@ -1,4 +1,4 @@
-#include "lesson_player.h"
+#include "lesson/lesson_player.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // Plain C++ on the framebuffer host, free of any window system.
 #pragma once
 
-#include "framebuffer_host.h"
-#include "keyboard_map.h"
+#include "framebuffer/framebuffer_host.h"
+#include "framebuffer/keyboard_map.h"
 
 namespace m47 {
 

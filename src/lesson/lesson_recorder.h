@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "script_language.h"
+#include "lesson/script_language.h"
 #include "sim/process.h"
 
 namespace m47 {

@@ -1,4 +1,4 @@
-#include "shell_clocks.h"
+#include "framebuffer/shell_clocks.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "script_session.h"
+#include "lesson/script_session.h"
 
 #include <utility>
 
@@ -21,12 +21,16 @@ Rect Display_Area(const Panel_Layout& l) {
                 l.DisplayLeft + l.DisplayWidth + DISPLAY_MARGIN, l.DisplayTop + l.DisplayHeight + DISPLAY_MARGIN};
 }
 
+void Print(std::FILE* out, const std::string& line) {
+    if (out != nullptr) std::fprintf(out, "%s\n", line.c_str());
+}
+
 }  // namespace
 
 std::string Say_Line(const std::string& text) { return "say \"" + Printable(text) + "\""; }
 
-Script_Session::Script_Session(std::string directory, int w, int h, std::int64_t epochSeconds)
-    : host_(in_, std::move(directory), w, h, epochSeconds) {
+Script_Session::Script_Session(File_System& files, std::string directory, int w, int h, std::int64_t epochSeconds)
+    : host_(in_, std::move(directory), w, h, epochSeconds), files_(files) {
     Instrument_Create(host_, in_, files_);
     Instrument_Paint(host_, in_, w, h);
 }
@@ -42,7 +46,10 @@ void Script_Session::Write_Log() {
         kept_.insert(kept_.end(), samples.begin(), samples.end());
         if (kept_.size() > RECORDER_PENDING_MAX) kept_.erase(kept_.begin(), kept_.end() - RECORDER_PENDING_MAX);
     }
-    if (log_.Is_Open() && !log_.Write(samples)) throw Script_Error{"cannot write the log"};
+    if (log_ && !log_->Write(samples)) {
+        log_.reset();
+        throw Script_Error{"cannot write the log"};
+    }
 }
 
 void Script_Session::Keep_Cycles() {
@@ -57,7 +64,7 @@ bool Script_Session::May_Write_File(const Script_Command& c) {
         ++skippedFileLines_;
         return false;
     }
-    if (outDirectory_ == nullptr) {
+    if (output_ == nullptr) {
         throw Script_Error{std::string(c.verb == Script_Verb::Png ? "png" : "log") +
                            " writes files only into a directory given with --out DIR"};
     }
@@ -68,21 +75,20 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
     switch (c.verb) {
         case Script_Verb::Press: host_.Click_Key(c.key); break;
         case Script_Verb::Tick:
-            for (long i = 0; i < c.count; ++i) Advance_Ms(TIMER_SECOND_MS);
+            for (std::int64_t i = 0; i < c.count; ++i) Advance_Ms(TIMER_SECOND_MS);
             break;
         case Script_Verb::Blink:
-            for (long i = 0; i < c.count; ++i) Advance_Ms(TIMER_BLINK_MS);
+            for (std::int64_t i = 0; i < c.count; ++i) Advance_Ms(TIMER_BLINK_MS);
             break;
-        case Script_Verb::Show: std::fprintf(out, "%s\n", Instrument_Show_Line(in_).c_str()); break;
-        case Script_Verb::State: std::fprintf(out, "%s\n", Instrument_State_Line(in_).c_str()); break;
-        case Script_Verb::Say: std::fprintf(out, "%s\n", Say_Line(c.text).c_str()); break;
+        case Script_Verb::Show: Print(out, Instrument_Show_Line(in_)); break;
+        case Script_Verb::State: Print(out, Instrument_State_Line(in_)); break;
+        case Script_Verb::Say: Print(out, Say_Line(c.text)); break;
         case Script_Verb::Png: {
             if (!May_Write_File(c)) break;
             const Framebuffer picture =
                 c.displayOnly ? Crop(host_.Frame(), Display_Area(in_.panel.layout)) : host_.Frame();
-            const std::vector<std::uint8_t> bytes = Encode_Png(picture);
-            std::string why = "the picture cannot be encoded";
-            if (bytes.empty() || !outDirectory_->Write_New(c.text, bytes, why)) {
+            std::string why;
+            if (!output_->Write_Picture(c.text, picture, why)) {
                 throw Script_Error{"cannot write " + Quoted(c.text) + ": " + why};
             }
             break;
@@ -100,22 +106,19 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
         case Script_Verb::Log:
             if (c.logOff) {
                 Write_Log();
-                log_.Close();
+                log_.reset();
                 Instrument_Record_Cycles(in_, keepCycles_);
             } else if (May_Write_File(c)) {
                 Write_Log();
+                log_.reset();
                 std::string why;
-                const int fd = outDirectory_->Create_New(c.text, why);
-                if (fd < 0) throw Script_Error{"cannot write " + Quoted(c.text) + ": " + why};
-                if (!log_.Open_Descriptor(fd, outDirectory_->Path() + "/" + c.text)) {
-                    outDirectory_->Remove_New(c.text);
-                    throw Script_Error{"cannot write " + Quoted(c.text)};
-                }
+                log_ = output_->Start_Log(c.text, why);
+                if (!log_) throw Script_Error{"cannot write " + Quoted(c.text) + ": " + why};
                 Instrument_Record_Cycles(in_, true);
             }
             break;
     }
-    std::fflush(out);
+    if (out != nullptr) std::fflush(out);
     return true;
 }
 
@@ -127,8 +130,8 @@ void Script_Session::Close() {
     Instrument_Close(host_, in_, files_, placement, true);
     // The last cycles to the log; a write that fails now has nothing left to stop.
     const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(in_);
-    if (log_.Is_Open()) (void)log_.Write(samples);
-    log_.Close();
+    if (log_) (void)log_->Write(samples);
+    log_.reset();
 }
 
 }  // namespace m47

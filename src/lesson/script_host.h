@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "framebuffer_host.h"
-#include "shell_clocks.h"
+#include "framebuffer/framebuffer_host.h"
+#include "framebuffer/shell_clocks.h"
 
 namespace m47 {
 

@@ -18,7 +18,7 @@ namespace m47 {
 // gives seconds, for that long on the instrument's clock (Timer_State::nowMs).
 class Lesson_Caption {
 public:
-    void Say(const std::string& text, long seconds, std::int64_t nowMs) {
+    void Say(const std::string& text, std::int64_t seconds, std::int64_t nowMs) {
         text_ = text;
         endMs_ = seconds > 0 ? std::optional<std::int64_t>(nowMs + seconds * 1000) : std::nullopt;
     }

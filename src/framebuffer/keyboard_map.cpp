@@ -1,4 +1,4 @@
-#include "keyboard_map.h"
+#include "framebuffer/keyboard_map.h"
 
 #include "panel/keys.h"
 #include "panel/layout.h"

@@ -1,4 +1,4 @@
-#include "view.h"
+#include "framebuffer/view.h"
 
 #include <algorithm>
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "caption_bar.h"
-#include "script_language.h"
-#include "script_session.h"
+#include "lesson/caption_bar.h"
+#include "lesson/script_language.h"
+#include "lesson/script_session.h"
 
 namespace m47 {
 

@@ -1,4 +1,4 @@
-#include "key_press.h"
+#include "framebuffer/key_press.h"
 
 namespace m47 {
 

@@ -1,4 +1,4 @@
-#include "script_host.h"
+#include "lesson/script_host.h"
 
 #include <cstdio>
 #include <utility>
