@@ -280,7 +280,7 @@ private:
 
     std::string Recording_Clock() const;
 
-    workbench::Lesson_Status Lesson_Now() const { return replay_ ? replay_->Status() : workbench::Lesson_Status{}; }
+    workbench::Lesson_Status Lesson_Now() const { return replay_ ? workbench::Lesson_Status_Of(replay_->Player(), replay_->Name()) : workbench::Lesson_Status{}; }
 
     // The lesson's bar under the panel of the instrument shown.
     void Place_Lesson_Bar();

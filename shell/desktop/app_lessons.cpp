@@ -64,7 +64,7 @@ void App::Replay_Finished() {
 void App::Replay_Key(SDL_Keycode sym, bool repeat) {
     const char* name = sym == SDLK_SPACE ? "Space" : sym == SDLK_n ? "N" : sym == SDLK_f ? "F"
                        : sym == SDLK_ESCAPE ? "Escape" : "";
-    const workbench::Lesson_Answer a = lessonBar_.Key(name, replay_->Status());
+    const workbench::Lesson_Answer a = lessonBar_.Key(name, Lesson_Now());
     if (a.command == workbench::Lesson_Command::Step || !repeat) Run_Lesson_Command(a);
 }
 

@@ -113,7 +113,7 @@ void App::About_Click(Point p) {
 void App::Present_If_Changed() {
     std::vector<Rect> drawn = host_.Take_Dirty_Rects();
     if (replay_) {
-        const std::vector<Rect> replayed = replay_->Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
+        const std::vector<Rect> replayed = replay_->Lesson().Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
         drawn.insert(drawn.end(), replayed.begin(), replayed.end());
     }
     if (processShown_ && panelDirty_) {

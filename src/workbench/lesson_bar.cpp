@@ -41,6 +41,20 @@ void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {
 
 }  // namespace
 
+Lesson_Status Lesson_Status_Of(const Lesson_Player& p, const std::string& name) {
+    Lesson_Status s;
+    s.shown = true;
+    s.name = name;
+    s.line = p.Line();
+    s.lines = p.Source_Lines();
+    s.speed = p.Speed();
+    s.paused = p.Paused();
+    s.finished = p.Finished();
+    s.error = p.Error();
+    s.caption = p.Caption();
+    s.captionLines = p.Caption_Lines();
+    return s;
+}
 
 Rect Lesson_Bar::Area(const Panel_Layout& l, int top) {
     const int y = top + l.PanelTop + l.PanelHeight + 6;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lesson/lesson_player.h"
 #include "boundary/canvas.h"
 #include "boundary/types.h"
 #include "panel/layout.h"
@@ -46,6 +47,9 @@ struct Lesson_Answer {
     Lesson_Command command = Lesson_Command::None;
     std::string caption;  // Add_Caption: the text typed
 };
+
+// What the bar shows of a lesson playing under `player`, from the file `name`.
+Lesson_Status Lesson_Status_Of(const Lesson_Player& player, const std::string& name);
 
 class Lesson_Bar {
 public:

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "lesson/caption_bar.h"
 #include "lesson/lesson_player.h"
 #include "lesson/lesson_recorder.h"
+#include "lesson/lesson_replay.h"
 #include "panel/keys.h"
 #include "posix_files.h"
 #include "lesson/script_language.h"
@@ -368,6 +371,42 @@ TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
             EXPECT_NEAR(Process_Temperature(b, channel), Process_Temperature(a, channel), 1e-9) << channel;
         }
     }
+}
+
+// A lesson's record beside it, whichever slash the host's paths have; a dot in a folder's
+// name is not the lesson's extension.
+TEST(LessonReplay, FindsTheRecordBesideTheLessonOnEitherKindOfPath) {
+    const struct {
+        const char* lesson;
+        const char* setup;
+    } cases[] = {
+        {"/home/t/high-alarm.m47", "/home/t/high-alarm.SET"},
+        {"C:\\Lessons\\high-alarm.m47", "C:\\Lessons\\high-alarm.SET"},
+        {"/srv/v1.2/lesson", "/srv/v1.2/lesson.SET"},
+        {"C:\\v1.2\\lesson", "C:\\v1.2\\lesson.SET"},
+        {"rinse.m47", "rinse.SET"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Setup_Beside(c.lesson), c.setup) << c.lesson;
+}
+
+// A replay starts from the record the lesson brought, copied into the replay's own
+// directory, and reads the lesson's bytes as lines with or without a last newline.
+TEST(LessonReplay, StartsFromTheLessonsRecordInItsOwnDirectory) {
+    Temp_Dir dir;
+    UnitSetupRecord record{};
+    Set_Record_Defaults(record);
+    record.spValue[1] = 7.5;
+    std::vector<std::uint8_t> bytes(UNIT_SETUP_SIZE);
+    std::memcpy(bytes.data(), &record, UNIT_SETUP_SIZE);
+    const std::string text = "tick 2\nshow";
+    Lesson_File lesson{"x.m47", Lesson_Lines(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())),
+                       bytes};
+    ASSERT_EQ(lesson.lines, (std::vector<std::string>{"tick 2", "show"}));
+    Lesson_Replay replay(Test_Files(), lesson, dir.Path(), 1024, 700, EPOCH, nullptr);
+    EXPECT_DOUBLE_EQ(replay.Session().In().setup.UnitSetup.spValue[1], 7.5);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/M47SETUP.SET"));
+    const std::vector<std::uint8_t> big(MAX_LESSON_BYTES + 1, 'x');
+    EXPECT_THROW((void)Lesson_Lines(big), Script_Error);
 }
 
 TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
