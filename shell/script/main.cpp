@@ -1,6 +1,7 @@
 // m47qv-script: runs the instrument headless on a virtual clock, one command a line.
 //
 //   m47qv-script [--dir DIR] [--out DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]
+//   m47qv-script --exercise FILE [--size WxH] [--epoch SECONDS] [SCRIPT]
 //   m47qv-script --help | --version
 //
 // It starts as the programs do (defaults, M47SETUP.SET from DIR, the system file, the
@@ -16,12 +17,20 @@
 // without reading the rest), tick takes at most ten years of seconds and blink the same
 // span in periods, --epoch lies between 0 and the end of the year 9999, and a message
 // quotes at most the first QUOTE_LIMIT bytes of a bad word.
+//
+// With --exercise the instrument is the exercise's own (lesson/exercise.h), in a directory
+// of its own made for the run and removed after it: the scene is set, then SCRIPT works the
+// panel as a trainee would, the goals checked after every command, second and blink period;
+// the run ends when every goal is met, at the time limit, or at the script's end, prints
+// each goal met or not and the result's CSV row, and exits 0 when every goal was met, 1
+// when one was not.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -30,6 +39,8 @@
 #include <vector>
 
 #include "lesson/caption_bar.h"
+#include "lesson/exercise.h"
+#include "lesson/lesson_replay.h"
 #include "m47/version.h"
 #include "output_directory.h"
 #include "posix_files.h"
@@ -53,20 +64,26 @@ struct Options {
     std::string script;  // empty: standard input
     std::string frames;  // --frames: where the pictures of a lesson go; empty: none
     std::string out;     // --out: where png and log lines may make files; empty: nowhere
+    std::string exercise;  // --exercise: the exercise SCRIPT works; empty: none
 };
 
+constexpr const char* SYNOPSIS =
+    "usage: m47qv-script [--dir DIR] [--out DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
+    "       m47qv-script --exercise FILE [--size WxH] [--epoch SECONDS] [SCRIPT]\n"
+    "       m47qv-script --help | --version\n";
+
 void Print_Usage(std::FILE* to) {
+    std::fputs(SYNOPSIS, to);
     std::fprintf(to,
-                 "usage: m47qv-script [--dir DIR] [--out DIR] [--size WxH] [--epoch SECONDS] [--frames DIR] [SCRIPT]\n"
-                 "       m47qv-script --help | --version\n"
                  "Runs the M47QV simulator headless on a virtual clock, one command a line from SCRIPT\n"
                  "or standard input: press KEY, tick [N], blink [N], show, state, png FILE [display],\n"
-                 "say \"TEXT\" [SECONDS], process, fault, log, quit (see man m47qv-script).\n"
+                 "say \"TEXT\" [SECONDS], process, fault, log, expect CHECK, quit (see man m47qv-script).\n"
                  "  --dir DIR          where M47SETUP.SET, M47SYS.SET and M47FPOS.POS are (default .)\n"
                  "  --out DIR          where png and log may write (new files only)\n"
                  "  --size WxH         the window's client area (default 1024x700)\n"
                  "  --epoch SECONDS    the calendar time at the start, 0..%lld (to the year 9999)\n"
                  "  --frames DIR       a picture after every press, say and wait\n"
+                 "  --exercise FILE    SCRIPT works the exercise FILE; exit 0 when every goal is met\n"
                  "  --help             this text; --version: the version\n"
                  "Limits: a line at most %zu bytes; tick N: N up to %lld (ten years); blink N: N up to %lld.\n",
                  static_cast<long long>(MAX_EPOCH_SECONDS), MAX_LINE_BYTES, static_cast<long long>(MAX_TICK_SECONDS),
@@ -74,8 +91,8 @@ void Print_Usage(std::FILE* to) {
 }
 
 [[noreturn]] void Usage_Error(const std::string& message) {
-    std::fprintf(stderr, "m47qv-script: %s\n", message.c_str());
-    Print_Usage(stderr);
+    // The synopsis only, so that the message stays in view; --help gives the rest.
+    std::fprintf(stderr, "m47qv-script: %s\n%sSee m47qv-script --help for the options.\n", message.c_str(), SYNOPSIS);
     std::exit(2);
 }
 
@@ -121,6 +138,8 @@ Options Parse_Options(int argc, char** argv) {
             if (::stat(o.frames.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
                 Usage_Error("--frames '" + o.frames + "' is not a directory");
             }
+        } else if (a == "--exercise") {
+            o.exercise = value();
         } else if (a == "--epoch") {
             const std::string v = value();
             const auto e = Parse_Number<std::int64_t>(v);
@@ -136,6 +155,9 @@ Options Parse_Options(int argc, char** argv) {
         } else {
             Usage_Error("more than one script");
         }
+    }
+    if (!o.exercise.empty() && (o.directoryGiven || !o.out.empty() || !o.frames.empty())) {
+        Usage_Error("--exercise runs the exercise's own instrument: without --dir, --out or --frames");
     }
     return o;
 }
@@ -202,6 +224,63 @@ private:
     int count_ = 0;
 };
 
+// The directory of an exercise's instrument, made for the run and removed after it.
+class Run_Directory {
+public:
+    Run_Directory() = default;
+    Run_Directory(const Run_Directory&) = delete;
+    Run_Directory& operator=(const Run_Directory&) = delete;
+    ~Run_Directory() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    // False when none can be made.
+    [[nodiscard]] bool Make() {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "m47qv-exercise-XXXXXX").string();
+        if (ec || !Fits_Module_Path(Script_Host::Program_Path(pattern)) || ::mkdtemp(pattern.data()) == nullptr) return false;
+        path_ = pattern;
+        return true;
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Runs a command of the trainee's script in an exercise: the goals are checked after it,
+// and after each second and blink period of a wait, so that no moment a goal held is missed.
+bool Run_In_Exercise(const Script_Command& c, Script_Session& session, Exercise_Run& run) {
+    if (c.verb == Script_Verb::Tick || c.verb == Script_Verb::Blink) {
+        Script_Command one = c;
+        one.count = 1;
+        for (std::int64_t i = 0; i < c.count && !run.Finished(); ++i) {
+            (void)session.Run(one, stdout);
+            (void)run.Check();
+        }
+        return true;
+    }
+    if (c.verb == Script_Verb::Press) run.Key_Pressed();
+    const bool goesOn = session.Run(c, stdout);
+    (void)run.Check();
+    return goesOn;
+}
+
+// Each goal met or not, and the result's row; the exit status.
+int Report(const Exercise_Run& run) {
+    for (std::size_t g = 0; g < run.Of().goals.size(); ++g) {
+        const std::string text = Printable(run.Of().goals[g].text);
+        if (run.Met(g)) {
+            std::printf("goal met: %s\n", text.c_str());
+        } else {
+            std::printf("goal not met: %s: %s\n", text.c_str(), run.Goal_Failure(g).c_str());
+        }
+    }
+    if (run.Time_Up()) std::printf("time up after %lld s\n", static_cast<long long>(run.Of().limitSeconds));
+    std::printf("result %s", run.Result_Row().c_str());
+    return run.All_Met() ? 0 : 1;
+}
+
 enum class Line_Read { Line, End, Too_Long, Error };
 
 // Reads one line into line, without its end. A line longer than MAX_LINE_BYTES is not read
@@ -247,7 +326,31 @@ int main(int argc, char** argv) {
     Posix_File_System files;
     files.Remove_Stale_Temporaries(options.directory, FILE_NAMES, started);
 
-    Script_Session session(files, directory, options.width, options.height, options.epoch);
+    std::optional<Exercise> exercise;
+    Run_Directory exerciseDirectory;
+    if (!options.exercise.empty()) {
+        try {
+            const Lesson_File file = Read_Lesson_File(files, options.exercise);
+            exercise = Parse_Exercise(file.lines, file.name);
+            if (!exerciseDirectory.Make()) throw Script_Error{"cannot make a directory for the exercise's instrument"};
+            if (file.setup) (void)files.Replace(exerciseDirectory.Path() + "/" + SETUP_FILE_NAME, *file.setup);
+        } catch (const Script_Error& bad) {
+            std::fprintf(stderr, "m47qv-script: %s: %s\n", options.exercise.c_str(), bad.message.c_str());
+            return 2;
+        }
+    }
+    Script_Session session(files, exercise ? exerciseDirectory.Path() : directory, options.width, options.height,
+                           options.epoch);
+    std::optional<Exercise_Run> run;
+    if (exercise) {
+        try {
+            run.emplace(*exercise, session);
+            (void)run->Check();
+        } catch (const Script_Error& bad) {
+            std::fprintf(stderr, "m47qv-script: %s: %s\n", options.exercise.c_str(), bad.message.c_str());
+            return 2;
+        }
+    }
     Output_Directory out;
     if (!options.out.empty()) {
         std::string why;
@@ -261,7 +364,7 @@ int main(int argc, char** argv) {
         frames->Start(session);
     }
     std::string line;
-    for (long number = 1;; ++number) {
+    for (long number = 1; !(run && run->Finished()); ++number) {
         const Line_Read read = Read_Line(input, line);
         if (read == Line_Read::End) break;
         if (read == Line_Read::Too_Long) {
@@ -275,13 +378,22 @@ int main(int argc, char** argv) {
         try {
             const auto command = Parse_Script_Line(line);
             if (!command) continue;
+            if (run) {
+                if (!Run_In_Exercise(*command, session, *run)) break;
+                continue;
+            }
             if (!session.Run(*command, stdout)) return 0;
             if (frames) frames->After(*command, session);
+        } catch (const Script_Check_Failed& failed) {
+            // What the script asserted does not hold: the run fails, as a test does.
+            std::fflush(stdout);
+            std::fprintf(stderr, "m47qv-script: line %ld: %s\n", number, failed.message.c_str());
+            return 1;
         } catch (const Script_Error& bad) {
             std::fflush(stdout);
             std::fprintf(stderr, "m47qv-script: line %ld: %s\n", number, bad.message.c_str());
             return 2;
         }
     }
-    return 0;
+    return run ? Report(*run) : 0;
 }

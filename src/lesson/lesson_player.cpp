@@ -92,7 +92,11 @@ void Lesson_Player::Begin_Next() {
             case Script_Verb::Process:
             case Script_Verb::Preset:
             case Script_Verb::Fault:
-            case Script_Verb::Log: session_.Run(c, out_); break;
+            case Script_Verb::Log:
+            case Script_Verb::Expect:
+            case Script_Verb::Goal:
+            case Script_Verb::Hint:
+            case Script_Verb::Limit: session_.Run(c, out_); break;
         }
     }
 }

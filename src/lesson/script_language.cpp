@@ -73,6 +73,54 @@ Script_Command Parse_Say(std::string_view rest) {
     return c;
 }
 
+// The text between the first quote of `rest` (which only spaces may precede) and the
+// closing quote: the next one, or with `toLast` the line's last. `after` is set past it.
+std::string Quoted_Text(std::string_view rest, const std::string& verb, bool toLast, std::size_t& after) {
+    const std::size_t open = rest.find('"');
+    if (open == std::string_view::npos || rest.find_first_not_of(" \t") != open) {
+        throw Script_Error{verb + " needs its text in double quotes"};
+    }
+    const std::size_t close = toLast ? rest.rfind('"') : rest.find('"', open + 1);
+    if (close == std::string_view::npos || close == open) throw Script_Error{verb + "'s text has no closing quote"};
+    after = close + 1;
+    return std::string(rest.substr(open + 1, close - open - 1));
+}
+
+bool Only_Comment(std::string_view rest) {
+    const std::size_t at = rest.find_first_not_of(" \t\r");
+    return at == std::string_view::npos || rest[at] == '#';
+}
+
+// expect CHECK, goal "TEXT" CHECK..., hint "TEXT": read before comments are cut, since a
+// quoted text may hold '#'.
+Script_Command Parse_Quoted_Verb(const std::string& verb, std::string_view rest) {
+    Script_Command c;
+    std::size_t at = 0;
+    if (verb == "hint") {
+        c.verb = Script_Verb::Hint;
+        c.text = Quoted_Text(rest, verb, true, at);
+        if (!Only_Comment(rest.substr(at))) throw Script_Error{"wrong number of arguments to hint"};
+        return c;
+    }
+    if (verb == "goal") {
+        c.verb = Script_Verb::Goal;
+        c.text = Quoted_Text(rest, verb, false, at);
+        rest = rest.substr(at);
+        while (!Only_Comment(rest)) {
+            auto [check, used] = Parse_Script_Check(rest);
+            c.checks.push_back(std::move(check));
+            rest = rest.substr(used);
+        }
+        if (c.checks.empty()) throw Script_Error{"goal needs a check (display or state) after its text"};
+        return c;
+    }
+    c.verb = Script_Verb::Expect;
+    auto [check, used] = Parse_Script_Check(rest);
+    if (!Only_Comment(rest.substr(used))) throw Script_Error{"expect takes one check"};
+    c.checks.push_back(std::move(check));
+    return c;
+}
+
 int Channel(const std::string& word) {
     if (word == "A") return 0;
     if (word == "B") return 1;
@@ -150,6 +198,12 @@ std::optional<Script_Command> Parse_Script_Line(std::string_view line) {
     if (body.substr(0, 3) == "say" && (body.size() == 3 || body[3] == ' ' || body[3] == '\t' || body[3] == '"')) {
         return Parse_Say(body.substr(3));
     }
+    for (const char* quoted : {"expect", "goal", "hint"}) {
+        const std::size_t n = std::char_traits<char>::length(quoted);
+        if (body.substr(0, n) == quoted && (body.size() == n || body[n] == ' ' || body[n] == '\t' || body[n] == '"')) {
+            return Parse_Quoted_Verb(quoted, body.substr(n));
+        }
+    }
     const auto words = Words(line.substr(0, line.find('#')));
     if (words.empty()) return std::nullopt;
     const std::string& verb = words[0];
@@ -185,6 +239,11 @@ std::optional<Script_Command> Parse_Script_Line(std::string_view line) {
         if (!Parse_Process_Fault(words[2], c.fault)) {
             throw Script_Error{"unknown fault " + Quoted(words[2]) + " (open, short, temperature, none)"};
         }
+    } else if (verb == "limit") {
+        arguments(1, 1);
+        c.verb = Script_Verb::Limit;
+        c.count = Count(words, 1, 0, MAX_LIMIT_SECONDS);
+        if (c.count == 0) throw Script_Error{"limit needs a time of at least 1 second"};
     } else if (verb == "log") {
         arguments(1, 1);
         c.verb = Script_Verb::Log;
@@ -216,6 +275,14 @@ std::string Script_Line(const Script_Command& c) {
         case Script_Verb::Fault:
             return std::string("fault ") + (c.channel == 0 ? "A " : "B ") + std::string(Process_Fault_Name(c.fault));
         case Script_Verb::Log: return c.logOff ? "log off" : "log " + c.text;
+        case Script_Verb::Expect: return "expect " + Script_Check_Text(c.checks.front());
+        case Script_Verb::Goal: {
+            std::string line = "goal \"" + c.text + "\"";
+            for (const Script_Check& check : c.checks) line += " " + Script_Check_Text(check);
+            return line;
+        }
+        case Script_Verb::Hint: return "hint \"" + c.text + "\"";
+        case Script_Verb::Limit: return "limit " + std::to_string(c.count);
     }
     return {};
 }

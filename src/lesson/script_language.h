@@ -15,6 +15,12 @@
 //   process A|B preset NAME   a preset (sim/process.h)
 //   fault A|B open|short|temperature|none   a sensor fault, or none
 //   log FILE, log off  start (FILE new or emptied) or stop the CSV log of the cycles
+//   expect CHECK     a check (lesson/script_checks.h: display "REGEX", state NAME=VALUE...)
+//                    that must hold; a run stops where one fails
+//   goal "TEXT" CHECK...  an exercise's goal: met while all its checks hold (a display check
+//                    comes last: its expression runs to the line's last quote)
+//   hint "TEXT"      an exercise's hint, opened on request
+//   limit SECONDS    an exercise's time
 //
 // A '#' starts a comment, except inside say's quotes. Parsing is separate from running so
 // that the runner and the desktop app's replay read a line the same way.
@@ -27,6 +33,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "lesson/script_checks.h"
 #include "shell/scheduler.h"
 #include "shell/text.h"
 #include "shell/training.h"
@@ -37,14 +46,17 @@ namespace m47 {
 inline constexpr std::int64_t MAX_TICK_SECONDS = 3650LL * 24 * 60 * 60;  // ten years of 365 days
 inline constexpr std::int64_t MAX_BLINK_PERIODS = MAX_TICK_SECONDS * BLINK_PERIODS_PER_SECOND;
 inline constexpr std::int64_t MAX_SAY_SECONDS = 24LL * 60 * 60;
+inline constexpr std::int64_t MAX_LIMIT_SECONDS = 24LL * 60 * 60;
 
-enum class Script_Verb { Press, Tick, Blink, Show, State, Png, Say, Quit, Process, Preset, Fault, Log };
+enum class Script_Verb {
+    Press, Tick, Blink, Show, State, Png, Say, Quit, Process, Preset, Fault, Log, Expect, Goal, Hint, Limit
+};
 
 struct Script_Command {
     Script_Verb verb = Script_Verb::Show;
     int key = 0;             // press
-    std::int64_t count = 1;         // tick, blink; say: seconds the caption stays, 0 until the next
-    std::string text;        // png, log: the file; say: the caption, as given (UTF-8); preset: its name
+    std::int64_t count = 1;  // tick, blink; say: seconds the caption stays, 0 until the next; limit
+    std::string text;        // png, log: the file; say, goal, hint: the text, as given (UTF-8); preset: its name
     bool displayOnly = false;  // png display
     bool logOff = false;       // log off
     int channel = 0;           // process, preset, fault: 0 = A, 1 = B
@@ -52,12 +64,16 @@ struct Script_Command {
     double value = 0.0;        // process: in ohm-cm, S/cm or degrees C, within its range
     double rampSeconds = 0.0;  // process
     Process_Fault fault = Process_Fault::None;  // fault
+    std::vector<Script_Check> checks;           // expect: one; goal: its checks
 };
 
-// A bad line: what is wrong with it.
+// A bad line, or one that could not run: what is wrong with it.
 struct Script_Error {
     std::string message;
 };
+
+// An expect whose check does not hold: what was expected and what was found.
+struct Script_Check_Failed : Script_Error {};
 
 // The command on a line; nothing for a blank or comment line. Throws Script_Error.
 std::optional<Script_Command> Parse_Script_Line(std::string_view line);

@@ -94,6 +94,14 @@ bool Script_Session::Run(const Script_Command& c, std::FILE* out) {
             break;
         }
         case Script_Verb::Quit: Close(); return false;
+        case Script_Verb::Expect:
+            if (const auto failure = Check_Failure(in_, c.checks.front())) throw Script_Check_Failed{{*failure}};
+            break;
+        // An exercise's goals, hints and time: what an exercise (lesson/exercise.h) reads
+        // from its file; a plain run passes over them.
+        case Script_Verb::Goal:
+        case Script_Verb::Hint:
+        case Script_Verb::Limit: break;
         case Script_Verb::Process:
             if (!Instrument_Set_Process(in_, c.channel, c.quantity, c.value, c.rampSeconds)) {
                 throw Script_Error{"bad value " + Quoted(std::to_string(c.value))};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lesson/caption_bar.h"
+#include "lesson/exercise.h"
 #include "lesson/lesson_player.h"
 #include "lesson/lesson_recorder.h"
 #include "lesson/lesson_replay.h"
@@ -433,6 +434,12 @@ TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
              Case{"fault B temperature", "fault B temperature"},
              Case{"log out.csv", "log out.csv"},
              Case{"log off", "log off"},
+             Case{"expect display \"A.*\"µS # \" # a comment", "expect display \"A.*\"µS # \""},
+             Case{"expect state menus=1 out1=12   relays=1000", "expect state menus=1 out1=12 relays=1000"},
+             Case{"goal \"Relay 1 on\" state relays=1000 # set", "goal \"Relay 1 on\" state relays=1000"},
+             Case{"goal \"Both\" state menus=0 display \"^A\"", "goal \"Both\" state menus=0 display \"^A\""},
+             Case{"hint \"SETPOINT, then \"OK\"\"", "hint \"SETPOINT, then \"OK\"\""},
+             Case{"limit 600", "limit 600"},
              Case{"# only a comment", nullptr},
              Case{"   ", nullptr},
          }) {
@@ -461,6 +468,19 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
              Case{"tick 315360001", "tick count '315360001' above the limit of 315360000"},
              Case{"blink 3153600001", "blink count '3153600001' above the limit of 3153600000"},
              Case{"sayonara", "unknown command 'sayonara'"},
+             Case{"expect", "a check is missing (display or state)"},
+             Case{"expect display A", "display needs its expression in double quotes"},
+             Case{"expect display \"[\"", "bad regular expression '['"},
+             Case{"expect display \"A\" state menus=0", "nothing may follow display's expression"},
+             Case{"expect state", "state needs NAME=VALUE (menus, screen, page, relays, out1, out2)"},
+             Case{"expect state colour=red", "unknown state 'colour' (menus, screen, page, relays, out1, out2)"},
+             Case{"expect state relays=12", "relays is four digits 0 or 1 (relay 1 first), not '12'"},
+             Case{"expect state out1=high", "bad current 'high' (mA)"},
+             Case{"expect state menus=0 menus", "expect takes one check"},
+             Case{"goal \"nothing to check\"", "goal needs a check (display or state) after its text"},
+             Case{"goal \"x\" relays=1000", "unknown check 'relays=1000' (display or state)"},
+             Case{"limit 0", "limit needs a time of at least 1 second"},
+             Case{"limit 86401", "limit count '86401' above the limit of 86400"},
          }) {
         SCOPED_TRACE(c.line);
         try {
@@ -485,3 +505,63 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
 }  // namespace m47
 
 #endif
+
+namespace m47 {
+namespace {
+
+// An exercise ticks a goal the moment its checks hold, keeps it ticked when they stop
+// holding, and ends at its time with the goals met so far in its result.
+TEST(Exercise, TicksAGoalTheMomentItHoldsAndEndsWhenItsTimeIsUp) {
+    const Exercise exercise = Parse_Exercise(
+        {"# scene", "process A conductivity 2e-6", "tick 3", "limit 30", "goal \"Open the menus\" state menus=1",
+         "goal \"Relay 1 on\" state relays=1000", "hint \"MENUS\"", "hint \"then SETPOINT\""},
+        "ex.m47");
+    ASSERT_EQ(exercise.goals.size(), 2u);
+    EXPECT_EQ(exercise.goals[1].line, 6);
+    Temp_Dir dir;
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    Exercise_Run run(exercise, session);
+    EXPECT_FALSE(run.Check());
+    const auto press = [&](const char* key) {
+        run.Key_Pressed();
+        (void)session.Run(*Parse_Script_Line(std::string("press ") + key), nullptr);
+        return run.Check();
+    };
+    EXPECT_TRUE(press("MENUS"));
+    EXPECT_FALSE(press("MEASURE"));  // the menus closed: the goal stays met
+    EXPECT_TRUE(run.Met(0));
+    EXPECT_FALSE(run.Met(1));
+    EXPECT_EQ(run.Goal_Failure(1), "expected relays=1000, found relays=0000");
+    EXPECT_EQ(run.Open_Hint(), "MENUS");
+    EXPECT_EQ(run.Open_Hint(), "then SETPOINT");
+    EXPECT_EQ(run.Open_Hint(), std::nullopt);
+    EXPECT_EQ(run.Seconds_Left(), 30);
+    session.Advance_Ms(29'000);
+    EXPECT_FALSE(run.Finished());
+    session.Advance_Ms(1'000);
+    EXPECT_TRUE(run.Time_Up());
+    EXPECT_FALSE(run.Check());  // nothing is ticked after the end
+    EXPECT_EQ(run.Result_Row(), "\"ex.m47\",2023-11-14T22:13:25Z,30,1,2,2,2\n");
+}
+
+TEST(Exercise, AFileWithoutAGoalOrWithQuitIsRefusedWithItsLine) {
+    const struct {
+        std::vector<std::string> lines;
+        const char* message;
+    } cases[] = {
+        {{"tick 3", "say \"no goal\""}, "the exercise has no goal (goal \"TEXT\" CHECK...)"},
+        {{"goal \"a\" state menus=0", "quit"}, "line 2: an exercise's scene cannot quit"},
+        {{"goal \"a\" state menus=2"}, "line 1: menus is 0 or 1, not '2'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            (void)Parse_Exercise(c.lines, "x.m47");
+            ADD_FAILURE() << c.message;
+        } catch (const Script_Error& e) {
+            EXPECT_EQ(e.message, c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace m47
