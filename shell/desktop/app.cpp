@@ -31,6 +31,11 @@ bool App::Start() {
         replay_->Player().Set_Speed(lessons_.speed);
         return true;
     }
+    if (!lessons_.exercise.empty()) {
+        Draw_Bar();
+        host_.Mark_Dirty();
+        return Start_Exercise(lessons_.exercise);
+    }
     Start_Instrument();
     if (!lessons_.record.empty()) Start_Recording(lessons_.record, "from the instrument's start");
     return true;
@@ -83,6 +88,10 @@ void App::Run_Timers() {
         Run_Replay();
         return;
     }
+    if (exercise_) {
+        Run_Exercise();
+        return;
+    }
     if (!liveStarted_) return;
     if (timers_.Catch_Up(host_, in_, SDL_GetTicks64())) {
         Take_Cycles();
@@ -111,6 +120,12 @@ Uint32 App::Wait_Ms() const {
         const auto next = replay_->Player().Next_Due_Ms();
         const Uint64 due = replayClock_ + static_cast<Uint64>(next.value_or(SCHEDULER_HORIZON_MS));
         wait = due > now ? due - now : 0;
+    } else if (exercise_) {
+        // An ended exercise stands still for its result to be read.
+        if (!exercise_->Play().Run().Finished()) {
+            const Uint64 due = exerciseClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(exercise_->Play().Session().In()));
+            wait = due > now ? due - now : 0;
+        }
     } else if (liveStarted_) {
         wait = timers_.Wait_Ms(in_, now);
     }
@@ -170,6 +185,15 @@ void App::Mouse_Down(Point p, int clicks) {
         Run_Command(menu.command);
         return;
     }
+    if (exercise_) {
+        const workbench::Exercise_Answer a = exerciseBar_.Pointer({workbench::Pointer_Kind::Down, p}, Exercise_Now());
+        if (a.taken) {
+            Run_Exercise_Command(a.command);
+            return;
+        }
+        exercisePress_->Pointer_Down(On_Exercise(p), clicks % 2 == 0);
+        return;
+    }
     if (replay_ || recorder_) {
         const workbench::Lesson_Answer a = lessonBar_.Pointer({workbench::Pointer_Kind::Down, p}, Lesson_Now(), Recording_Now());
         if (a.taken) {
@@ -190,11 +214,19 @@ void App::Mouse_Move(Point p) {
         if (menu_.Pointer({workbench::Pointer_Kind::Move, p}, Menu_State()).redraw) host_.Mark_Dirty();
         return;
     }
+    if (exercise_) {
+        exercisePress_->Pointer_Move(On_Exercise(p));
+        return;
+    }
     (void)Process_Pointer(workbench::Pointer_Kind::Move, p);
     press_.Pointer_Move(p);
 }
 
 void App::Mouse_Up(Point p) {
+    if (exercise_) {
+        if (const int key = exercisePress_->Pointer_Up(On_Exercise(p))) Exercise_Key(key);
+        return;
+    }
     (void)Process_Pointer(workbench::Pointer_Kind::Up, p);
     if (const int key = press_.Pointer_Up(p)) Key_Command(key);
 }
@@ -247,6 +279,22 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
         host_.Mark_Dirty();
         return;
     }
+    if (ctrl && sym == SDLK_c && exercise_) {
+        SDL_SetClipboardText(Windows1252_To_Utf8(Instrument_Display_Text(exercise_->Play().Session().In())).c_str());
+        Show_Notice("Copied");
+        return;
+    }
+    if (exercise_) {
+        // The panel's keys go to the exercise's instrument; Esc stops the exercise.
+        if (ctrl && Size_Key(sym)) return;
+        if (sym == SDLK_ESCAPE) {
+            Run_Exercise_Command(workbench::Exercise_Command::Stop);
+            return;
+        }
+        if (k.repeat != 0) return;
+        if (const Keyboard_Key* kk = Find_Keyboard_Key(sym)) exercisePress_->Keyboard_Down(kk->computerKey);
+        return;
+    }
     if (processShown_ && Process_Key(k)) return;
     if (ctrl && Size_Key(sym)) return;  // a replay's window is sized alike
     if (replay_) {
@@ -295,11 +343,18 @@ bool App::Size_Key(SDL_Keycode sym) {
 void App::Key_Up(const SDL_KeyboardEvent& k) {
     const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym);
     if (kk == nullptr) return;
+    if (exercise_) {
+        if (const int window = exercisePress_->Keyboard_Up(kk->computerKey)) Exercise_Key(window);
+        return;
+    }
     if (const int window = press_.Keyboard_Up(kk->computerKey)) Key_Command(window);
 }
 
 void App::Close() {
     Stop_Recording();
+    if (exercise_) Save_Exercise_Result();
+    exercisePress_.reset();
+    exercise_.reset();
     replay_.reset();
     Remember_Size();
     if (!liveStarted_) return;  // a --play run leaves the instrument's files alone

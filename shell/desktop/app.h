@@ -5,6 +5,7 @@
 //   app_window.cpp   the window's size, the menus, the notice, the About box, presenting
 //   app_trainer.cpp  the Process panel, the CSV log, the guide and the files folder
 //   app_lessons.cpp  lessons played and recorded
+//   app_exercise.cpp exercises
 #pragma once
 
 #include <SDL.h>
@@ -44,13 +45,12 @@
 #include "workbench/process_panel.h"
 #include "window_manager.h"
 #include "window_size.h"
+#include "workbench/exercise_bar.h"
 #include "workbench/lesson_bar.h"
 #include "workbench/menu_bar.h"
 #include "workbench/notice.h"
 
 namespace m47::desktop {
-
-
 
 inline constexpr char TITLE[] = "Velmoran M47QV";
 using workbench::LONG_NOTICE_MS;
@@ -68,6 +68,7 @@ inline bool Same_Size(Client_Size a, Client_Size b) { return a.width == b.width 
 // with it), or one to record from the start.
 struct Lesson_Options {
     std::string play;
+    std::string exercise;  // an exercise to work (and the app ends with it)
     std::string record;
     int speed = 1;
     std::int64_t epoch = -1;  // the replay's calendar start; -1: now
@@ -248,6 +249,8 @@ private:
     // The live instrument's panel, or during a replay the lesson's instrument's (read-only),
     // and the process it shows.
     workbench::Process_Panel& Shown_Process_Panel() { return replay_ ? *replayProcess_ : process_; }
+    // The picture shown in place of the live instrument's: a replay's or an exercise's.
+    bool Other_Instrument() const { return replay_ != nullptr || exercise_ != nullptr; }
     const Process_State& Shown_Process() const { return Instrument_Process(replay_ ? replay_->Session().In() : in_); }
 
     void Raise();
@@ -303,6 +306,24 @@ private:
     void Stop_Recording();
 
     void Recording_Failed(const std::string& text);
+
+    // ---- exercises ------------------------------------------------------------------------
+
+    bool Start_Exercise(const std::string& path);
+    void Start_Chosen_Exercise();
+    // The exercise's instrument catches up with the real clock; its goals are checked.
+    void Run_Exercise();
+    // A completed press of a panel key, to the exercise's instrument.
+    void Exercise_Key(int key);
+    void Run_Exercise_Command(workbench::Exercise_Command command);
+    // Every goal met, or the time up: the result is shown and saved.
+    void Exercise_Finished();
+    // The result's row, once, appended to the results beside the instrument's files.
+    void Save_Exercise_Result();
+    void End_Exercise();
+    workbench::Exercise_Status Exercise_Now() const;
+    // The frame point on the exercise's instrument (its picture lies below the menu bar).
+    static Point On_Exercise(Point p) { return Point{p.x, p.y - MENU_BAR_HEIGHT}; }
 
     // ---- exit ---------------------------------------------------------------------------
 
@@ -364,6 +385,13 @@ private:
     std::string lastReplayLine_;
     std::optional<Lesson_Recorder> recorder_;
     std::string recordPath_;
+    std::unique_ptr<Exercise_Session> exercise_;
+    std::optional<Key_Press> exercisePress_;   // the trainee's presses on the exercise's instrument
+    workbench::Exercise_Bar exerciseBar_;
+    std::string lastHint_;
+    std::string drawnExercise_;                // what the exercise's bar showed when last drawn
+    Uint64 exerciseClock_ = 0;                 // the real time the exercise has been driven to
+    bool exerciseSaved_ = false;
     bool recordingFailed_ = false;  // a recording could not be started or saved
     bool lessonFailed_ = false;     // a lesson stopped at an error
 };

@@ -51,6 +51,7 @@ void App::Draw_Bar() {
 void App::Run_Command(Menu_Command command) {
     switch (command) {
         case Menu_Command::Play_Lesson: Play_Chosen_Lesson(); break;
+        case Menu_Command::Start_Exercise: Start_Chosen_Exercise(); break;
         case Menu_Command::Record_Lesson: Record_From_Menu(); break;
         case Menu_Command::Stop_Recording: Stop_Recording(); break;
         case Menu_Command::Quit: quit_ = true; break;
@@ -67,7 +68,7 @@ void App::Run_Command(Menu_Command command) {
 }
 
 Menu_Context App::Menu_State() const {
-    return Menu_Context{processShown_, log_.Is_Open(), recorder_.has_value(), replay_ != nullptr};
+    return Menu_Context{processShown_, log_.Is_Open(), recorder_.has_value(), Other_Instrument()};
 }
 
 void App::Toggle_Hints() {
@@ -112,9 +113,18 @@ void App::About_Click(Point p) {
 
 void App::Present_If_Changed() {
     std::vector<Rect> drawn = host_.Take_Dirty_Rects();
-    if (replay_) {
-        const std::vector<Rect> replayed = replay_->Lesson().Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
+    if (replay_ || exercise_) {
+        const std::vector<Rect> replayed = replay_ ? replay_->Lesson().Draw_Into(replayFrame_, MENU_BAR_HEIGHT)
+                                                   : exercise_->Play().Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
         drawn.insert(drawn.end(), replayed.begin(), replayed.end());
+    }
+    if (exercise_) {
+        std::string bar;
+        for (const std::string& line : workbench::Exercise_Bar::Lines(Exercise_Now())) bar += line + '\n';
+        if (bar != drawnExercise_) {
+            drawnExercise_ = std::move(bar);
+            drawn.push_back(exerciseBar_.Placed());
+        }
     }
     if (processShown_ && panelDirty_) {
         drawn.push_back(Shown_Process_Panel().Area());
@@ -129,12 +139,13 @@ void App::Present_If_Changed() {
 }
 
 void App::Show(const std::vector<Rect>& drawn) {
-    const Framebuffer* shown = replay_ ? &replayFrame_ : &host_.Frame();
-    if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || replay_ || recorder_) {
+    const Framebuffer* shown = Other_Instrument() ? &replayFrame_ : &host_.Frame();
+    if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || Other_Instrument() || recorder_) {
         Compose_Frame(*shown);
         Software_Canvas dc(composed_, Embedded_Pictures());
         if (hints_) Draw_Hints(dc, host_);
         lessonBar_.Draw(dc, Lesson_Now(), Recording_Now());
+        exerciseBar_.Draw(dc, Exercise_Now());
         notice_.Draw(dc, composed_.width);
         menu_.Draw_Open(dc, Menu_State());
         if (about_) Draw_About_Box(dc, composed_);

@@ -51,8 +51,8 @@ bool Start_Video() {
     return false;
 }
 
-// The command line: m47qv [--dir DIR] [--play LESSON [--speed N] [--epoch S] | --record LESSON]
-// | --help | --version.
+// The command line: m47qv [--dir DIR] [--play LESSON [--speed N] [--epoch S] | --record LESSON
+// | --exercise EXERCISE] | --help | --version.
 struct Options {
     std::optional<std::string> directory;
     Lesson_Options lessons;
@@ -60,7 +60,8 @@ struct Options {
 
 void Print_Usage(std::FILE* to) {
     std::fprintf(to,
-                 "usage: m47qv [--dir DIR] [--play LESSON [--speed 1|2|4] [--epoch SECONDS] | --record LESSON]\n"
+                 "usage: m47qv [--dir DIR] [--play LESSON [--speed 1|2|4] [--epoch SECONDS] | --record LESSON\n"
+                 "              | --exercise EXERCISE]\n"
                  "       m47qv --help | --version\n"
                  "The M47QV simulator's front panel in a window. The instrument's files (M47SETUP.SET,\n"
                  "M47SYS.SET, M47FPOS.POS) are kept in $XDG_DATA_HOME/m47qv (~/.local/share/m47qv), or\n"
@@ -70,6 +71,8 @@ void Print_Usage(std::FILE* to) {
                  "                     configuration, at --speed 1, 2 or 4, on the calendar from --epoch;\n"
                  "                     the instrument and its files are not started\n"
                  "  --record LESSON    record the session from the start as a lesson\n"
+                 "  --exercise EXERCISE  work an exercise (a lesson with goals) on an instrument of its\n"
+                 "                     own; its result is added to m47qv-exercise-results.csv\n"
                  "  --help             this text; --version: the version\n");
 }
 
@@ -94,11 +97,13 @@ Options Parse_Options(int argc, char** argv) {
             o.directory = argv[++i];
         } else if (a.rfind("--dir=", 0) == 0) {
             o.directory = a.substr(6);
-        } else if (a == "--play" || a == "--record" || a == "--speed" || a == "--epoch") {
+        } else if (a == "--play" || a == "--record" || a == "--speed" || a == "--epoch" || a == "--exercise") {
             if (i + 1 >= argc) Usage_Error(a + " needs a value");
             const std::string v = argv[++i];
             if (a == "--play") {
                 o.lessons.play = v;
+            } else if (a == "--exercise") {
+                o.lessons.exercise = v;
             } else if (a == "--record") {
                 o.lessons.record = v;
             } else if (a == "--speed") {
@@ -116,6 +121,7 @@ Options Parse_Options(int argc, char** argv) {
     }
     const Lesson_Options& l = o.lessons;
     if (!l.play.empty() && !l.record.empty()) Usage_Error("--play and --record together");
+    if (!l.exercise.empty() && (!l.play.empty() || !l.record.empty())) Usage_Error("--exercise with --play or --record");
     if (l.play.empty() && (l.speed != 1 || l.epoch >= 0)) Usage_Error("--speed and --epoch are for --play");
     return o;
 }

@@ -1,7 +1,10 @@
 #include "lesson/exercise.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "shell/lifecycle.h"
+#include "shell/scheduler.h"
 #include "sim/recorder.h"
 
 namespace m47 {
@@ -103,6 +106,42 @@ std::string Exercise_Run::Result_Row() const {
                   static_cast<long long>(Seconds()), Goals_Met(),
                   met_.size(), keys_, hintsOpened_);
     return "\"" + name + "\"" + tail;
+}
+
+Exercise_Play::Exercise_Play(File_System& files, const Lesson_File& file, const std::string& directory, int w, int h,
+                             std::int64_t epochSeconds) {
+    const Exercise exercise = Parse_Exercise(file.lines, file.name);
+    for (const auto& [command, line] : exercise.scene) {
+        if (command.verb == Script_Verb::Say) task_ = command.text;
+    }
+    Place_Lesson_Record(files, file, directory);
+    session_ = std::make_unique<Script_Session>(files, directory, w, h, epochSeconds);
+    run_.emplace(exercise, *session_);
+    (void)run_->Check();
+}
+
+bool Exercise_Play::Key(int key) {
+    if (run_->Finished()) return false;
+    run_->Key_Pressed();
+    Instrument_Key_Command(session_->Host(), session_->In(), key);
+    return run_->Check();
+}
+
+bool Exercise_Play::Advance(std::int64_t ms) {
+    bool newly = false;
+    while (ms > 0 && !run_->Finished()) {
+        const std::int64_t step = std::min<std::int64_t>(ms, TIMER_BLINK_MS);
+        session_->Advance_Ms(step);
+        newly = run_->Check() || newly;
+        ms -= step;
+    }
+    return newly;
+}
+
+std::vector<Rect> Exercise_Play::Draw_Into(Framebuffer& frame, int top) {
+    std::vector<Rect> drawn = Copy_Drawn(*session_, frame, top, !drawnOnce_);
+    drawnOnce_ = true;
+    return drawn;
 }
 
 }  // namespace m47

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lesson/lesson_replay.h"
 #include "lesson/script_language.h"
 #include "lesson/script_session.h"
 
@@ -79,6 +81,44 @@ private:
     std::int64_t endMs_ = -1;  // when it finished, on the instrument's clock
     int keys_ = 0;
     int hintsOpened_ = 0;
+};
+
+}  // namespace m47
+
+namespace m47 {
+
+// An exercise played in a program: its own instrument, in a directory the host made (as a
+// lesson's replay has), started from the record the exercise brought, its scene set; the
+// trainee's keys go to it, the program's clock moves it, and its goals are checked after
+// every key and every blink period.
+class Exercise_Play {
+public:
+    // Throws Script_Error for a bad exercise or a scene line that fails. `files` outlives it.
+    Exercise_Play(File_System& files, const Lesson_File& file, const std::string& directory, int clientWidth,
+                  int clientHeight, std::int64_t epochSeconds);
+    Exercise_Play(const Exercise_Play&) = delete;
+    Exercise_Play& operator=(const Exercise_Play&) = delete;
+
+    Script_Session& Session() { return *session_; }
+    Exercise_Run& Run() { return *run_; }
+    const Exercise_Run& Run() const { return *run_; }
+    // The task as the scene's last say put it (UTF-8); empty when it has none.
+    const std::string& Task() const { return task_; }
+
+    // A completed press of a key by the trainee; true when a goal was newly met.
+    bool Key(int key);
+    // The clock has moved on by `ms`; true when a goal was newly met. Nothing runs once the
+    // exercise is finished: its instrument stands still for the result to be read.
+    bool Advance(std::int64_t ms);
+
+    // Copies what the instrument drew since the last call into `frame` from row `top` down.
+    std::vector<Rect> Draw_Into(Framebuffer& frame, int top);
+
+private:
+    std::unique_ptr<Script_Session> session_;
+    std::optional<Exercise_Run> run_;
+    std::string task_;
+    bool drawnOnce_ = false;
 };
 
 }  // namespace m47

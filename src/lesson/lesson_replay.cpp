@@ -62,15 +62,18 @@ Lesson_File Read_Lesson_File(File_System& files, const std::string& path) {
     return lesson;
 }
 
+void Place_Lesson_Record(File_System& files, const Lesson_File& lesson, const std::string& directory) {
+    if (!lesson.setup) return;
+    const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+    std::vector<std::uint8_t> setup = *lesson.setup;
+    if (setup.size() > UNIT_SETUP_SIZE) setup.resize(UNIT_SETUP_SIZE);
+    (void)files.Replace(directory + separator + SETUP_FILE_NAME, setup);
+}
+
 Lesson_Replay::Lesson_Replay(File_System& files, const Lesson_File& lesson, const std::string& directory, int w,
                              int h, std::int64_t epochSeconds, std::FILE* out)
     : name_(lesson.name) {
-    if (lesson.setup) {
-        const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
-        std::vector<std::uint8_t> setup = *lesson.setup;
-        if (setup.size() > UNIT_SETUP_SIZE) setup.resize(UNIT_SETUP_SIZE);
-        (void)files.Replace(directory + separator + SETUP_FILE_NAME, setup);
-    }
+    Place_Lesson_Record(files, lesson, directory);
     session_ = std::make_unique<Script_Session>(files, directory, w, h, epochSeconds);
     // A lesson writes no files: its png and log lines are skipped (and counted).
     session_->Skip_File_Lines();
@@ -78,9 +81,15 @@ Lesson_Replay::Lesson_Replay(File_System& files, const Lesson_File& lesson, cons
 }
 
 std::vector<Rect> Lesson_Replay::Draw_Into(Framebuffer& frame, int top) {
-    const Framebuffer& picture = session_->Host().Frame();
-    std::vector<Rect> drawn = session_->Host().Take_Dirty_Rects();
-    if (!drawnOnce_) drawn.assign(1, Rect{0, 0, picture.width, picture.height});
+    std::vector<Rect> drawn = Copy_Drawn(*session_, frame, top, !drawnOnce_);
+    drawnOnce_ = true;
+    return drawn;
+}
+
+std::vector<Rect> Copy_Drawn(Script_Session& session, Framebuffer& frame, int top, bool whole) {
+    const Framebuffer& picture = session.Host().Frame();
+    std::vector<Rect> drawn = session.Host().Take_Dirty_Rects();
+    if (whole) drawn.assign(1, Rect{0, 0, picture.width, picture.height});
     for (Rect& r : drawn) {
         for (int y = std::max(r.top, 0); y < std::min(r.bottom, picture.height); ++y) {
             if (y + top >= frame.height) break;
@@ -91,7 +100,6 @@ std::vector<Rect> Lesson_Replay::Draw_Into(Framebuffer& frame, int top) {
         r.top += top;
         r.bottom += top;
     }
-    drawnOnce_ = true;
     return drawn;
 }
 

@@ -37,6 +37,14 @@ struct Lesson_File {
 std::vector<std::string> Lesson_Lines(std::span<const std::uint8_t> bytes);
 // LESSON.SET for LESSON.m47 (either kind of slash).
 std::string Setup_Beside(const std::string& lessonPath);
+// Copies into `frame`, from row `top` down, what the instrument of `session` drew since the
+// last call (all of it with `whole`); the rectangles drawn on, in frame coordinates.
+std::vector<Rect> Copy_Drawn(Script_Session& session, Framebuffer& frame, int top, bool whole);
+
+// Writes the lesson's record into `directory` (an empty one the host made), where the
+// instrument of a replay or an exercise reads it as M47SETUP.SET.
+void Place_Lesson_Record(File_System& files, const Lesson_File& lesson, const std::string& directory);
+
 // Reads the lesson at `path` and the record beside it through `files`. Only what `files`
 // reads is read (the POSIX one refuses a FIFO or a device); throws Script_Error when the
 // lesson cannot be read or is too large.

@@ -21,13 +21,14 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[9];
+    Item items[10];
     int count;
 };
 
 constexpr Menu MENUS[] = {
     {"FILE",
      {{"Play lesson...", "", Menu_Command::Play_Lesson},
+      {"Start exercise...", "", Menu_Command::Start_Exercise},
       {"Record lesson", "", Menu_Command::Record_Lesson},
       {"Stop recording", "", Menu_Command::Stop_Recording},
       {"Process panel", "F9", Menu_Command::Process_Panel},
@@ -36,7 +37,7 @@ constexpr Menu MENUS[] = {
       {"Save trend as CSV", "", Menu_Command::Save_Trend_Csv},
       {"Save trend as PNG", "", Menu_Command::Save_Trend_Png},
       {"Quit", "Ctrl+Q", Menu_Command::Quit}},
-     9},
+     10},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
       {}, {}, {}, {}, {}, {}},
@@ -88,6 +89,7 @@ Menu_Item_State Item_State(Menu_Command command, const Menu_Context& c) {
         case Menu_Command::Log: return {c.logging, false};
         case Menu_Command::Stop_Recording: return {false, !c.recording};
         case Menu_Command::Record_Lesson:
+        case Menu_Command::Start_Exercise:
         case Menu_Command::Play_Lesson: return {false, c.recording || c.replaying};
         default: return {};
     }

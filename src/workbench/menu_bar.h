@@ -1,4 +1,4 @@
-// The menu bar every host shows above the instrument: FILE (the lessons, the Process panel,
+// The menu bar every host shows above the instrument: FILE (the lessons and exercises, the Process panel,
 // the CSV log, the files' folder, the trend saved as CSV or PNG, Quit) and HELP (the key map, the user guide, About), as
 // data: each item a command with a state (checked while its thing is on, greyed out while
 // it cannot be chosen), drawn and hit-tested here so that every host shows the same menus.
@@ -18,13 +18,13 @@ inline constexpr int MENU_BAR_HEIGHT = 19;
 inline constexpr Color MENU_BAR_COLOR = 0xD4D0C8;
 
 enum class Menu_Command {
-    None, Play_Lesson, Record_Lesson, Stop_Recording, Process_Panel, Log, Open_Folder, Save_Trend_Csv, Save_Trend_Png, Quit,
+    None, Play_Lesson, Start_Exercise, Record_Lesson, Stop_Recording, Process_Panel, Log, Open_Folder, Save_Trend_Csv, Save_Trend_Png, Quit,
     Keys, Guide, About
 };
 
 // What the host is doing, for the items' states: Process panel and CSV log are checked while
-// on; Stop recording is greyed out while nothing records, Record lesson and Play lesson
-// while a lesson records or plays.
+// on; Stop recording is greyed out while nothing records, Record lesson, Play lesson and
+// Start exercise while a lesson records or plays or an exercise runs.
 struct Menu_Context {
     bool processShown = false;
     bool logging = false;

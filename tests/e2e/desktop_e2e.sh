@@ -317,23 +317,23 @@ for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; don
 # Stop recording, greyed out while nothing records, does nothing.
 rm -f "$work/bin/xdg-open.args"
 click_frame 20 8     # FILE
-click_frame 20 120   # its sixth item, Open files folder
+click_frame 20 138   # its seventh item, Open files folder
 wait_for "folder opened $work/app" 5
 for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; done
 [ "$(cat "$work/bin/xdg-open.args" 2>&1)" = "$work/app" ] || fail "xdg-open got '$(cat "$work/bin/xdg-open.args" 2>&1)' for the files folder"
 # FILE > Save trend as CSV and as PNG: new files beside the instrument's, the notice says where.
 click_frame 20 8
-click_frame 20 138   # its seventh item, Save trend as CSV
+click_frame 20 156   # its eighth item, Save trend as CSV
 wait_for "trend saved $work/app/m47qv-trend-" 5
 csv=$(grep -o "trend saved .*\.csv" "$work/trace.log" | tail -1 | cut -d' ' -f3)
 [ "$(head -c 5 "$csv")" = "time," ] || fail "the trend's CSV has no header: $(head -c 40 "$csv")"
 click_frame 20 8
-click_frame 20 156   # its eighth item, Save trend as PNG
+click_frame 20 174   # its ninth item, Save trend as PNG
 for _ in $(seq 50); do grep -q "trend saved .*\.png" "$work/trace.log" && break; sleep 0.1; done
 png=$(grep -o "trend saved .*\.png" "$work/trace.log" | tail -1 | cut -d' ' -f3)
 [ -n "$png" ] && [ "$(head -c 4 "$png" | tail -c 3)" = "PNG" ] || fail "the trend's PNG was not written: '$png'"
 click_frame 20 8
-click_frame 20 66    # its third item, Stop recording
+click_frame 20 84    # its fourth item, Stop recording
 sleep 0.3
 grep -q '^recorded ' "$work/trace.log" && fail "Stop recording acted with nothing recording"
 rm "$work/bin/xdg-open"
@@ -372,7 +372,7 @@ wait_view "* in 1000 700"
 wait_for "first frame" 10
 sleep 2.5
 click_frame 20 8     # FILE
-click_frame 20 174   # Quit, the ninth item
+click_frame 20 192   # Quit, the tenth item
 expect_closed "FILE > Quit"
 [ "$(cat "$settings")" = "size=1000x700" ] || fail "the size was not remembered: $(cat "$settings" 2>&1)"
 echo "desktop e2e: ok"

@@ -32,13 +32,13 @@ TEST(WorkbenchMenu, PressesOpenChooseSwitchAndCloseTheMenus) {
         {Move(HELP_X, 8), true, Menu_Command::None, 1},                  // moving over HELP opens it
         {Down(HELP_X, Item_Y(1)), true, Menu_Command::Guide, MENU_NONE}, // HELP > User guide
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(5)), true, Menu_Command::Open_Folder, MENU_NONE},
+        {Down(FILE_X, Item_Y(6)), true, Menu_Command::Open_Folder, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(6)), true, Menu_Command::Save_Trend_Csv, MENU_NONE},
+        {Down(FILE_X, Item_Y(7)), true, Menu_Command::Save_Trend_Csv, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(7)), true, Menu_Command::Save_Trend_Png, MENU_NONE},
+        {Down(FILE_X, Item_Y(8)), true, Menu_Command::Save_Trend_Png, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(8)), true, Menu_Command::Quit, MENU_NONE},
+        {Down(FILE_X, Item_Y(9)), true, Menu_Command::Quit, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(HELP_X, 8), true, Menu_Command::None, 1},                  // a press on the other label
         {Down(600, 400), true, Menu_Command::None, MENU_NONE},           // anywhere else closes
@@ -69,6 +69,9 @@ TEST(WorkbenchMenu, ItemsShowWhatIsOnAndCannotBeChosenWhileGreyedOut) {
              Case{{false, false, true, false}, Menu_Command::Stop_Recording, false, false},
              Case{{false, false, true, false}, Menu_Command::Record_Lesson, false, true},
              Case{{false, false, false, true}, Menu_Command::Play_Lesson, false, true},
+             Case{{false, false, false, true}, Menu_Command::Start_Exercise, false, true},
+             Case{{false, false, true, false}, Menu_Command::Start_Exercise, false, true},
+             Case{{}, Menu_Command::Start_Exercise, false, false},
              Case{{}, Menu_Command::Play_Lesson, false, false},
              Case{{true, false, false, false}, Menu_Command::Process_Panel, true, false},
              Case{{false, true, false, false}, Menu_Command::Log, true, false},
@@ -80,7 +83,7 @@ TEST(WorkbenchMenu, ItemsShowWhatIsOnAndCannotBeChosenWhileGreyedOut) {
     }
     Menu_Bar bar;
     (void)bar.Pointer(Down(FILE_X, 8), Menu_Context{});
-    EXPECT_EQ(bar.Pointer(Down(FILE_X, Item_Y(2)), Menu_Context{}).command, Menu_Command::None)
+    EXPECT_EQ(bar.Pointer(Down(FILE_X, Item_Y(3)), Menu_Context{}).command, Menu_Command::None)
         << "Stop recording with nothing recording";
 
     // Drawn: the greyed out item's text grey, the checked one's mark in its margin.
@@ -96,10 +99,10 @@ TEST(WorkbenchMenu, ItemsShowWhatIsOnAndCannotBeChosenWhileGreyedOut) {
         }
         return false;
     };
-    EXPECT_TRUE(has(Item_Y(2), Pixel_Of(Rgb(0x80, 0x80, 0x80)), 10, 120)) << "Stop recording grey";
+    EXPECT_TRUE(has(Item_Y(3), Pixel_Of(Rgb(0x80, 0x80, 0x80)), 10, 120)) << "Stop recording grey";
     EXPECT_FALSE(has(Item_Y(0), Pixel_Of(Rgb(0x80, 0x80, 0x80)), 10, 120)) << "Play lesson not grey";
-    EXPECT_TRUE(has(Item_Y(3), Pixel_Of(COLOR_BLACK), 2, 9)) << "Process panel checked";
-    EXPECT_FALSE(has(Item_Y(4), Pixel_Of(COLOR_BLACK), 2, 9)) << "CSV log not checked";
+    EXPECT_TRUE(has(Item_Y(4), Pixel_Of(COLOR_BLACK), 2, 9)) << "Process panel checked";
+    EXPECT_FALSE(has(Item_Y(5), Pixel_Of(COLOR_BLACK), 2, 9)) << "CSV log not checked";
 }
 
 TEST(WorkbenchNotice, ANoticeEndsInItsTimeAndAFailuresStaysUntilDismissed) {

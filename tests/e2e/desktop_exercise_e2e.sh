@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# An exercise worked in the Linux app under Xvfb, as a trainee works it: the panel's keys
+# from the keyboard, a hint opened with the mouse; the goals are ticked as they are met, the
+# exercise ends when all are, and its result is a row of the CSV beside the instrument's
+# files; a second try stopped with Esc adds its row (no goal met). The instrument's own
+# files are not touched.
+#   desktop_exercise_e2e.sh APP EXERCISES_DIR
+set -u
+app=$1
+exercises=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/desktop_display.sh"
+start_display 1280 800
+
+mkdir -p "$work/app"
+cp "$app" "$work/app/m47qv"
+cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
+results=$work/app/m47qv-exercise-results.csv
+
+wait_for() {  # wait_for PATTERN SECONDS
+  for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$work/trace.log" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+wait_exit() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || { app_pid=""; return 0; }; sleep 0.1; done
+  return 1
+}
+# The screen point that shows frame point (fx, fy), from the last "view" line.
+click_frame() {
+  read -r _ vl vt vw vh _ < <(grep '^view ' "$work/trace.log" | tail -1)
+  read -r _ fw fh < <(grep '^frame ' "$work/trace.log" | tail -1)
+  wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  xdotool mousemove $((X + vl + (2 * $1 + 1) * vw / (2 * fw))) $((Y + vt + (2 * $2 + 1) * vh / (2 * fh))) click 1
+  sleep 0.5
+}
+
+start_app() {
+  M47QV_TRACE=1 "$work/app/m47qv" --exercise "$exercises/high-alarm.m47" >"$work/trace.log" 2>&1 &
+  app_pid=$!
+  wait_for "first frame" 20 || fail "the app did not show its first frame"
+  wait_for "^exercise .* hint " 5 || fail "the exercise did not start"
+  sleep 2.5   # the start-up lines
+}
+
+# ---- worked to the end ------------------------------------------------------------------
+start_app
+read -r _ _ _ hint_x hint_y _ < <(grep -m1 '^exercise .* hint ' "$work/trace.log")
+click_frame "$hint_x" "$hint_y"
+wait_for "^exercise hint SETPOINT opens setpoint 1" 5 || fail "the hint button opened no hint"
+# The solution's keys: SETPOINT (F2), the arrows, OK (Enter).
+for k in F2 Right Up Return Right Up Left Left Up Left Up Up Up Return Right Up Return Return; do
+  xdotool key "$k"
+  sleep 0.25
+done
+grep -q "^exercise goals met" "$work/trace.log" && fail "a goal was met before the alarm was saved"
+xdotool key Return   # Save Changes: Yes
+wait_for "^exercise goals met" 10 || fail "no goal was ticked"
+wait_for "^exercise ended 2 of 2" 10 || fail "the exercise did not end with both goals met"
+wait_for "^exercise result $results" 5 || fail "no result saved"
+import -window root "$work/done.png" 2>/dev/null && cp "$work/done.png" "${M47_E2E_SHOTS:-/nonexistent}/exercise-done.png" 2>/dev/null
+xdotool key Escape   # Close
+wait_exit || fail "the app did not end with its exercise"
+[ "$(head -1 "$results")" = "exercise,started_utc,seconds,goals_met,goals,keys,hints" ] || fail "the results' header: $(head -1 "$results")"
+grep -Eq '^"high-alarm\.m47",20[0-9-]+T[0-9:]+Z,[0-9]+,2,2,19,1$' "$results" || fail "the row: $(tail -1 "$results")"
+
+# ---- stopped early ------------------------------------------------------------------------
+start_app
+xdotool key F2
+sleep 0.3
+xdotool key Escape
+wait_exit || fail "Esc did not stop the exercise"
+[ "$(wc -l <"$results")" = 3 ] || fail "the second try's row was not added: $(cat "$results")"
+grep -Eq '^"high-alarm\.m47",.*,0,2,1,0$' "$results" || fail "the stopped try's row: $(tail -1 "$results")"
+ls "$work/app" | grep -q '^M47' && fail "the exercise wrote the instrument's files: $(ls "$work/app")"
+ls -d /tmp/m47qv-exercise-* 2>/dev/null | grep -q . && fail "an exercise's directory was left: $(ls -d /tmp/m47qv-exercise-*)"
+echo "ok"
