@@ -4,7 +4,7 @@
     programs.py [--seconds 60] [--runs 5] [--desktop M47QV] [--exe M47QV.EXE]
                 [--trace-exe M47QV-TRACE.EXE] [--wine-prefix DIR] [--only startup|idle]
                 [--screen WxH] [--window WxH] [--wm openbox] [--no-winebus]
-                [--desktop-before M47QV] [--exe-before M47QV.EXE]
+                [--desktop-before M47QV] [--exe-before M47QV.EXE] [--trainer]
 
 Each program runs in an X display of its own (Xvfb, 1280x800 unless --screen says
 otherwise), from a scratch directory that stands for the one beside the executable, with
@@ -13,7 +13,11 @@ manager, started on the display first. With --desktop-before or --exe-before an 
 build is measured the same way in the same run, after the current one, for a before and
 after side by side. With --window the desktop app's window is sized to
 WxH (xdotool) before the idle time is measured, as a user drags or maximises it: the panel
-is then shown at the scale that fits that size.
+is then shown at the scale that fits that size. With --trainer the desktop app's idle time
+is measured as a trainer leaves it: the Process panel shown (F9) with 8 hours of trend in
+view (its "8 h" span), the instrument in the menus. It plays a lesson (--play) of 8 hours of cycles, stepped through at
+once (N), a press of MENUS, and a day of cycles in real time (Space), whose panel and trend
+show the lesson's instrument.
 
 start-up   The time from starting the process to its first paint, before the two start-up
            lines: for the desktop app the trace line "first frame" (M47QV_TRACE=1), for the
@@ -292,6 +296,69 @@ def run_desktop(binary, args, label="desktop app"):
         shutil.rmtree(work, ignore_errors=True)
 
 
+TRAINER_LESSON = "tick 28800\npress MENUS\ntick 86400\n"
+
+
+def run_trainer(binary, args, label="desktop app"):
+    """Idle with the Process panel shown over 8 h of trend, the instrument in the menus."""
+    work = tempfile.mkdtemp(prefix="m47-trainer-")
+    xvfb = Xvfb(args.screen)
+    wm = start_window_manager(args.wm, xvfb.display)
+    try:
+        app = os.path.join(work, "m47qv")
+        shutil.copy(binary, app)
+        lesson = os.path.join(work, "trainer.m47")
+        with open(lesson, "w") as f:
+            f.write(TRAINER_LESSON)
+        env = desktop_environment(xvfb.display, work)
+        process = subprocess.Popen([app, "--play", lesson], env=dict(env, M47QV_TRACE="1"), cwd=work,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   text=True)
+        found = threading.Event()
+        lines = []
+
+        def read():
+            for line in process.stdout:
+                lines.append(line)
+                if line.startswith("replay step to line 2"):
+                    found.set()
+
+        threading.Thread(target=read, daemon=True).start()
+        time.sleep(SETTLE_SECONDS)
+        for key in ("F9", "n"):
+            subprocess.run(["xdotool", "key", key], env=env, check=False)
+            time.sleep(0.5)
+        # The first step runs 8 hours of the lesson's instrument in slices of a minute.
+        deadline = time.monotonic() + 120
+        while not any(l.startswith("replay step to line 1") for l in lines) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        for key in ("n", "space"):
+            subprocess.run(["xdotool", "key", key], env=env, check=False)
+            time.sleep(0.5)
+        if not found.wait(10):
+            print(f"{label} with the trainer's panel: the lesson did not reach the menus, skipped")
+            return
+        # The trend's own "8 h" span button (a replay's panel takes no other press): the
+        # window at 1x on the 1280x800 screen, the panel beside the 801-pixel picture.
+        wid = subprocess.run(["xdotool", "search", "--sync", "--name", "Velmoran M47QV"], env=env,
+                             capture_output=True, text=True).stdout.split()[0]
+        geometry = dict(line.split("=") for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", wid], env=env, capture_output=True, text=True).stdout.split())
+        subprocess.run(["xdotool", "mousemove", str(int(geometry["X"]) + 801 + 121), str(int(geometry["Y"]) + 299),
+                        "click", "1", "mousemove", "0", "0"], env=env, check=False)
+        time.sleep(SETTLE_SECONDS)
+        measured = measure_idle(lambda: [process.pid], args.seconds, xvfb.process.pid)
+        memory = memory_kb(process.pid)
+        stop(process, close_desktop)
+        report_idle(f"{label} in the menus, Process panel with 8 h of trend (screen {args.screen})", measured, memory)
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait()
+        xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def start_window_manager(name, display):
     """A window manager on the display (--wm), once it has announced itself; None without one."""
     if not name:
@@ -422,10 +489,17 @@ def main():
     parser.add_argument("--wm", help="run the desktop app under this window manager (e.g. openbox)")
     parser.add_argument("--desktop-before", help="an earlier build of the desktop app, measured after it the same way")
     parser.add_argument("--exe-before", help="an earlier build of M47QV.exe, measured after it the same way")
+    parser.add_argument("--trainer", action="store_true",
+                        help="the desktop app in the menus with the Process panel over 8 h of trend")
     args = parser.parse_args()
 
     desktop = existing(args.desktop)
     exe, trace_exe = existing(args.exe), existing(args.trace_exe)
+    if desktop and args.trainer:
+        run_trainer(desktop, args)
+        if existing(args.desktop_before):
+            run_trainer(args.desktop_before, args, "desktop app before")
+        return 0
     if desktop:
         run_desktop(desktop, args)
         if existing(args.desktop_before):
