@@ -31,6 +31,22 @@ std::string Json(const std::string& s) {
     return out + "\"";
 }
 
+// A display line is in the display's character set (Windows-1252; its upper half as used on
+// the display, the degree and micro signs, is Latin-1's): as UTF-8.
+std::string Utf8_Of_Display(const std::string& line) {
+    std::string out;
+    for (const char c : line) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string Json(const Rect& r) {
     return "[" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
            std::to_string(r.bottom) + "]";
@@ -61,7 +77,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < routes.size(); ++i) {
         const Screen_Route& r = routes[i];
         std::printf("  {\"from\": %d, \"key\": %s, \"line\": %s, \"to\": %d}%s\n", r.from, Json(r.key).c_str(),
-                    Json(r.line).c_str(), r.to, i + 1 < routes.size() ? "," : "");
+                    Json(Utf8_Of_Display(r.line)).c_str(), r.to, i + 1 < routes.size() ? "," : "");
     }
     Script_Session session(argv[1], width, height, 1700000000);
     const Panel_State& panel = session.In().panel;
