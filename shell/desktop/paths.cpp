@@ -149,9 +149,9 @@ Files_Place Instrument_Files_Place(const std::string& executablePath, const std:
 std::string User_Guide_Path(const std::string& executablePath) {
     const std::string exeDirectory = Resolved(Directory_Of(executablePath));
     if (const auto source = Build_Tree_Source(exeDirectory); source && !source->empty()) {
-        return *source + "/docs/guide.md";
+        return *source + "/docs/guide.html";
     }
-    return Resolved(exeDirectory + "/..") + "/share/doc/m47qv/guide.md";
+    return Resolved(exeDirectory + "/..") + "/share/doc/m47qv/guide.html";
 }
 
 std::optional<std::string> Read_Settings_File(const std::string& path, std::size_t limit) {

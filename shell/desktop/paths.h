@@ -59,9 +59,9 @@ struct Files_Place {
 // (no directory, the problem said), before anything is made.
 Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption);
 
-// The user guide: the source tree's docs/guide.md for a build-tree run, otherwise
-// PREFIX/share/doc/m47qv/guide.md for an executable in PREFIX/bin (the Debian package's
-// /usr/share/doc/m47qv/guide.md).
+// The user guide in HTML, for the browser: the source tree's docs/guide.html for a build-tree
+// run, otherwise PREFIX/share/doc/m47qv/guide.html for an executable in PREFIX/bin (the
+// Debian package's /usr/share/doc/m47qv/guide.html).
 std::string User_Guide_Path(const std::string& executablePath);
 
 // A path as a notice shows it: under the home directory ($HOME) as "~/...".

@@ -107,7 +107,7 @@ for link in M47QV.lnk "User guide.lnk" Uninstall.lnk; do
   [ -f "$menu/$link" ] || fail "no Start-menu link $link"
 done
 # The guide's link leads to the installed guide (a .lnk holds its target's path).
-grep -qa 'guide.md' "$menu/User guide.lnk" || fail "the Start-menu link 'User guide' does not lead to guide.md"
+grep -qa 'guide.html' "$menu/User guide.lnk" || fail "the Start-menu link 'User guide' does not lead to guide.html"
 
 # ---- The program from its installed place --------------------------------------------------
 (cd "$work" && exec wine "$location\\M47QV.exe" </dev/null >"$artifacts/program.log" 2>&1) &
