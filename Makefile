@@ -71,7 +71,7 @@ demo: build
 # README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox,
 # and of the web page (docs/m47qv-web*.png), in headless Chromium.
 docs: build web
-	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
+	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/shell/tools/m47qv-guide-data docs/guide.md
 	python3 docs/pictures.py $(BUILD_DIR)/shell/script/m47qv-script
 	python3 docs/reference.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/shell/tools/m47qv-guide-data docs/guide.md
 	python3 docs/procedures.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md

@@ -64,7 +64,7 @@ std::string Shown_Line(const Firmware& fw) {
 // What tells two moments on the menus apart for the keys' ways out: the screen and the
 // choices the screens keep, but not the digits typed, which change where a key goes only on
 // the password screen: there only whether they are the configured password counts.
-using State_Key = std::tuple<int, int, int, int, int, int, int, int, int, int, bool>;
+using State_Key = std::tuple<int, int, int, int, int, int, int, int, int, int, int, int, bool>;
 
 bool Typed_Password_Is_Configured(const Firmware& fw) {
     return std::equal(fw.menus.PasswordEntry.begin(), fw.menus.PasswordEntry.begin() + 5, fw.setup.UnitSetup.password);
@@ -83,6 +83,8 @@ State_Key Key_Of(const Firmware& fw) {
             fw.systemScreens.LockoutFirstLine,
             fw.setup.UnitSetup.lockout[LOCKOUT_MASTER] != 0 ? 1 : 0,
             static_cast<int>(fw.diagnosticScreen.DiagState),
+            fw.configScreens.Channel,                 // 14, 15, 16: OK goes on to channel B first
+            fw.setpointScreens.UnitsMeasurement,      // 7: OK goes through the four measurements
             Typed_Password_Is_Configured(fw)};
 }
 

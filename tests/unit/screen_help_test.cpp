@@ -47,8 +47,9 @@ TEST(Screen_Help, EntriesNameOnlyScreensThatExist) {
 }
 
 TEST(Screen_Routes, LeadOnlyToScreensOfTheTableAndReachEveryScreenThatIsEverCurrent) {
-    std::set<int> reached;
+    std::set<int> reached, left;
     for (const Screen_Route& r : Screen_Routes()) {
+        left.insert(r.from);
         EXPECT_TRUE(r.from == SCREEN_OUTSIDE || Is_Screen(r.from)) << r.from;
         EXPECT_TRUE(r.to == SCREEN_LEAVES || Is_Screen(r.to)) << r.from << " " << r.key << " -> " << r.to;
         reached.insert(r.to);
@@ -62,6 +63,7 @@ TEST(Screen_Routes, LeadOnlyToScreensOfTheTableAndReachEveryScreenThatIsEverCurr
             EXPECT_EQ(reached.count(screen), 0u) << "screen " << screen << " was current";
         } else {
             EXPECT_EQ(reached.count(screen), 1u) << "no key leads to screen " << screen;
+            EXPECT_EQ(left.count(screen), 1u) << "no key leads away from screen " << screen;
         }
     }
 }
@@ -89,6 +91,8 @@ TEST(Screen_Routes, AreTheWaysTheScreensTake) {
         {SCREEN_PASSWORD, "OK", SCREEN_LEAVES},  // a wrong password
         {SCREEN_SAVE_CHANGES, "OK", SCREEN_LEAVES},
         {SCREEN_MAIN_MENU, "a function key", SCREEN_LEAVES},
+        {SCREEN_AVERAGING, "OK", SCREEN_SAVE_CHANGES},  // after channel B
+        {SCREEN_MEAS_UNITS, "OK", SCREEN_SAVE_CHANGES},  // after the fourth measurement
     };
     const std::vector<Screen_Route>& routes = Screen_Routes();
     for (const Case& c : cases) {
