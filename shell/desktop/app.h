@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <utility>
 #include "about_box.h"
+#include "screen_help_box.h"
 #include "cycle_log_file.h"
 #include "desktop_host.h"
 #include "file_chooser.h"
@@ -230,6 +231,9 @@ private:
     void Open_About();
     void Close_About();
     void About_Click(Point p);
+    // ?: the help of the screen on the display, over the picture until a key or a click.
+    void Open_Screen_Help();
+    void Close_Screen_Help();
 
     // ---- presenting ---------------------------------------------------------------------
 
@@ -348,6 +352,7 @@ private:
     workbench::Notice notice_;
     bool quit_ = false;
     bool about_ = false;
+    std::optional<Screen_Help_Box> help_;
     bool hints_ = false;
     bool trace_ = false;
     bool presented_ = false;

@@ -71,11 +71,12 @@ void Print_Usage(std::FILE* to) {
                  "                     the instrument and its files are not started\n"
                  "  --record LESSON    record the session from the start as a lesson\n"
                  "  --help             this text; --version: the version\n"
-                 "In the window: F1..F6 the function keys, the arrows, Enter OK; F12 the key map; F9 the\n"
-                 "Process panel (the trainer's water, faults, the trend); Ctrl+L the CSV log, written\n"
-                 "beside the instrument's files; FILE > Play lesson / Record lesson; HELP > User guide\n"
-                 "opens the guide in the browser (/usr/share/doc/m47qv/guide.html when installed, with\n"
-                 "the lessons in /usr/share/doc/m47qv/lessons). See man m47qv.\n");
+                 "In the window: F1..F6 the function keys, the arrows, Enter OK; ? the screen's help;\n"
+                 "F12 the key map; F9 the Process panel (the trainer's water, faults, the trend);\n"
+                 "Ctrl+L the CSV log, written beside the instrument's files; FILE > Play lesson and\n"
+                 "Record lesson; HELP > User guide opens the guide in the browser\n"
+                 "(/usr/share/doc/m47qv/guide.html when installed, the lessons in\n"
+                 "/usr/share/doc/m47qv/lessons). See man m47qv.\n");
 }
 
 [[noreturn]] void Usage_Error(const std::string& message) {
