@@ -63,13 +63,19 @@ demo: build
 	cd $(BUILD_DIR) && rm -f m47qv-demo.png && ./shell/script/m47qv-script --dir . --out . $(CURDIR)/scripts/demo.m47
 
 # The user guide's menu map and its pictures of the display, written again from the running
-# screens (docs/menu_map.py, docs/pictures.py and the scripts in docs/pictures), each lesson of
+# screens (docs/menu_map.py, docs/pictures.py and the scripts in docs/pictures), its screen
+# reference, menu diagram and labelled panel from the screen table (docs/reference.py), its
+# procedures from their scenarios (docs/procedures.py), the guide in HTML (docs/guide_html.py,
+# pandoc), each lesson of
 # docs/lessons as PNG frames (build/debug/docs-lessons) and a GIF (docs/lessons.py), the
 # README's screenshots of the Linux app (docs/m47qv-linux-*.png), under Xvfb and openbox,
 # and of the web page (docs/m47qv-web*.png), in headless Chromium.
 docs: build web
-	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
+	python3 docs/menu_map.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/shell/tools/m47qv-guide-data docs/guide.md
 	python3 docs/pictures.py $(BUILD_DIR)/shell/script/m47qv-script
+	python3 docs/reference.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/shell/tools/m47qv-guide-data docs/guide.md
+	python3 docs/procedures.py $(BUILD_DIR)/shell/script/m47qv-script docs/guide.md
+	python3 docs/guide_html.py
 	python3 docs/lessons.py $(BUILD_DIR)/shell/script/m47qv-script $(BUILD_DIR)/docs-lessons
 	bash scripts/docs_screenshots.sh $(BUILD_DIR)/shell/desktop/m47qv docs
 	python3 tests/e2e/web_e2e.py screenshot build/web docs

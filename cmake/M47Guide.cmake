@@ -1,22 +1,27 @@
-# The user guide as the packages install it: docs/guide.md and the files it shows or links
-# to (its pictures, the lessons and their animations), each
+# The user guide as the packages install it: docs/guide.md, its HTML rendering docs/guide.html
+# (make docs) and the files they show or link to (the pictures, the lessons and their
+# animations), each
 # at its path relative to docs/, so that the guide's links hold where it is installed (the
 # Debian package's /usr/share/doc/m47qv/, beside M47QV.exe for the Windows installer).
 #
-#   M47_GUIDE_FILES   guide.md and those files, relative to docs/
+#   M47_GUIDE_FILES   guide.md, guide.html and those files, relative to docs/
 #   generated/guide.nsh   the Windows installer's macros M47_INSTALL_GUIDE and
 #                         M47_UNINSTALL_GUIDE for the same files
 #
 # The files are the guide's image links, ![text](path), and links, [text](path), that name a
-# file in the tree;
+# file in the tree (a link within the guide, #name, names none; path#name names path);
 # the configuration runs again when the guide changes.
 set(m47_docs ${PROJECT_SOURCE_DIR}/docs)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${m47_docs}/guide.md)
 file(READ ${m47_docs}/guide.md m47_guide_text)
 string(REGEX MATCHALL "!?\\[[^]]*\\]\\([^)]+\\)" m47_guide_links "${m47_guide_text}")
-set(M47_GUIDE_FILES guide.md)
+set(M47_GUIDE_FILES guide.md guide.html)
 foreach(link IN LISTS m47_guide_links)
   string(REGEX REPLACE "^!?\\[[^]]*\\]\\(([^) \"]+).*\\)$" "\\1" target "${link}")
+  string(REGEX REPLACE "#.*$" "" target "${target}")
+  if(target STREQUAL "")
+    continue()  # a place in the guide itself
+  endif()
   if(target MATCHES "^[a-z]+:" OR target MATCHES "^/" OR target MATCHES "\\.\\.")
     continue()  # a picture elsewhere (a web address), or outside docs/: not installed
   endif()

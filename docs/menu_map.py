@@ -2,17 +2,20 @@
 """Writes the menu map of docs/guide.md: every function key and every entry of its list,
 the chain of screens that OK walks through from there, and each screen's first line.
 
-    menu_map.py RUNNER [GUIDE]
-    menu_map.py RUNNER --check GUIDE
+    menu_map.py RUNNER DATA [GUIDE]
+    menu_map.py RUNNER DATA --check GUIDE
 
 It drives m47qv-script (RUNNER) from a first start: for each way in, the key, UP to the
 entry, then OK again and again, with `show` and `state` after every key; a screen is
 recorded with the line it shows when it is entered and its underline (cursor column and
-blinking length). With GUIDE, the text between the map's two marker lines in that file is
+blinking length). Each screen is named as the screen table names it (DATA is
+m47qv-guide-data, which prints the table) and linked to its section of the guide's screen
+reference. With GUIDE, the text between the map's two marker lines in that file is
 replaced; without, the map is printed; with --check, it exits 1 when the guide's map is not
 the one a new run writes (make docs writes it). The map is what the screens do, so a screen
 added or changed shows here at the next run.
 """
+import json
 import os
 import re
 import subprocess
@@ -56,8 +59,18 @@ def run(runner, keys):
     return steps
 
 
+def screen_names(program):
+    with tempfile.TemporaryDirectory() as work:
+        out = subprocess.run([program, work], capture_output=True, text=True, check=True).stdout
+    return {s["number"]: s["name"] for s in json.loads(out)["screens"]}
+
+
 def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
     runner = sys.argv[1]
+    names = screen_names(sys.argv[2])
+    del sys.argv[2]
     screens = {}  # number -> (line, cursor, blink)
     rows = []
     for key, entries in WAYS:
@@ -74,16 +87,17 @@ def main():
             rows.append((key, steps[len(entry)][0].strip() if entry else "", chain))
     lines = [BEGIN, "", "| key | entry | screens, in the order OK goes through them |", "|---|---|---|"]
     for key, entry, chain in rows:
-        lines.append(f"| {key} | {entry} | {' → '.join(str(s) for s in chain)} |")
-    lines += ["", "| screen | the line it shows when it is entered | underline: column, blinking characters |",
-              "|---|---|---|"]
+        lines.append(f"| {key} | {entry} | {' → '.join(f'[{names[s]}](#screen-{s}) ({s})' for s in chain)} |")
+    lines += ["", "| screen | the line it shows when it is entered | underline: column, blinking characters | name |",
+              "|---|---|---|---|"]
     for number in sorted(set(screens) | set(PASSING)):
         if number in PASSING:
-            lines.append(f"| {number} | ({PASSING[number]}) | |")
+            lines.append(f"| {number} | ({PASSING[number]}) | | {names[number]} |")
             continue
         line, cursor, blink = screens[number]
         shown = '`"' + line.replace("|", "\\|") + '"`'
-        lines.append(f"| {number} | {shown} | {cursor}, {blink} |" if cursor else f"| {number} | {shown} | none |")
+        underline = f"{cursor}, {blink}" if cursor else "none"
+        lines.append(f"| {number} | {shown} | {underline} | [{names[number]}](#screen-{number}) |")
     lines += ["", END]
     text = "\n".join(lines) + "\n"
     if len(sys.argv) < 3:

@@ -81,7 +81,7 @@ Section "M47QV"
 
   CreateDirectory "${MENU_FOLDER}"
   CreateShortcut "${MENU_FOLDER}\M47QV.lnk" "$INSTDIR\M47QV.exe"
-  CreateShortcut "${MENU_FOLDER}\User guide.lnk" "$INSTDIR\guide.md"
+  CreateShortcut "${MENU_FOLDER}\User guide.lnk" "$INSTDIR\guide.html"
   CreateShortcut "${MENU_FOLDER}\Uninstall.lnk" "$INSTDIR\Uninstall.exe"
 
   ; Apps & Features (Add or Remove Programs), for this user.

@@ -15,6 +15,7 @@ packages=(
   nsis
   emscripten chromium
   lintian appstream desktop-file-utils
+  pandoc graphviz
 )
 
 missing=()

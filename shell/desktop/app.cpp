@@ -175,6 +175,10 @@ void App::Mouse_Down(Point p, int clicks) {
         About_Click(p);
         return;
     }
+    if (help_) {
+        Close_Screen_Help();
+        return;
+    }
     if (notice_.Pointer({workbench::Pointer_Kind::Down, p}, composed_.width).taken) {
         host_.Mark_Dirty();
         return;
@@ -264,6 +268,10 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
         if (sym == SDLK_ESCAPE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) Close_About();
         return;
     }
+    if (help_) {
+        if (k.repeat == 0) Close_Screen_Help();
+        return;
+    }
     if (menu_.Is_Open()) {
         if (menu_.Key(sym == SDLK_ESCAPE ? "Escape" : "").redraw) host_.Mark_Dirty();
         return;
@@ -292,7 +300,11 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
             return;
         }
         if (k.repeat != 0) return;
-        if (const Keyboard_Key* kk = Find_Keyboard_Key(sym)) exercisePress_->Keyboard_Down(kk->computerKey);
+        if (sym == SDLK_QUESTION || (sym == SDLK_SLASH && (k.keysym.mod & KMOD_SHIFT) != 0)) {
+            Open_Screen_Help();
+        } else if (const Keyboard_Key* kk = Find_Keyboard_Key(sym)) {
+            exercisePress_->Keyboard_Down(kk->computerKey);
+        }
         return;
     }
     if (processShown_ && Process_Key(k)) return;
@@ -308,6 +320,10 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
     }
     if (sym == SDLK_F9) {
         if (k.repeat == 0) Toggle_Process_Panel();
+        return;
+    }
+    if (sym == SDLK_QUESTION || (sym == SDLK_SLASH && (k.keysym.mod & KMOD_SHIFT) != 0)) {
+        if (k.repeat == 0) Open_Screen_Help();
         return;
     }
     if (ctrl && sym == SDLK_l) {

@@ -48,6 +48,7 @@
 #include "workbench/exercise_bar.h"
 #include "workbench/lesson_bar.h"
 #include "workbench/menu_bar.h"
+#include "workbench/screen_help_box.h"
 #include "workbench/notice.h"
 
 namespace m47::desktop {
@@ -73,22 +74,6 @@ struct Lesson_Options {
     int speed = 1;
     std::int64_t epoch = -1;  // the replay's calendar start; -1: now
 };
-
-// The time now in UTC as ISO 8601 ("2026-12-18T23:10:05Z").
-inline std::string Utc_Now() { return Iso8601_Utc(static_cast<std::int64_t>(std::time(nullptr))); }
-
-// The same for a file name: "20261218-231005".
-inline std::string Utc_Now_For_File_Name() {
-    std::string name;
-    for (const char c : Utc_Now()) {
-        if (c == 'T') {
-            name += '-';
-        } else if (c >= '0' && c <= '9') {
-            name += c;
-        }
-    }
-    return name;
-}
 
 class App {
 public:
@@ -231,6 +216,9 @@ private:
     void Open_About();
     void Close_About();
     void About_Click(Point p);
+    // ?: the help of the screen on the display, over the picture until a key or a click.
+    void Open_Screen_Help();
+    void Close_Screen_Help();
 
     // ---- presenting ---------------------------------------------------------------------
 
@@ -369,6 +357,7 @@ private:
     workbench::Notice notice_;
     bool quit_ = false;
     bool about_ = false;
+    std::optional<workbench::Screen_Help_Box> help_;
     bool hints_ = false;
     bool trace_ = false;
     bool presented_ = false;

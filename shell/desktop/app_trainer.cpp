@@ -156,14 +156,17 @@ void App::Open_Guide() {
         return;
     }
     switch (Open_Document(guide_)) {
-        case Open_Result::Opened: Trace("guide opened %s", guide_.c_str()); break;
+        case Open_Result::Opened:
+            Trace("guide opened %s", guide_.c_str());
+            Show_Notice("User guide: opening it in the browser", LONG_NOTICE_MS);
+            break;
         case Open_Result::No_Opener:
             Trace("guide without xdg-open %s", guide_.c_str());
-            Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+            Show_Notice("User guide: " + guide_ + " (no xdg-open to start a browser)", LONG_NOTICE_MS);
             break;
         case Open_Result::Failed:
             Trace("guide not opened %s", guide_.c_str());
-            Show_Notice("User guide: " + guide_, LONG_NOTICE_MS);
+            Show_Notice("User guide: " + guide_ + " (the browser could not be started)", LONG_NOTICE_MS);
             break;
     }
 }

@@ -106,6 +106,17 @@ void App::Close_About() {
     host_.Mark_Dirty();
 }
 
+void App::Open_Screen_Help() {
+    help_ = workbench::Help_For_Display(exercise_ ? exercise_->Play().Session().In() : in_);
+    Trace("help %s", help_->title.c_str());
+    host_.Mark_Dirty();
+}
+
+void App::Close_Screen_Help() {
+    help_.reset();
+    host_.Mark_Dirty();
+}
+
 void App::About_Click(Point p) {
     const Rect ok = About_Ok_Rect(host_.Frame());
     if (p.x >= ok.left && p.x < ok.right && p.y >= ok.top && p.y < ok.bottom) Close_About();
@@ -140,7 +151,8 @@ void App::Present_If_Changed() {
 
 void App::Show(const std::vector<Rect>& drawn) {
     const Framebuffer* shown = Other_Instrument() ? &replayFrame_ : &host_.Frame();
-    if (about_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || Other_Instrument() || recorder_) {
+    if (about_ || help_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || Other_Instrument() ||
+        recorder_) {
         Compose_Frame(*shown);
         Software_Canvas dc(composed_, Embedded_Pictures());
         if (hints_) Draw_Hints(dc, host_);
@@ -149,6 +161,7 @@ void App::Show(const std::vector<Rect>& drawn) {
         notice_.Draw(dc, composed_.width);
         menu_.Draw_Open(dc, Menu_State());
         if (about_) Draw_About_Box(dc, composed_);
+        if (help_) workbench::Draw_Screen_Help_Box(dc, composed_.width, composed_.height, *help_);
         shown = &composed_;
     }
     if (!presenter_.Show(*shown, drawn)) return;

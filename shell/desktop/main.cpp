@@ -73,7 +73,13 @@ void Print_Usage(std::FILE* to) {
                  "  --record LESSON    record the session from the start as a lesson\n"
                  "  --exercise EXERCISE  work an exercise (a lesson with goals) on an instrument of its\n"
                  "                     own; its result is added to m47qv-exercise-results.csv\n"
-                 "  --help             this text; --version: the version\n");
+                 "  --help             this text; --version: the version\n"
+                 "In the window: F1..F6 the function keys, the arrows, Enter OK; ? the screen's help;\n"
+                 "F12 the key map; F9 the Process panel (the trainer's water, faults, the trend);\n"
+                 "Ctrl+L the CSV log, written beside the instrument's files; FILE > Play lesson,\n"
+                 "Start exercise and Record lesson; HELP > User guide opens the guide in the browser\n"
+                 "(/usr/share/doc/m47qv/guide.html when installed, the lessons in\n"
+                 "/usr/share/doc/m47qv/lessons). See man m47qv.\n");
 }
 
 [[noreturn]] void Usage_Error(const std::string& message) {

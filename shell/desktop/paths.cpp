@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include "shell/files.h"
+#include "sim/recorder.h"
 
 namespace m47 {
 
@@ -149,9 +151,9 @@ Files_Place Instrument_Files_Place(const std::string& executablePath, const std:
 std::string User_Guide_Path(const std::string& executablePath) {
     const std::string exeDirectory = Resolved(Directory_Of(executablePath));
     if (const auto source = Build_Tree_Source(exeDirectory); source && !source->empty()) {
-        return *source + "/docs/guide.md";
+        return *source + "/docs/guide.html";
     }
-    return Resolved(exeDirectory + "/..") + "/share/doc/m47qv/guide.md";
+    return Resolved(exeDirectory + "/..") + "/share/doc/m47qv/guide.html";
 }
 
 std::optional<std::string> Read_Settings_File(const std::string& path, std::size_t limit) {
@@ -215,6 +217,20 @@ std::string Shown_Path(const std::string& path) {
         return "~" + path.substr(h.size());
     }
     return path;
+}
+
+std::string Utc_Now() { return Iso8601_Utc(static_cast<std::int64_t>(std::time(nullptr))); }
+
+std::string Utc_Now_For_File_Name() {
+    std::string name;
+    for (const char c : Utc_Now()) {
+        if (c == 'T') {
+            name += '-';
+        } else if (c >= '0' && c <= '9') {
+            name += c;
+        }
+    }
+    return name;
 }
 
 }  // namespace m47

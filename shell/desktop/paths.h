@@ -59,9 +59,9 @@ struct Files_Place {
 // (no directory, the problem said), before anything is made.
 Files_Place Instrument_Files_Place(const std::string& executablePath, const std::optional<std::string>& dirOption);
 
-// The user guide: the source tree's docs/guide.md for a build-tree run, otherwise
-// PREFIX/share/doc/m47qv/guide.md for an executable in PREFIX/bin (the Debian package's
-// /usr/share/doc/m47qv/guide.md).
+// The user guide in HTML, for the browser: the source tree's docs/guide.html for a build-tree
+// run, otherwise PREFIX/share/doc/m47qv/guide.html for an executable in PREFIX/bin (the
+// Debian package's /usr/share/doc/m47qv/guide.html).
 std::string User_Guide_Path(const std::string& executablePath);
 
 // A path as a notice shows it: under the home directory ($HOME) as "~/...".
@@ -71,5 +71,10 @@ std::string Shown_Path(const std::string& path);
 std::optional<Client_Size> Load_Window_Size();
 // Saves it; nothing removes the saved one (the window is back at the size it opens at).
 void Save_Window_Size(std::optional<Client_Size> size);
+
+// The time now in UTC as ISO 8601 ("2026-12-18T23:10:05Z"), and the same for a file name
+// ("20261218-231005"): the names of the logs, trends and lessons the app writes.
+std::string Utc_Now();
+std::string Utc_Now_For_File_Name();
 
 }  // namespace m47

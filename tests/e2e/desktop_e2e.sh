@@ -303,14 +303,16 @@ xdotool key F12
 sleep 0.3
 grep -q '^hints off' "$work/trace.log" || fail "F12 did not hide the key map"
 
-# HELP > User guide opens the guide of the build tree (docs/guide.md of the source tree the
-# mark names) with xdg-open, its path one argument; without xdg-open the notice shows the path.
-guide="$(sed -n 's/^source=//p' "$work/app/m47qv.build-tree")/docs/guide.md"
+# HELP > User guide opens the guide in HTML of the build tree (docs/guide.html of the source
+# tree the mark names) with xdg-open, its path one argument, and says it opens the browser;
+# without xdg-open the notice shows the path and why it was not opened.
+guide="$(sed -n 's/^source=//p' "$work/app/m47qv.build-tree")/docs/guide.html"
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"$0.args"\n' >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 click_frame 60 8     # HELP
 click_frame 60 48    # its second item, User guide
 wait_for "guide opened $guide" 5
+wait_for "notice User guide: opening it in the browser" 5
 for _ in $(seq 50); do [ -s "$work/bin/xdg-open.args" ] && break; sleep 0.1; done
 [ "$(cat "$work/bin/xdg-open.args" 2>&1)" = "$guide" ] || fail "xdg-open got '$(cat "$work/bin/xdg-open.args" 2>&1)', not $guide"
 # FILE > Open files folder hands the folder of the instrument's files to xdg-open; FILE >
@@ -339,7 +341,7 @@ grep -q '^recorded ' "$work/trace.log" && fail "Stop recording acted with nothin
 rm "$work/bin/xdg-open"
 click_frame 60 8
 click_frame 60 48
-wait_for "notice User guide: $guide" 5
+wait_for "notice User guide: $guide (no xdg-open to start a browser)" 5
 
 # A second start leaves one window and exits 0.
 timeout 10 "$work/app/m47qv" >/dev/null 2>&1 || fail "the second start exited $?"

@@ -100,6 +100,8 @@ dir=$(winepath -u "$location" 2>/dev/null)
 case $location in *'\AppData\Local\Programs\M47QV') ;; *) fail "installed in $location, not the user's Programs folder" ;; esac
 cmp -s "$exe" "$dir/M47QV.exe" || fail "the installed M47QV.exe is not the one built"
 cmp -s "$source_dir/docs/guide.md" "$dir/guide.md" || fail "the user guide is not installed beside the program"
+cmp -s "$source_dir/docs/guide.html" "$dir/guide.html" || fail "the user guide in HTML is not installed beside the program"
+[ -f "$dir/screens/panel.png" ] || fail "the guide's labelled panel is not installed beside it"
 [ -f "$dir/Uninstall.exe" ] || fail "no Uninstall.exe"
 menu=$(find "$WINEPREFIX/drive_c/users" -type d -name 'M47QV Simulator' -path '*Start Menu*' | head -1)
 [ -n "$menu" ] || fail "no Start-menu folder"
@@ -107,7 +109,7 @@ for link in M47QV.lnk "User guide.lnk" Uninstall.lnk; do
   [ -f "$menu/$link" ] || fail "no Start-menu link $link"
 done
 # The guide's link leads to the installed guide (a .lnk holds its target's path).
-grep -qa 'guide.md' "$menu/User guide.lnk" || fail "the Start-menu link 'User guide' does not lead to guide.md"
+grep -qa 'guide.html' "$menu/User guide.lnk" || fail "the Start-menu link 'User guide' does not lead to guide.html"
 
 # ---- The program from its installed place --------------------------------------------------
 (cd "$work" && exec wine "$location\\M47QV.exe" </dev/null >"$artifacts/program.log" 2>&1) &

@@ -13,8 +13,9 @@ programs):
   appstreamcli validates the metadata;
 - installed with dpkg into a root of its own (dpkg --root, as root or not), the programs
   run from there: m47qv keeps the instrument's files in $XDG_DATA_HOME/m47qv and nothing
-  beside itself, and finds the installed guide; dpkg -r then leaves nothing of the package
-  in that root's /usr.
+  beside itself, and finds the installed guide in HTML; every link and picture of the
+  installed guide (guide.html, guide.md) names a file installed beside it or a place in
+  it; dpkg -r then leaves nothing of the package in that root's /usr.
 
 usage: package_test.py BUILD_DIR VERSION
 """
@@ -30,6 +31,9 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from guide_links import broken_links  # noqa: E402
 
 BUILD, VERSION = sys.argv[1], sys.argv[2]
 failures = []
@@ -112,7 +116,7 @@ def test_contents(deb, ddeb):
     wanted = ["usr/bin/m47qv", "usr/bin/m47qv-script", "usr/bin/m47qv-passwd",
               "usr/share/man/man1/m47qv.1.gz", "usr/share/man/man1/m47qv-script.1.gz",
               "usr/share/man/man1/m47qv-passwd.1.gz", "usr/share/doc/m47qv/copyright",
-              "usr/share/doc/m47qv/changelog.gz", "usr/share/doc/m47qv/guide.md",
+              "usr/share/doc/m47qv/changelog.gz", "usr/share/doc/m47qv/guide.md", "usr/share/doc/m47qv/guide.html",
               f"usr/share/applications/{app_id}.desktop", f"usr/share/metainfo/{app_id}.metainfo.xml",
               "usr/share/icons/hicolor/scalable/apps/m47qv.svg"]
     wanted += [f"usr/share/icons/hicolor/{n}x{n}/apps/m47qv.png" for n in (32, 64, 128, 256)]
@@ -243,7 +247,9 @@ def test_installed(deb):
         data = os.path.join(t, "data", "m47qv")
         check(app.returncode == 0, f"installed m47qv: exit {app.returncode} {err}")
         check(f"files {data}\n" in trace, f"installed m47qv keeps its files elsewhere: {trace[:300]!r}")
-        check(f"guide {usr}/share/doc/m47qv/guide.md\n" in trace, f"installed m47qv looks for the guide elsewhere: {trace[:300]!r}")
+        check(f"guide {usr}/share/doc/m47qv/guide.html\n" in trace, f"installed m47qv looks for the guide elsewhere: {trace[:300]!r}")
+        for fault in broken_links(os.path.join(usr, "share/doc/m47qv")):
+            check(False, f"the installed guide: {fault}")
         check(os.path.isdir(data) and sorted(os.listdir(data)) == ["M47FPOS.POS", "M47SETUP.SET", "M47SYS.SET"],
               f"installed m47qv wrote {os.listdir(data) if os.path.isdir(data) else 'nothing'} in {data}")
         now = sorted(os.path.relpath(os.path.join(d, f), root) for d, _, fs in os.walk(usr) for f in fs)

@@ -94,7 +94,7 @@ TEST(DesktopPaths, ABuildTreeRunKeepsTheFilesBesideTheExecutable) {
     EXPECT_EQ(place.directory, t.path + "/build/shell/desktop");
     EXPECT_EQ(place.problem, "");
     EXPECT_FALSE(fs::exists(t.path + "/data")) << "nothing is made in the data directory";
-    EXPECT_EQ(User_Guide_Path(exe), "/src/m47qv/docs/guide.md");
+    EXPECT_EQ(User_Guide_Path(exe), "/src/m47qv/docs/guide.html");
 }
 
 TEST(DesktopPaths, AnInstalledExecutableKeepsTheFilesInTheDataDirectory) {
@@ -110,7 +110,7 @@ TEST(DesktopPaths, AnInstalledExecutableKeepsTheFilesInTheDataDirectory) {
     struct stat status;
     ASSERT_EQ(::stat((t.path + "/data/m47qv").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
-    EXPECT_EQ(User_Guide_Path(exe), t.path + "/prefix/share/doc/m47qv/guide.md");
+    EXPECT_EQ(User_Guide_Path(exe), t.path + "/prefix/share/doc/m47qv/guide.html");
 }
 
 TEST(DesktopPaths, AnExecutableInUsrNeverKeepsItsFilesBesideItself) {
@@ -118,7 +118,7 @@ TEST(DesktopPaths, AnExecutableInUsrNeverKeepsItsFilesBesideItself) {
     const Scoped_Env data("XDG_DATA_HOME", (t.path + "/data").c_str());
     const Files_Place place = Instrument_Files_Place("/usr/bin/m47qv", std::nullopt);
     EXPECT_EQ(place.directory, t.path + "/data/m47qv");
-    EXPECT_EQ(User_Guide_Path("/usr/bin/m47qv"), "/usr/share/doc/m47qv/guide.md");
+    EXPECT_EQ(User_Guide_Path("/usr/bin/m47qv"), "/usr/share/doc/m47qv/guide.html");
 }
 
 TEST(DesktopPaths, ARelativeDataHomeIsIgnoredForHome) {
