@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -248,12 +249,57 @@ void Write(const Setting& s, UnitSetupRecord& u, T v) {
     std::memcpy(Record_Bytes(u).data() + s.place.offset, &v, sizeof v);
 }
 
+// The standard library of the web build lacks to_chars and from_chars for double; there
+// the C library's conversions stand in (the programs keep the "C" locale, whose decimal
+// point is '.').
 std::string Shortest(double v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
     char buffer[64];
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc{} ? std::string(buffer, end) : std::string("?");
+    if (ec == std::errc{}) return std::string(buffer, end);
+#endif
+    // The shortest text that reads back as v, fixed or with an exponent, fixed on a tie, as
+    // to_chars writes it.
+    std::string best;
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+        if (std::strtod(buffer, nullptr) == v) break;
+    }
+    best = buffer;
+    if (std::fabs(v) < 1e17) {
+        for (int decimals = 0; decimals <= 17 + 17; ++decimals) {
+            std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+            if (std::strtod(buffer, nullptr) == v) {
+                if (std::strlen(buffer) <= best.size()) best = buffer;
+                break;
+            }
+        }
+    }
+    return best;
+}
+
+// Reads a double from the start of text: the characters taken, 0 when there is no number.
+std::size_t Read_Number(std::string_view text, double& value, bool fixedOnly) {
+#if defined(__cpp_lib_to_chars)
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                           fixedOnly ? std::chars_format::fixed : std::chars_format::general);
+    return ec == std::errc{} ? static_cast<std::size_t>(end - text.data()) : 0;
+#else
+    // strtod takes more than from_chars does (spaces first, hexadecimal): only what starts
+    // like a number is given to it, and fixedOnly stops at an exponent.
+    std::string copy(text);
+    if (copy.empty() || !(copy[0] == '-' || copy[0] == '.' || (copy[0] >= '0' && copy[0] <= '9') || copy[0] == 'n' ||
+                          copy[0] == 'i' || copy[0] == 'N' || copy[0] == 'I')) {
+        return 0;
+    }
+    if (fixedOnly) copy = copy.substr(0, copy.find_first_not_of("-.0123456789"));
+    if (copy.size() > 1 && copy[0] == '0' && (copy[1] == 'x' || copy[1] == 'X')) copy.resize(1);
+    char* end = nullptr;
+    value = std::strtod(copy.c_str(), &end);
+    return static_cast<std::size_t>(end - copy.c_str());
+#endif
 }
 
 std::string_view Trim_Spaces(std::string_view s) {
@@ -291,7 +337,7 @@ double Stored_Value(std::string_view text, double multiplier) {
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) text.remove_prefix(1);
     double value = 0.0;
-    std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    Read_Number(text, value, true);
     if (negative) value = -value;
     return multiplier == 1.0 ? value : value * multiplier;
 }
@@ -377,14 +423,15 @@ std::optional<int> Parse_Code(std::string_view value, std::span<const char* cons
 template <typename T>
 bool Split_Number(std::string_view value, T& number, std::string_view& rest) {
     if (!value.empty() && value.front() == '+') value.remove_prefix(1);
-    std::from_chars_result r;
+    std::size_t taken = 0;
     if constexpr (std::is_floating_point_v<T>) {
-        r = std::from_chars(value.data(), value.data() + value.size(), number, std::chars_format::general);
+        taken = Read_Number(value, number, false);
     } else {
-        r = std::from_chars(value.data(), value.data() + value.size(), number);
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        taken = ec == std::errc{} ? static_cast<std::size_t>(end - value.data()) : 0;
     }
-    if (r.ec != std::errc{} || r.ptr == value.data()) return false;
-    rest = Trim_Spaces(std::string_view(r.ptr, static_cast<std::size_t>(value.data() + value.size() - r.ptr)));
+    if (taken == 0) return false;
+    rest = Trim_Spaces(value.substr(taken));
     return true;
 }
 
