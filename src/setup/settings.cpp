@@ -576,7 +576,11 @@ std::span<const Setting> Settings() { return SETTINGS; }
 
 std::string Setting_Name(const Setting& s) {
     std::string name = s.place.member;
-    if (s.place.index >= 0) name += "[" + std::to_string(s.place.index) + "]";
+    if (s.place.index >= 0) {
+        name += '[';
+        name += std::to_string(s.place.index);
+        name += ']';
+    }
     return name;
 }
 
@@ -765,7 +769,9 @@ bool Apply_Setting(UnitSetupRecord& u, std::string_view assignment, std::string&
         std::string indices;
         const std::string_view member = name.substr(0, name.find('['));
         for (const Setting& e : SETTINGS) {
-            if (member == e.place.member) indices += (indices.empty() ? "" : " ") + Setting_Name(e);
+            if (member != e.place.member) continue;
+            if (!indices.empty()) indices += ' ';
+            indices += Setting_Name(e);
         }
         why = indices.empty() ? "no setting is named '" + std::string(name) + "' (m47qv-setup list names them)"
                               : "'" + std::string(name) + "' is no setting; " + std::string(member) + " has " + indices;
