@@ -161,7 +161,8 @@ void Show_Json(const std::string& path, const Setup_File& file) {
         out += "    " + Json_String(Setting_Name(s)) + ": {\"value\": " + Json_Value(s, file.record) +
                ", \"text\": " + Json_String(Setting_Text(s, file.record)) + ", \"unit\": " + Json_String(s.unit) +
                ", \"screen\": " + (s.screen >= 0 ? std::to_string(s.screen) : std::string("null")) +
-               ", \"group\": " + Json_String(Group_Key(s.group)) + ", \"allowed\": " +
+               ", \"group\": " + Json_String(Group_Key(s.group)) + ", \"range\": " + Json_String(Setting_Range(s)) +
+               ", \"allowed\": " +
                (Setting_Value_Allowed(s, file.record) ? "true" : "false") + ", \"meaning\": " + Json_String(s.meaning) +
                "}";
     }
@@ -186,9 +187,6 @@ int Show(const std::vector<std::string>& args) {
     }
     if (!file.note.empty()) std::printf("note: %s\n\n", file.note.c_str());
     for (const std::string& line : Settings_Lines(file.record)) std::printf("%s\n", line.c_str());
-    bool refused = false;
-    for (const Setting& s : Settings()) refused = refused || !Setting_Value_Allowed(s, file.record);
-    if (refused) std::printf("\n! a value the screens do not give (the file holds it as it is)\n");
     return EXIT_SAME;
 }
 

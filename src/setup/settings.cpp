@@ -750,6 +750,12 @@ std::vector<std::string> Settings_Lines(const UnitSetupRecord& u) {
         line += s.meaning;
         lines.push_back(line);
     }
+    const bool marked = std::any_of(std::begin(SETTINGS), std::end(SETTINGS),
+                                    [&](const Setting& s) { return !Setting_Value_Allowed(s, u); });
+    if (marked) {
+        lines.emplace_back();
+        lines.emplace_back("! a value the screens do not give (the record holds it as it is)");
+    }
     return lines;
 }
 

@@ -4,9 +4,9 @@
 // screen that edits it. The support tool (m47qv-setup) and the programs' "show settings"
 // read and change a record through this table only.
 //
-// Texts are UTF-8 (the display's own Windows-1252 signs appear only in the code names,
-// which are ASCII). The password is never given in the clear: it reads "(default)" or
-// "(set)", and it cannot be assigned here.
+// Texts are UTF-8 (a unit may hold the degree sign; the code names are ASCII). The password
+// is never given in the clear: it reads "(default)" or "(set)", and it cannot be assigned
+// here.
 #pragma once
 
 #include <cstddef>
@@ -114,6 +114,8 @@ std::string Format_Setting(const Setting& s, const UnitSetupRecord& u);
 
 // Every setting, one line each under its group's heading, with its unit and its screen:
 // for a person reading a record (the support tool's show, the programs' settings view).
+// A value the screens do not give is marked " !", and a last line then says what the mark
+// means.
 std::vector<std::string> Settings_Lines(const UnitSetupRecord& u);
 
 // Takes "NAME=VALUE" and writes the value into the record when the screens would allow

@@ -166,7 +166,8 @@ with tempfile.TemporaryDirectory() as d:
             s = doc["settings"]
             check(doc["size"] == 568 and doc["note"] is None, f"show --json defaults: {doc['size']} {doc['note']}")
             check(s["spType[1]"] == {"value": 0, "text": "Off", "unit": "", "screen": 8, "group": "setpoints",
-                                     "allowed": True, "meaning": "SP1: type"}, f"show --json spType[1]: {s['spType[1]']}")
+                                     "range": "0 Off, 1 High, 2 Low, 3 USP", "allowed": True, "meaning": "SP1: type"},
+                  f"show --json spType[1]: {s['spType[1]']}")
             check(s["sensorCal[1]"]["value"] == 0.1 and s["setTemp[1]"]["unit"] == "°C" and
                   s["displayPage"]["screen"] is None, "show --json: sensorCal[1], setTemp[1], displayPage")
         if name == "short.set":

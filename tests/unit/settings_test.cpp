@@ -360,6 +360,10 @@ TEST(SettingsText, LinesListEverySettingUnderItsGroup) {
     EXPECT_NE(line_of("spType[2]").find("= 1 (High)"), std::string::npos);
     EXPECT_NE(line_of("relayDelay[4]").find("= 5000 s  !"), std::string::npos);
     EXPECT_EQ(line_of("relayDelay[3]").find('!'), std::string::npos);
+    // The mark is explained at the end, and only when a value carries it.
+    EXPECT_EQ(lines.back().rfind("! ", 0), 0u) << lines.back();
+    const std::vector<std::string> clean = Settings_Lines(Default_Record());
+    EXPECT_EQ(std::count_if(clean.begin(), clean.end(), [](const std::string& l) { return l.find('!') != std::string::npos; }), 0);
 }
 
 // ---- assignments ------------------------------------------------------------------------------------
