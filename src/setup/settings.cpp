@@ -353,11 +353,12 @@ bool Same_Number(double a, double b) {
     return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
 }
 
-// The entries of `chars` characters (and a prefix letter when prefixed) that come nearest
-// to v: the exact one when there is one. Nothing for a value no entry reaches.
-std::optional<Screen_Number> Nearest_Screen_Number(double v, int chars, bool prefixed) {
-    if (!std::isfinite(v)) return std::nullopt;
-    std::optional<Screen_Number> best;
+// For each prefix letter (only '_' when not prefixed), the entry of `chars` characters
+// with the most decimals that comes nearest to v: every value the screen can store for v's
+// magnitude is one of these, since fewer decimals are the same digits padded with zeros.
+std::vector<Screen_Number> Screen_Numbers_Near(double v, int chars, bool prefixed) {
+    std::vector<Screen_Number> near;
+    if (!std::isfinite(v)) return near;
     for (const Prefix_Letter& p : PREFIX_LETTERS) {
         if (!prefixed && p.letter != '_') break;
         const double mantissa = v / p.multiplier;
@@ -366,18 +367,31 @@ std::optional<Screen_Number> Nearest_Screen_Number(double v, int chars, bool pre
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%.*f", decimals, mantissa);
             std::string digits = buffer;
-            if (digits == "-0" || digits.rfind("-0.", 0) == 0) {
-                // "-0.000" is what a negative value too small for the digits rounds to.
-                if (Stored_Value(digits, p.multiplier) == 0.0) digits.erase(0, 1);
-            }
+            // "-0.000" is what a negative value too small for the digits rounds to.
+            if (digits.front() == '-' && Stored_Value(digits, p.multiplier) == 0.0) digits.erase(0, 1);
             if (static_cast<int>(digits.size()) > chars) continue;
-            const double stored = Stored_Value(digits, p.multiplier);
-            if (Same_Number(stored, v)) return Screen_Number{digits, p.letter, stored};
-            if (!best || std::fabs(stored - v) < std::fabs(best->stored - v)) best = Screen_Number{digits, p.letter, stored};
-            break;  // fewer decimals come no nearer
+            near.push_back(Screen_Number{digits, p.letter, Stored_Value(digits, p.multiplier)});
+            break;
         }
     }
-    return best;
+    return near;
+}
+
+// The entry that stores v itself; else one that stores v but for the rounding of the
+// prefix's multiplication (1.5m for 0.0015); else the nearest. Nothing for a value no
+// entry reaches.
+std::optional<Screen_Number> Nearest_Screen_Number(double v, int chars, bool prefixed) {
+    const std::vector<Screen_Number> near = Screen_Numbers_Near(v, chars, prefixed);
+    if (near.empty()) return std::nullopt;
+    for (const Screen_Number& n : near) {
+        if (n.stored == v) return n;
+    }
+    for (const Screen_Number& n : near) {
+        if (Same_Number(n.stored, v)) return n;
+    }
+    return *std::min_element(near.begin(), near.end(), [v](const Screen_Number& a, const Screen_Number& b) {
+        return std::fabs(a.stored - v) < std::fabs(b.stored - v);
+    });
 }
 
 bool Is_Screen_Number(double v, int chars, bool prefixed) {

@@ -295,6 +295,8 @@ TEST(SettingsText, ValuesAFileMayHoldAreShownAndMarked) {
         {"spValue[1]", [](UnitSetupRecord& u) { u.spValue[1] = 1.234567; }, "1.234567", "", false},
         {"spValue[1]", [](UnitSetupRecord& u) { u.spValue[1] = 1.5e-6; }, "1.5e-06", "", true},
         {"spValue[1]", [](UnitSetupRecord& u) { u.spValue[1] = 1.5e-9; }, "1.5e-09", "", false},
+        // What the screen stores for "9.000 m": the multiplication's rounding, not 0.009.
+        {"spValue[1]", [](UnitSetupRecord& u) { u.spValue[1] = 9.0 * 0.001; }, "0.009000000000000001", "", true},
         {"spValue[1]", [](UnitSetupRecord& u) { u.spValue[1] = std::numeric_limits<double>::quiet_NaN(); }, "nan", "",
          false},
         {"setTemp[1]", [](UnitSetupRecord& u) { u.setTemp[1] = 1500.0; }, "1500", "", true},
@@ -378,7 +380,7 @@ TEST(SettingsAssign, TakesWhatTheScreensAllow) {
         {"relayHysteresis[2]=5%", "5"},   {"relayNormal[1]=0", "0"},           {"relayNormal[1]=normal", "1"},
         {"spValue[1]=1.5K", "1500"},      {"spValue[1]=1500", "1500"},         {"spValue[1]=+2.5 m", "0.0025"},
         {"spValue[1]=99999M", "9.9999e+10"}, {"spValue[1]=-9999M", "-9.999e+09"}, {"spValue[1]=1.5u", "1.5e-06"},
-        {"spValue[1]=0", "0"},            {"aoutMax[2]=20", "20"},             {"sensorCal[1]=125.5m", "0.1255"},
+        {"spValue[1]=0", "0"},            {"spValue[1]=9m", "0.009000000000000001"}, {"spValue[1]=0.009", "0.009"},            {"aoutMax[2]=20", "20"},             {"sensorCal[1]=125.5m", "0.1255"},
         {"sensorCal[5]=-12.345", "-12.345"}, {"setTemp[1]=25.5", "25.5"},      {"setTemp[1]=25.5°C", "25.5"},
         {"setTemp[1]=-10 C", "-10"},      {"setTempOn[2]=On", "1"},            {"averaging[0]=Spec", "0"},
         {"compensation[1]=Light84", "5"}, {"aoutCount4mA[0]=10717", "10717"},  {"aoutCount4mA[1]=1", "1"},
