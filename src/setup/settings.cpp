@@ -831,7 +831,8 @@ bool Apply_Settings(UnitSetupRecord& u, std::span<const std::string> assignments
         const Setting* unitSetting = Find_Setting("measUnit[" + std::to_string(m) + "]");
         const Setting* prefixSetting = Find_Setting("measPrefix[" + std::to_string(m) + "]");
         errors.push_back(Format_Setting(*prefixSetting, changed) + " does not go with " +
-                         Format_Setting(*unitSetting, changed) + ": screen 7 gives " + Setting_Text(*unitSetting, changed) + " only " +
+                         Format_Setting(*unitSetting, changed) + ": screen 7 gives " +
+                         Setting_Text(*unitSetting, changed) + " only " +
                          Code_List(PREFIX_SETTING_NAMES, allowed));
     }
     if (errors.size() != before) return false;

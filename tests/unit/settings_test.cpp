@@ -357,7 +357,8 @@ TEST(SettingsText, LinesListEverySettingUnderItsGroup) {
         EXPECT_NE(line.find(s.meaning), std::string::npos) << line;
     }
     const auto line_of = [&](const char* name) {
-        return *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(std::string("  ") + name + " ", 0) == 0; });
+        const std::string start = std::string("  ") + name + " ";
+        return *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
     };
     EXPECT_NE(line_of("spType[2]").find("= 1 (High)"), std::string::npos);
     EXPECT_NE(line_of("relayDelay[4]").find("= 5000 s  !"), std::string::npos);
@@ -365,7 +366,9 @@ TEST(SettingsText, LinesListEverySettingUnderItsGroup) {
     // The mark is explained at the end, and only when a value carries it.
     EXPECT_EQ(lines.back().rfind("! ", 0), 0u) << lines.back();
     const std::vector<std::string> clean = Settings_Lines(Default_Record());
-    EXPECT_EQ(std::count_if(clean.begin(), clean.end(), [](const std::string& l) { return l.find('!') != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(clean.begin(), clean.end(),
+                            [](const std::string& l) { return l.find('!') != std::string::npos; }),
+              0);
 }
 
 // ---- assignments ------------------------------------------------------------------------------------
@@ -380,7 +383,8 @@ TEST(SettingsAssign, TakesWhatTheScreensAllow) {
         {"relayHysteresis[2]=5%", "5"},   {"relayNormal[1]=0", "0"},           {"relayNormal[1]=normal", "1"},
         {"spValue[1]=1.5K", "1500"},      {"spValue[1]=1500", "1500"},         {"spValue[1]=+2.5 m", "0.0025"},
         {"spValue[1]=99999M", "9.9999e+10"}, {"spValue[1]=-9999M", "-9.999e+09"}, {"spValue[1]=1.5u", "1.5e-06"},
-        {"spValue[1]=0", "0"},            {"spValue[1]=9m", "0.009000000000000001"}, {"spValue[1]=0.009", "0.009"},            {"aoutMax[2]=20", "20"},             {"sensorCal[1]=125.5m", "0.1255"},
+        {"spValue[1]=0", "0"},            {"spValue[1]=9m", "0.009000000000000001"}, {"spValue[1]=0.009", "0.009"},
+        {"aoutMax[2]=20", "20"},          {"sensorCal[1]=125.5m", "0.1255"},
         {"sensorCal[5]=-12.345", "-12.345"}, {"setTemp[1]=25.5", "25.5"},      {"setTemp[1]=25.5°C", "25.5"},
         {"setTemp[1]=-10 C", "-10"},      {"setTempOn[2]=On", "1"},            {"averaging[0]=Spec", "0"},
         {"compensation[1]=Light84", "5"}, {"aoutCount4mA[0]=10717", "10717"},  {"aoutCount4mA[1]=1", "1"},
