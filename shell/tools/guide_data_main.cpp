@@ -14,7 +14,8 @@
 #include "menus/screen_help.h"
 #include "panel/layout.h"
 #include "panel/outputs.h"
-#include "script_session.h"
+#include "lesson/script_session.h"
+#include "posix_files.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
         std::printf("  {\"from\": %d, \"key\": %s, \"line\": %s, \"to\": %d}%s\n", r.from, Json(r.key).c_str(),
                     Json(Utf8_Of_Display(r.line)).c_str(), r.to, i + 1 < routes.size() ? "," : "");
     }
-    Script_Session session(argv[1], width, height, 1700000000);
+    Posix_File_System files;
+    Script_Session session(files, argv[1], width, height, 1700000000);
     const Panel_State& panel = session.In().panel;
     const Panel_Layout& L = panel.layout;
     std::printf("],\n\"panel\": {\n");

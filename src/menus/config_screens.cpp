@@ -6,6 +6,7 @@
 #include "menus/engine.h"
 #include "panel/keys.h"
 #include "panel/display.h"
+#include "setup/code_names.h"
 
 namespace m47 {
 
@@ -14,7 +15,6 @@ namespace {
 constexpr char DEGREE_SIGN = '\xB0';  // Windows-1252
 
 constexpr const char* CHANNEL_LETTERS[] = {"A", "B"};
-constexpr const char* OFF_ON[] = {"Off", "On "};
 
 // The editing screens end at the Save Changes question, whichever key leaves them.
 constexpr Screen_Exits TO_SAVE_CHANGES{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES};
@@ -54,9 +54,6 @@ struct Channel_Choice {
     std::span<std::int32_t> values;      // by channel, 0 = A and 1 = B
     Field_Cursor valueCursor;
 };
-
-constexpr const char* AVERAGING_NAMES[] = {"Spec", "Low", "Med", "High"};
-constexpr const char* COMPENSATION_NAMES[] = {"None", "Standard", "Linear", "Cation", "Alcohol", "Light84"};
 
 // The value under UP and DOWN is written to the record at once; nothing is stored on leaving.
 void Run_Channel_Choice(Host& window, Firmware& fw, int key, const Channel_Choice& screen) {
@@ -180,8 +177,8 @@ void Screen_Set_Temperature(Host& window, Firmware& fw, int key) {
     }
     Wrap_Into(field, 0, SET_TEMPERATURE_ROW.fieldCount - 1);
     const int channel = Temperature_Channel(fw);
-    const std::string line = Format_Line("%s:T=%s%cC  %s", CHANNEL_LETTERS[channel - 1], c.SetTemperature.text.data(),
-                                         DEGREE_SIGN, OFF_ON[fw.setup.UnitSetup.setTempOn[channel] != 0 ? 1 : 0]);
+    const std::string line = Format_Line("%s:T=%s%cC  %-3s", CHANNEL_LETTERS[channel - 1], c.SetTemperature.text.data(),
+                                         DEGREE_SIGN, Flag_Name(OFF_ON, fw.setup.UnitSetup.setTempOn[channel]));
     Show_Screen_Line(window, fw, key, line, Set_Temperature_Cursor(fw, field));
 }
 

@@ -8,12 +8,11 @@
 #include "menus/firmware.h"
 #include "menus/engine.h"
 #include "panel/keys.h"
+#include "setup/code_names.h"
 
 namespace m47 {
 
 namespace {
-
-constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
 
 constexpr int FIRST_OUTPUT = 1;
 constexpr int LAST_OUTPUT = 2;
@@ -112,8 +111,7 @@ void Screen_Aout_On_Error(Host& window, Firmware& fw, int key) {
     }
     const Index_Value_Fields level{s.ErrorOutput, FIRST_OUTPUT, LAST_OUTPUT, fw.setup.UnitSetup.aoutErrorMax, Value_Step::Toggle};
     Index_Value_Key(level, field, key);
-    // "Min " is one character longer than the line has room for; the display keeps 16.
-    const std::string line = Format_Line("%d:If err set %s", s.ErrorOutput, Current_Value(level) != 0 ? "Max" : "Min ");
+    const std::string line = Format_Line("%d:If err set %s", s.ErrorOutput, Flag_Name(ERROR_LEVEL_NAMES, Current_Value(level)));
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{1, 1} : Field_Cursor{14, 3});
 }
 
@@ -134,7 +132,7 @@ void Screen_Serial_Output(Host& window, Firmware& fw, int key) {
         Toggle_Flag(u.serialOutput);  // UP or DOWN on the Off/On field
     }
     Wrap_Into(field, 0, 1);
-    const std::string line = Format_Line("Output %s >%ss", u.serialOutput != 0 ? "On " : "Off", s.Interval.text.data());
+    const std::string line = Format_Line("Output %-3s >%ss", Flag_Name(OFF_ON, u.serialOutput), s.Interval.text.data());
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{8, 3} : Field_Cursor{13 + s.Interval.position, 1});
 }
 

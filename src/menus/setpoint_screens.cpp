@@ -10,22 +10,12 @@
 #include "menus/firmware.h"
 #include "menus/engine.h"
 #include "panel/keys.h"
+#include "setup/code_names.h"
 #include "setup/units.h"
 
 namespace m47 {
 
 namespace {
-
-// Letters of the measurements 1..4, and "_" for a setpoint that follows none.
-constexpr const char* SIGNAL_LETTERS[] = {"_", "A", "a", "B", "b"};
-
-// The names of the measPrefix settings and of the setpoint types, by code.
-constexpr const char* PREFIX_SETTING_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
-                                                "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
-static_assert(Count_Of(PREFIX_SETTING_NAMES) == PREFIX_SETTING_PPK + 1);
-
-constexpr const char* TYPE_NAMES[] = {"Off ", "High", "Low ", "USP"};
-static_assert(Count_Of(TYPE_NAMES) == SP_TYPE_USP + 1);
 
 constexpr int FIRST_ITEM = 1;  // setpoints, relays and measurements are numbered 1..4
 constexpr int LAST_ITEM = 4;
@@ -206,12 +196,12 @@ void Screen_Setpoint_Value(Host& window, Firmware& fw, int key) {
         } else if (field == 3) {
             std::int32_t& type = fw.setup.UnitSetup.spType[s.SetpointIndex];
             Step_Code(type, step);
-            Wrap_Into(type, 0, Count_Of(TYPE_NAMES) - 1);
+            Wrap_Into(type, 0, Count_Of(SP_TYPE_NAMES) - 1);
         }
     }
     const std::string line =
         Format_Line("SP%1d=%s %c %s", s.SetpointIndex, value.text.data(), value.prefix,
-                    TYPE_NAMES[Code_Index(fw.setup.UnitSetup.spType[s.SetpointIndex], Count_Of(TYPE_NAMES))]);
+                    SP_TYPE_NAMES[Code_Index(fw.setup.UnitSetup.spType[s.SetpointIndex], Count_Of(SP_TYPE_NAMES))]);
     Field_Cursor cursor{3, 1};
     if (field == 1) cursor = Field_Cursor{5 + value.position, 1};
     else if (field == 2) cursor = Field_Cursor{11, 1};
@@ -227,9 +217,8 @@ void Screen_Setpoint_Relay(Host& window, Firmware& fw, int key) {
     const Index_Value_Fields relay{s.SetpointIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.spRelay, Value_Step::Count, 0,
                                    LAST_ITEM};
     Index_Value_Key(relay, field, key);
-    const std::int32_t number = Current_Value(relay);
-    std::string line = Format_Line("SP%d use Relay #%d", s.SetpointIndex, static_cast<int>(number));
-    if (number == 0 && line.size() >= 16) line[15] = '_';  // no relay
+    const std::string line = Format_Line("SP%d use Relay #%s", s.SetpointIndex,
+                                         RELAY_NUMBERS[Code_Index(Current_Value(relay), Count_Of(RELAY_NUMBERS))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{16, 1});
 }
 
@@ -245,7 +234,7 @@ void Screen_Setpoint_Overrange(Host& window, Firmware& fw, int key) {
                                        Value_Step::Toggle};
     Index_Value_Key(overRange, field, key);
     const std::string line =
-        Format_Line("SP%d overange %s", s.OverRangeSetpoint, Current_Value(overRange) != 0 ? "Yes" : "No ");
+        Format_Line("SP%d overange %s", s.OverRangeSetpoint, Flag_Name(NO_YES, Current_Value(overRange)));
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{3, 1} : Field_Cursor{14, 3});
 }
 
@@ -262,7 +251,7 @@ void Screen_Relay_State(Host& window, Firmware& fw, int key) {
     if (key == KEY_ENTER) field = 0;
     const Index_Value_Fields state{s.RelayIndex, FIRST_ITEM, LAST_ITEM, fw.setup.UnitSetup.relayNormal, Value_Step::Toggle};
     Index_Value_Key(state, field, key);
-    const std::string line = Format_Line("R%d State=%s", s.RelayIndex, Current_Value(state) != 0 ? "Normal" : "Invert");
+    const std::string line = Format_Line("R%d State=%s", s.RelayIndex, Flag_Name(RELAY_STATE_NAMES, Current_Value(state)));
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{2, 1} : Field_Cursor{10, 6});
 }
 

@@ -8,6 +8,7 @@
 #include "panel/keys.h"
 #include "menus/verify_screens.h"
 #include "panel/display.h"
+#include "setup/code_names.h"
 #include "setup/unit_setup.h"
 
 namespace m47 {
@@ -18,9 +19,6 @@ constexpr Screen_Exits TO_SAVE_CHANGES{SCREEN_SAVE_CHANGES, SCREEN_SAVE_CHANGES}
 constexpr Screen_Exits TO_EXIT_MENUS{SCREEN_EXIT_MENUS, SCREEN_EXIT_MENUS};
 
 constexpr const char* RESET_CHOICES[] = {"Reset Unit? Yes", "Reset Unit? No "};
-constexpr const char* BAUD_RATES[] = {"1200", "2400", "4800", "9600", "19.2"};
-constexpr const char* PARITIES[] = {"Even", "None"};
-constexpr const char* FREQUENCY_LINES[] = {"Frequency=60 Hz", "Frequency=50 Hz"};
 constexpr const char* LOCKOUT_LINES[] = {
     "Enable Lockout ", "Lock Measure   ", "Lock Setpoint  ", "Lock Relays    ",
     "Lock Outputs   ", "Lock Calibrate ", "Lock Menus     ", "Lock Display   ",
@@ -98,11 +96,11 @@ void Screen_Serial_Port(Host& window, Firmware& fw, int key) {
     } else {
         field += (key == KEY_RIGHT) ? +1 : -1;
     }
-    Wrap_Into(u.baudIndex, 0, Count_Of(BAUD_RATES) - 1);
-    Wrap_Into(u.parityIndex, 0, Count_Of(PARITIES) - 1);
+    Wrap_Into(u.baudIndex, 0, Count_Of(BAUD_RATE_NAMES) - 1);
+    Wrap_Into(u.parityIndex, 0, Count_Of(PARITY_NAMES) - 1);
     Wrap_Into(field, 0, 1);
-    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATES[Code_Index(u.baudIndex, Count_Of(BAUD_RATES))],
-                                         PARITIES[Code_Index(u.parityIndex, Count_Of(PARITIES))]);
+    const std::string line = Format_Line("Baud=%s P=%s", BAUD_RATE_NAMES[Code_Index(u.baudIndex, Count_Of(BAUD_RATE_NAMES))],
+                                         PARITY_NAMES[Code_Index(u.parityIndex, Count_Of(PARITY_NAMES))]);
     Show_Screen_Line(window, fw, key, line, field == 0 ? Field_Cursor{6, 4} : Field_Cursor{13, 4});
 }
 
@@ -110,7 +108,7 @@ void Screen_Frequency(Host& window, Firmware& fw, int key) {
     UnitSetupRecord& u = fw.setup.UnitSetup;
     if (Leave_Screen(window, fw, key, TO_SAVE_CHANGES)) return;
     if (key == KEY_UP || key == KEY_DOWN) Toggle_Flag(u.lineFrequency);
-    Show_Screen_Line(window, fw, key, FREQUENCY_LINES[u.lineFrequency != 0 ? 1 : 0], {11, 2});
+    Show_Screen_Line(window, fw, key, Format_Line("Frequency=%s", Flag_Name(LINE_FREQUENCY_NAMES, u.lineFrequency)), {11, 2});
 }
 
 void Screen_Set_Clr_Lockout(Host& window, Firmware& fw, int) {
@@ -142,7 +140,7 @@ void Screen_Lockout(Host& window, Firmware& fw, int key) {
     Wrap_Into(field, 0, 1);
     if (s.LockoutFirstLine == 0) Wrap_Into(m.MenuChoice, LOCKOUT_MEASURE, LOCKOUT_COUNT - 1);  // the lock lines only
     const int line = Lockout_Line(fw);
-    const std::string text = Format_Line("%s%c", LOCKOUT_LINES[line], lockout[line] != 0 ? 'Y' : 'N');
+    const std::string text = Format_Line("%s%s", LOCKOUT_LINES[line], Flag_Name(LOCKOUT_FLAG_LETTERS, lockout[line]));
     const Field_Cursor cursor = (line == LOCKOUT_MASTER || field == 1) ? Field_Cursor{16, 1} : Field_Cursor{6, 10};
     Show_Display_Text(window, fw, text, cursor.column, cursor.blink, true);  // cleared on every key
 }

@@ -44,4 +44,9 @@ inline constexpr int PREFIX_SETTING_PPB = 7;    // "(PPB  )"
 inline constexpr int PREFIX_SETTING_PPM = 8;    // "(PPM  )"
 inline constexpr int PREFIX_SETTING_PPK = 9;    // "(PPK  )"
 
+// The prefix settings as the measurement-units screen shows them, by code.
+inline constexpr const char* PREFIX_SETTING_NAMES[] = {"(     )", "(Auto )", "(micro)", "(milli)", "(Units)",
+                                                       "(Kilo )", "(Mega )", "(PPB  )", "(PPM  )", "(PPK  )"};
+static_assert(std::size(PREFIX_SETTING_NAMES) == PREFIX_SETTING_PPK + 1);
+
 }  // namespace m47

@@ -113,9 +113,10 @@ def test_contents(deb, ddeb):
             app_id = m.group(1)
     check(app_id is not None and re.fullmatch(r"[a-z0-9]+(\.[a-z0-9-]+)+", app_id) is not None,
           f"no AppStream metadata with a reverse-domain id: {sorted(files)}")
-    wanted = ["usr/bin/m47qv", "usr/bin/m47qv-script", "usr/bin/m47qv-passwd",
+    wanted = ["usr/bin/m47qv", "usr/bin/m47qv-script", "usr/bin/m47qv-passwd", "usr/bin/m47qv-setup",
               "usr/share/man/man1/m47qv.1.gz", "usr/share/man/man1/m47qv-script.1.gz",
-              "usr/share/man/man1/m47qv-passwd.1.gz", "usr/share/doc/m47qv/copyright",
+              "usr/share/man/man1/m47qv-passwd.1.gz", "usr/share/man/man1/m47qv-setup.1.gz",
+              "usr/share/doc/m47qv/copyright",
               "usr/share/doc/m47qv/changelog.gz", "usr/share/doc/m47qv/guide.md", "usr/share/doc/m47qv/guide.html",
               f"usr/share/applications/{app_id}.desktop", f"usr/share/metainfo/{app_id}.metainfo.xml",
               "usr/share/icons/hicolor/scalable/apps/m47qv.svg"]
@@ -133,7 +134,7 @@ def test_contents(deb, ddeb):
     with tempfile.TemporaryDirectory() as t:
         run(["dpkg-deb", "-x", deb, t])
         ids = []
-        for name in ("m47qv", "m47qv-script", "m47qv-passwd"):
+        for name in ("m47qv", "m47qv-script", "m47qv-passwd", "m47qv-setup"):
             program = os.path.join(t, "usr/bin", name)
             sections = run(["readelf", "-S", "-W", program]).stdout
             check(".symtab" not in sections and ".debug_info" not in sections and ".comment" not in sections,
@@ -216,7 +217,7 @@ def test_installed(deb):
         env = {"PATH": "/usr/bin:/bin", "HOME": os.path.join(t, "home"), "XDG_DATA_HOME": os.path.join(t, "data"),
                "XDG_CONFIG_HOME": os.path.join(t, "config"), "XDG_RUNTIME_DIR": os.path.join(t, "run")}
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
-        for name in ("m47qv", "m47qv-script", "m47qv-passwd"):
+        for name in ("m47qv", "m47qv-script", "m47qv-passwd", "m47qv-setup"):
             r = run([os.path.join(usr, "bin", name), "--version"], env=env)
             check(r.stdout == f"{name} {VERSION}\n", f"installed {name} --version: {r.stdout!r} {r.stderr!r}")
         # The headless runner in a directory of its choosing.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A program's command line as its users and Debian expect it, the same for m47qv,
-m47qv-script and m47qv-passwd: --help prints the usage on standard output and exits 0,
+m47qv-script, m47qv-passwd and m47qv-setup: --help prints the usage on standard output and exits 0,
 --version prints "NAME VERSION" (project()'s version) and exits 0, an unknown option
 exits 2 with the usage on standard error; and its manual page carries the version, names
 every option --help names, and formats without a warning.
