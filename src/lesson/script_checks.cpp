@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "lesson/script_language.h"
+#include "setup/settings.h"
 #include "shell/lifecycle.h"
 #include "shell/text.h"
 
@@ -93,9 +94,35 @@ std::pair<Script_Check, std::size_t> Parse_Script_Check(std::string_view text) {
         }
         return {std::move(check), text.size()};
     }
+    if (kind == "setting") {
+        check.kind = Script_Check::Kind::Setting;
+        std::string words[2];
+        at = end;
+        for (std::string& word : words) {
+            at = Skip_Spaces(text, at);
+            end = at;
+            while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r') ++end;
+            word = std::string(text.substr(at, end - at));
+            at = end;
+        }
+        if (words[0].empty() || words[1].empty() || words[1][0] == '#') throw Script_Error{"setting needs NAME VALUE"};
+        const Setting* s = Find_Setting(words[0]);
+        if (s == nullptr) throw Script_Error{"unknown setting " + Quoted(words[0]) + " (m47qv-setup list names them)"};
+        if (words[0] == "password") throw Script_Error{"the password is a secret: no check reads it"};
+        // The value must be one the screens give; a prefix is checked against its unit only
+        // when the check runs, on the record as it then is.
+        UnitSetupRecord probe = Default_Record();
+        std::string why;
+        if (words[0].rfind("measPrefix", 0) != 0 && !Apply_Setting(probe, words[0] + "=" + words[1], why)) {
+            throw Script_Error{why};
+        }
+        check.setting = words[0];
+        check.value = words[1];
+        return {std::move(check), Skip_Spaces(text, at)};
+    }
     if (kind != "state") {
-        throw Script_Error{kind.empty() ? "a check is missing (display or state)"
-                                        : "unknown check " + Quoted(kind) + " (display or state)"};
+        throw Script_Error{kind.empty() ? "a check is missing (display, state or setting)"
+                                        : "unknown check " + Quoted(kind) + " (display, state or setting)"};
     }
     check.kind = Script_Check::Kind::State;
     at = Skip_Spaces(text, end);
@@ -120,6 +147,16 @@ std::optional<std::string> Check_Failure(const Instrument& in, const Script_Chec
         if (std::regex_search(shown, *check.compiled)) return std::nullopt;
         return "expected display matching \"" + Printable(check.pattern) + "\", found \"" + shown + "\"";
     }
+    if (check.kind == Script_Check::Kind::Setting) {
+        const UnitSetupRecord& now = in.menus.InMenus ? in.setup.SetupBackup : in.setup.UnitSetup;
+        const Setting& s = *Find_Setting(check.setting);
+        UnitSetupRecord wanted = now;
+        std::string why;
+        const std::string expected = "expected " + Printable(check.setting + " = " + check.value);
+        if (!Apply_Setting(wanted, check.setting + "=" + check.value, why)) return expected + ", which it cannot be now: " + why;
+        if (!Setting_Differs(s, wanted, now)) return std::nullopt;
+        return expected + ", found " + Format_Setting(s, now);
+    }
     std::string expected, found;
     for (const auto& [name, value] : check.fields) {
         if (Field_Holds(in, name, value)) continue;
@@ -132,6 +169,7 @@ std::optional<std::string> Check_Failure(const Instrument& in, const Script_Chec
 
 std::string Script_Check_Text(const Script_Check& check) {
     if (check.kind == Script_Check::Kind::Display) return "display \"" + check.pattern + "\"";
+    if (check.kind == Script_Check::Kind::Setting) return "setting " + check.setting + " " + check.value;
     std::string text = "state";
     for (const auto& [name, value] : check.fields) text += " " + name + "=" + value;
     return text;

@@ -5,6 +5,11 @@
 //                           characters (UTF-8: ° and µ as themselves), quoted as say quotes
 //   state NAME=VALUE ...    menus, screen, page (numbers), relays (four digits, relay 1
 //                           first), out1, out2 (mA, within 0.01 mA)
+//   setting NAME VALUE      a setting of the record by its name (setup/settings.h), VALUE as
+//                           m47qv-setup set takes it: its code, the display's text or a number
+//                           (spType[1] High, spValue[1] 1u, relayDelay[1] 30); the record as
+//                           saved: while the menus are open, the one they would restore, so
+//                           that a value passed through while editing counts for nothing
 //
 // `expect CHECK` runs one: in m47qv-script a check that fails stops the run (exit 1) with
 // its line, what was expected and what was found. An exercise's goals hold checks too.
@@ -25,14 +30,15 @@ namespace m47 {
 inline constexpr double CURRENT_TOLERANCE_MA = 0.01;
 
 struct Script_Check {
-    enum class Kind { Display, State };
+    enum class Kind { Display, State, Setting };
     Kind kind = Kind::Display;
     std::string pattern;                         // display: the expression as written
     std::shared_ptr<const std::regex> compiled;  // display
     std::vector<std::pair<std::string, std::string>> fields;  // state: NAME, VALUE as written
+    std::string setting, value;                               // setting: NAME, VALUE as written
 };
 
-// The check that `text` starts with (display "..." or state NAME=VALUE...), and where the
+// The check that `text` starts with (display "...", state NAME=VALUE..., setting NAME VALUE), and where the
 // text after it starts. Throws Script_Error for a bad check.
 std::pair<Script_Check, std::size_t> Parse_Script_Check(std::string_view text);
 

@@ -56,13 +56,13 @@ done
 grep -q "^exercise goals met" "$work/trace.log" && fail "a goal was met before the alarm was saved"
 xdotool key Return   # Save Changes: Yes
 wait_for "^exercise goals met" 10 || fail "no goal was ticked"
-wait_for "^exercise ended 2 of 2" 10 || fail "the exercise did not end with both goals met"
+wait_for "^exercise ended 3 of 3" 10 || fail "the exercise did not end with every goal met"
 wait_for "^exercise result $results" 5 || fail "no result saved"
 import -window root "$work/done.png" 2>/dev/null && cp "$work/done.png" "${M47_E2E_SHOTS:-/nonexistent}/exercise-done.png" 2>/dev/null
 xdotool key Escape   # Close
 wait_exit || fail "the app did not end with its exercise"
 [ "$(head -1 "$results")" = "exercise,started_utc,seconds,goals_met,goals,keys,hints" ] || fail "the results' header: $(head -1 "$results")"
-grep -Eq '^"high-alarm\.m47",20[0-9-]+T[0-9:]+Z,[0-9]+,2,2,19,1$' "$results" || fail "the row: $(tail -1 "$results")"
+grep -Eq '^"high-alarm\.m47",20[0-9-]+T[0-9:]+Z,[0-9]+,3,3,19,1$' "$results" || fail "the row: $(tail -1 "$results")"
 
 # ---- stopped early ------------------------------------------------------------------------
 start_app
@@ -71,7 +71,7 @@ sleep 0.3
 xdotool key Escape
 wait_exit || fail "Esc did not stop the exercise"
 [ "$(wc -l <"$results")" = 3 ] || fail "the second try's row was not added: $(cat "$results")"
-grep -Eq '^"high-alarm\.m47",.*,0,2,1,0$' "$results" || fail "the stopped try's row: $(tail -1 "$results")"
+grep -Eq '^"high-alarm\.m47",.*,0,3,1,0$' "$results" || fail "the stopped try's row: $(tail -1 "$results")"
 ls "$work/app" | grep -q '^M47' && fail "the exercise wrote the instrument's files: $(ls "$work/app")"
 ls -d /tmp/m47qv-exercise-* 2>/dev/null | grep -q . && fail "an exercise's directory was left: $(ls -d /tmp/m47qv-exercise-*)"
 echo "ok"

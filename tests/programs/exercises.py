@@ -50,10 +50,12 @@ def digest(directory):
 WRONG = [
     # relay 2 instead of relay 1: the alarm drives the wrong relay
     ("high-alarm", ("press UP\npress OK\npress OK\npress OK", "press UP\npress UP\npress OK\npress OK\npress OK"),
-     {"Relay 1 energised by the alarm", "Back on the measurement page with the alarm saved"}),
+     {"Setpoint 1: High at 1 µS/cm on A, driving relay 1", "Relay 1 energised by the alarm",
+      "Back on the measurement page with the alarm saved"}),
     # a span to 200 µS/cm: output 1 reads 6.4 mA for A at 30 µS/cm
     ("analog-output", ("press DOWN", "press RIGHT\npress DOWN"),
-     {"Output 1 follows A: 20 mA for A above 20 µS/cm", "Back on the measurement page with output 1 saved"}),
+     {"Output 1 follows A over 0 to 20 µS/cm", "Output 1 follows A: 20 mA for A above 20 µS/cm",
+      "Back on the measurement page with output 1 saved"}),
     # the change saved, but the menus left open on the next setpoint: only the last goal is missed
     ("sensor-fault", ("press OK\npress OK\npress OK\npress OK\ntick 3", "press OK\npress OK\npress OK\npress OK\npress SETPOINT\ntick 3"),
      {"Back on the measurement page, with A's fault still shown"}),
@@ -83,6 +85,9 @@ CASES = [
     ("tick 3\nexpect display \"B0\\.0[0-5]\"\nshow\n", 1,
      'line 2: expected display matching "B0\\.0[0-5]", found "A0.06µS  B0.06µS"'),
     ("tick 3\npress MENUS\nexpect state menus=0 screen=0\nshow\n", 1, "line 3: expected menus=0 screen=0, found menus=1 screen="),
+    ("expect setting spType[1] Off\nexpect setting relayDelay[2] 0\nexpect setting spType[1] High\nshow\n", 1,
+     "line 3: expected spType[1] = High, found spType[1] = 0 (Off)"),
+    ("expect setting password 12345\n", 2, "line 1: the password is a secret"),
     ("expect state relays=10\n", 2, "line 1: relays is four digits"),
     ("expect display \"(\"\n", 2, "line 1: bad regular expression"),
     ("expect colour red\n", 2, "line 1: unknown check"),

@@ -14,6 +14,7 @@
 
 #include "lesson/caption_bar.h"
 #include "lesson/exercise.h"
+#include "lesson/script_checks.h"
 #include "lesson/lesson_player.h"
 #include "lesson/lesson_recorder.h"
 #include "lesson/lesson_replay.h"
@@ -438,6 +439,8 @@ TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
              Case{"expect state menus=1 out1=12   relays=1000", "expect state menus=1 out1=12 relays=1000"},
              Case{"goal \"Relay 1 on\" state relays=1000 # set", "goal \"Relay 1 on\" state relays=1000"},
              Case{"goal \"Both\" state menus=0 display \"^A\"", "goal \"Both\" state menus=0 display \"^A\""},
+             Case{"goal \"SP1\" setting spType[1] High setting spValue[1] 1.5K state relays=1000",
+                  "goal \"SP1\" setting spType[1] High setting spValue[1] 1.5K state relays=1000"},
              Case{"hint \"SETPOINT, then \"OK\"\"", "hint \"SETPOINT, then \"OK\"\""},
              Case{"limit 600", "limit 600"},
              Case{"# only a comment", nullptr},
@@ -468,7 +471,10 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
              Case{"tick 315360001", "tick count '315360001' above the limit of 315360000"},
              Case{"blink 3153600001", "blink count '3153600001' above the limit of 3153600000"},
              Case{"sayonara", "unknown command 'sayonara'"},
-             Case{"expect", "a check is missing (display or state)"},
+             Case{"expect", "a check is missing (display, state or setting)"},
+             Case{"expect setting spType[1]", "setting needs NAME VALUE"},
+             Case{"expect setting sp[1] 1", "unknown setting 'sp[1]' (m47qv-setup list names them)"},
+             Case{"expect setting spType[1] Sideways", "spType[1] takes 0 Off, 1 High, 2 Low, 3 USP (screen 8)"},
              Case{"expect display A", "display needs its expression in double quotes"},
              Case{"expect display \"[\"", "bad regular expression '['"},
              Case{"expect display \"A\" state menus=0", "nothing may follow display's expression"},
@@ -478,7 +484,7 @@ TEST(ScriptLanguage, ABadLineSaysWhatIsWrong) {
              Case{"expect state out1=high", "bad current 'high' (mA)"},
              Case{"expect state menus=0 menus", "expect takes one check"},
              Case{"goal \"nothing to check\"", "goal needs a check (display or state) after its text"},
-             Case{"goal \"x\" relays=1000", "unknown check 'relays=1000' (display or state)"},
+             Case{"goal \"x\" relays=1000", "unknown check 'relays=1000' (display, state or setting)"},
              Case{"limit 0", "limit needs a time of at least 1 second"},
              Case{"limit 86401", "limit count '86401' above the limit of 86400"},
          }) {
@@ -561,6 +567,27 @@ TEST(Exercise, AFileWithoutAGoalOrWithQuitIsRefusedWithItsLine) {
             EXPECT_EQ(e.message, c.message);
         }
     }
+}
+
+}  // namespace
+}  // namespace m47
+
+namespace m47 {
+namespace {
+
+// A setting check reads the record as saved: a value the menus pass through while it is
+// edited is not yet the instrument's, and "No" on Save Changes would put the old one back.
+TEST(ScriptChecks, ASettingIsReadAsSavedNotWhileItIsEdited) {
+    Temp_Dir dir;
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    const Script_Check high = Parse_Script_Check("setting spSignal[1] A").first;
+    const auto run = [&](const char* line) { (void)session.Run(*Parse_Script_Line(line), nullptr); };
+    for (const char* line : {"tick 3", "press SETPOINT", "press RIGHT", "press UP"}) run(line);
+    EXPECT_EQ(Instrument_Show_Line(session.In()).substr(0, 26), "display \"SP1 on signal: A\"");
+    EXPECT_EQ(Check_Failure(session.In(), high), "expected spSignal[1] = A, found spSignal[1] = 0 (_)");
+    for (const char* line : {"press OK", "press OK", "press OK", "press OK", "press OK"}) run(line);
+    EXPECT_EQ(session.In().menus.InMenus, 0);
+    EXPECT_EQ(Check_Failure(session.In(), high), std::nullopt);
 }
 
 }  // namespace
