@@ -157,8 +157,7 @@ bool App::Handle(const SDL_Event& e) {
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            Process_Pointer(workbench::Pointer_Kind::Wheel, Window_Point(x, y), steps);
+            Mouse_Wheel(Window_Point(x, y), e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             return true;
         }
         case SDL_TEXTINPUT:
@@ -171,6 +170,10 @@ bool App::Handle(const SDL_Event& e) {
 }
 
 void App::Mouse_Down(Point p, int clicks) {
+    if (textView_.Is_Open()) {
+        if (textView_.Pointer({workbench::Pointer_Kind::Down, p}, composed_.width, composed_.height).redraw) host_.Mark_Dirty();
+        return;
+    }
     if (about_) {
         About_Click(p);
         return;
@@ -266,6 +269,11 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
     }
     if (about_) {
         if (sym == SDLK_ESCAPE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) Close_About();
+        return;
+    }
+    if (textView_.Is_Open()) {
+        if (textView_.Key(Scroll_Key_Name(sym), composed_.height).redraw) host_.Mark_Dirty();
+        Trace("settings at line %d%s", textView_.First() + 1, textView_.Is_Open() ? "" : " closed");
         return;
     }
     if (help_) {

@@ -49,6 +49,7 @@
 #include "workbench/lesson_bar.h"
 #include "workbench/menu_bar.h"
 #include "workbench/screen_help_box.h"
+#include "workbench/text_view.h"
 #include "workbench/notice.h"
 
 namespace m47::desktop {
@@ -125,6 +126,9 @@ private:
 
     void Mouse_Up(Point p);
 
+    // The wheel to the settings' view while it is open, else to the Process panel.
+    void Mouse_Wheel(Point p, int steps);
+
     // The pointer to the Process panel and its trend while the panel is shown; whether it
     // took it. A press is traced with the focus it leaves.
     bool Process_Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0);
@@ -199,6 +203,9 @@ private:
     // FILE > Save trend as CSV / PNG: the cycles the trend shows, or its picture (at twice
     // the panel's size), as a new file beside the instrument's files, named by the time.
     void Save_Trend(bool picture);
+
+    // FILE > Show settings: the shown instrument's record by name, in a view to scroll.
+    void Show_Settings();
 
     // ---- the notice -----------------------------------------------------------------------
 
@@ -358,6 +365,7 @@ private:
     bool quit_ = false;
     bool about_ = false;
     std::optional<workbench::Screen_Help_Box> help_;
+    workbench::Text_View textView_;  // FILE > Show settings
     bool hints_ = false;
     bool trace_ = false;
     bool presented_ = false;

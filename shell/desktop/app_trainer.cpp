@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "setup/settings.h"
+
 namespace m47::desktop {
 
 void App::Toggle_Process_Panel() {
@@ -206,6 +208,27 @@ void App::Save_Trend(bool picture) {
     }
     Trace("trend saved %s", path.c_str());
     Show_Notice("Trend saved: " + Shown_Path(path), LONG_NOTICE_MS);
+}
+
+void App::Mouse_Wheel(Point p, int steps) {
+    if (textView_.Is_Open()) {
+        if (textView_.Pointer({workbench::Pointer_Kind::Wheel, p, steps}, composed_.width, composed_.height).redraw) {
+            host_.Mark_Dirty();
+        }
+        return;
+    }
+    (void)Process_Pointer(workbench::Pointer_Kind::Wheel, p, steps);
+}
+
+void App::Show_Settings() {
+    const Instrument& shown = exercise_ ? exercise_->Play().Session().In() : replay_ ? replay_->Session().In() : in_;
+    // The record in force: while the menus are open, the one they would put back.
+    const UnitSetupRecord& record = shown.menus.InMenus ? shown.setup.SetupBackup : shown.setup.UnitSetup;
+    textView_.Open(std::string(exercise_ ? "The exercise's" : replay_ ? "The lesson's" : "The instrument's") +
+                       " settings by name (M47SETUP.SET)",
+                   Settings_Lines(record));
+    Trace("settings shown %zu lines", Settings_Lines(record).size());
+    host_.Mark_Dirty();
 }
 
 }  // namespace m47::desktop

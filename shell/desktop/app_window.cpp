@@ -63,6 +63,7 @@ void App::Run_Command(Menu_Command command) {
         case Menu_Command::Open_Folder: Open_Files_Folder(); break;
         case Menu_Command::Save_Trend_Csv: Save_Trend(false); break;
         case Menu_Command::Save_Trend_Png: Save_Trend(true); break;
+        case Menu_Command::Show_Settings: Show_Settings(); break;
         case Menu_Command::None: break;
     }
 }
@@ -151,7 +152,7 @@ void App::Present_If_Changed() {
 
 void App::Show(const std::vector<Rect>& drawn) {
     const Framebuffer* shown = Other_Instrument() ? &replayFrame_ : &host_.Frame();
-    if (about_ || help_ || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || Other_Instrument() ||
+    if (about_ || help_ || textView_.Is_Open() || hints_ || menu_.Is_Open() || notice_.Shown() || processShown_ || Other_Instrument() ||
         recorder_) {
         Compose_Frame(*shown);
         Software_Canvas dc(composed_, Embedded_Pictures());
@@ -162,6 +163,7 @@ void App::Show(const std::vector<Rect>& drawn) {
         menu_.Draw_Open(dc, Menu_State());
         if (about_) Draw_About_Box(dc, composed_);
         if (help_) workbench::Draw_Screen_Help_Box(dc, composed_.width, composed_.height, *help_);
+        textView_.Draw(dc, composed_.width, composed_.height);
         shown = &composed_;
     }
     if (!presenter_.Show(*shown, drawn)) return;

@@ -43,4 +43,19 @@ void Draw_Hints(Canvas& dc, const Framebuffer_Host& host) {
     dc.Text_Out(workbench::Menu_Bar::Labels_Width() + 8, 2, KEY_MAP_LINE);
 }
 
+const char* Scroll_Key_Name(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_PAGEUP: return "PageUp";
+        case SDLK_PAGEDOWN: return "PageDown";
+        case SDLK_HOME: return "Home";
+        case SDLK_END: return "End";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Enter";
+        default: return "";
+    }
+}
+
 }  // namespace m47

@@ -14,6 +14,10 @@ namespace m47 {
 // The panel key an SDL key presses, or nullptr.
 const Keyboard_Key* Find_Keyboard_Key(SDL_Keycode sym);
 
+// The workbench's name (workbench/input.h) of a key that moves through a text or closes it:
+// Up, Down, PageUp, PageDown, Home, End, Escape, Enter; "" for any other.
+const char* Scroll_Key_Name(SDL_Keycode sym);
+
 // Draws every key's label beside its key window, and the app's own keys on the menu bar.
 void Draw_Hints(Canvas& dc, const Framebuffer_Host& host);
 

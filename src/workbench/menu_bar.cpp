@@ -21,7 +21,7 @@ struct Item {
 
 struct Menu {
     const char* label;
-    Item items[10];
+    Item items[11];
     int count;
 };
 
@@ -36,8 +36,9 @@ constexpr Menu MENUS[] = {
       {"Open files folder", "", Menu_Command::Open_Folder},
       {"Save trend as CSV", "", Menu_Command::Save_Trend_Csv},
       {"Save trend as PNG", "", Menu_Command::Save_Trend_Png},
+      {"Show settings", "", Menu_Command::Show_Settings},
       {"Quit", "Ctrl+Q", Menu_Command::Quit}},
-     10},
+     11},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
       {}, {}, {}, {}, {}, {}},

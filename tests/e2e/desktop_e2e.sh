@@ -335,6 +335,17 @@ for _ in $(seq 50); do grep -q "trend saved .*\.png" "$work/trace.log" && break;
 png=$(grep -o "trend saved .*\.png" "$work/trace.log" | tail -1 | cut -d' ' -f3)
 [ -n "$png" ] && [ "$(head -c 4 "$png" | tail -c 3)" = "PNG" ] || fail "the trend's PNG was not written: '$png'"
 click_frame 20 8
+click_frame 20 192   # its tenth item, Show settings: the record by name, scrolled, closed
+wait_for "settings shown " 5
+[ "$(grep -o 'settings shown [0-9]* lines' "$work/trace.log" | tail -1 | cut -d' ' -f3)" -gt 90 ] || fail "the settings view holds too few lines"
+sleep 0.3
+[ -n "${M47_E2E_SHOTS:-}" ] && import -window root "$M47_E2E_SHOTS/settings.png"
+xdotool key End
+sleep 0.5
+grep -Eq "^settings at line [1-9][0-9]+$" "$work/trace.log" || fail "End did not scroll the settings"
+xdotool key Escape
+wait_for " closed" 5
+click_frame 20 8
 click_frame 20 84    # its fourth item, Stop recording
 sleep 0.3
 grep -q '^recorded ' "$work/trace.log" && fail "Stop recording acted with nothing recording"
@@ -374,7 +385,7 @@ wait_view "* in 1000 700"
 wait_for "first frame" 10
 sleep 2.5
 click_frame 20 8     # FILE
-click_frame 20 192   # Quit, the tenth item
+click_frame 20 210   # Quit, the eleventh item
 expect_closed "FILE > Quit"
 [ "$(cat "$settings")" = "size=1000x700" ] || fail "the size was not remembered: $(cat "$settings" 2>&1)"
 echo "desktop e2e: ok"

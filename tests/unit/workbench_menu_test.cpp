@@ -5,6 +5,7 @@
 
 #include "raster/software_canvas.h"
 #include "workbench/menu_bar.h"
+#include "workbench/text_view.h"
 #include "workbench/notice.h"
 
 namespace m47::workbench {
@@ -38,7 +39,9 @@ TEST(WorkbenchMenu, PressesOpenChooseSwitchAndCloseTheMenus) {
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(FILE_X, Item_Y(8)), true, Menu_Command::Save_Trend_Png, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
-        {Down(FILE_X, Item_Y(9)), true, Menu_Command::Quit, MENU_NONE},
+        {Down(FILE_X, Item_Y(9)), true, Menu_Command::Show_Settings, MENU_NONE},
+        {Down(FILE_X, 8), true, Menu_Command::None, 0},
+        {Down(FILE_X, Item_Y(10)), true, Menu_Command::Quit, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(HELP_X, 8), true, Menu_Command::None, 1},                  // a press on the other label
         {Down(600, 400), true, Menu_Command::None, MENU_NONE},           // anywhere else closes
@@ -140,6 +143,45 @@ TEST(WorkbenchNotice, TextFromAFileIsDrawnWithoutItsControlCharacters) {
     Software_Canvas edc(expected, Embedded_Pictures());
     plain.Draw(edc, 300);
     EXPECT_EQ(frame.pixels, expected.pixels);
+}
+
+}  // namespace
+}  // namespace m47::workbench
+
+namespace m47::workbench {
+namespace {
+
+// The settings' view scrolls within its lines and closes on Escape, Enter or a press
+// outside its box; while open it takes every key and press.
+TEST(TextView, ScrollsWithinItsLinesAndClosesOnEscapeOrAPressOutside) {
+    constexpr int W = 1000, H = 550;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i) lines.push_back("line " + std::to_string(i));
+    Text_View view;
+    view.Open("Settings", lines);
+    const int rows = Text_View::Rows(H);
+    ASSERT_GT(rows, 10);
+    ASSERT_LT(rows, 100);
+    const struct {
+        const char* key;
+        int first;
+    } steps[] = {{"Up", 0}, {"Down", 1}, {"PageDown", 1 + rows}, {"End", 100 - rows}, {"Down", 100 - rows},
+                 {"PageUp", 100 - 2 * rows}, {"Home", 0}, {"Left", 0}};
+    for (const auto& s : steps) {
+        EXPECT_TRUE(view.Key(s.key, H).taken) << s.key;
+        EXPECT_EQ(view.First(), s.first) << s.key;
+    }
+    EXPECT_TRUE(view.Pointer({Pointer_Kind::Wheel, Point{500, 200}, -2}, W, H).redraw);
+    EXPECT_EQ(view.First(), 6);
+    const Rect box = Text_View::Box(W, H);
+    EXPECT_FALSE(view.Pointer({Pointer_Kind::Down, Point{box.left + 5, box.top + 40}}, W, H).redraw);
+    EXPECT_TRUE(view.Is_Open());
+    EXPECT_TRUE(view.Pointer({Pointer_Kind::Down, Point{box.left - 2, box.top + 40}}, W, H).taken);
+    EXPECT_FALSE(view.Is_Open());
+    view.Open("Settings", lines);
+    EXPECT_TRUE(view.Key("Escape", H).taken);
+    EXPECT_FALSE(view.Is_Open());
+    EXPECT_FALSE(view.Key("Down", H).taken);  // closed: the keys are the host's again
 }
 
 }  // namespace
