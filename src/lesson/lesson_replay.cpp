@@ -66,7 +66,7 @@ Lesson_Replay::Lesson_Replay(File_System& files, const Lesson_File& lesson, cons
                              int h, std::int64_t epochSeconds, std::FILE* out)
     : name_(lesson.name) {
     if (lesson.setup) {
-        const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+        const char separator = Directory_Separator(directory);
         std::vector<std::uint8_t> setup = *lesson.setup;
         if (setup.size() > UNIT_SETUP_SIZE) setup.resize(UNIT_SETUP_SIZE);
         (void)files.Replace(directory + separator + SETUP_FILE_NAME, setup);
