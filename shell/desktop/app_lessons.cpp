@@ -202,20 +202,8 @@ void App::Start_Recording(const std::string& path, const char* from) {
         Recording_Failed("Cannot record: cannot write " + setupPath + ": " + why);
         return;
     }
-    const std::string name = lesson.filename().string();
-    recorder_.emplace(in_.timers.periodsRun,
-                      std::vector<std::string>{
-                          "A lesson recorded with m47qv on " + Utc_Now() + ", " + from + ".",
-                          "It starts from a first start with the configuration in " + setupName + " beside it.",
-                          "Play it with: m47qv --play " + name,
-                          "Its display lines: m47qv-script --epoch " + std::to_string(startEpoch_) + " --dir DIR " +
-                              name + " (DIR holding " + setupName + " as M47SETUP.SET).",
-                          ""});
-    // The process as it stands: a recording begun in the middle of a session replays
-    // the water and the faults the class saw (from the instrument's start, nothing).
-    for (const Script_Command& c : Process_As_Commands(Instrument_Process(in_))) {
-        recorder_->Command(c, in_.timers.periodsRun);
-    }
+    recorder_.emplace(Start_Lesson_Recorder(
+        in_, Recording_Origin{"m47qv", Utc_Now(), from, path, "m47qv --play " + lesson.filename().string(), startEpoch_}));
     recordPath_ = path;
     recordStartPeriods_ = in_.timers.periodsRun;
     Place_Lesson_Bar();
