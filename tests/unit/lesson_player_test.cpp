@@ -16,10 +16,12 @@
 #include "lesson/lesson_player.h"
 #include "lesson/lesson_recorder.h"
 #include "lesson/lesson_replay.h"
+#include "lesson/script_host.h"
 #include "panel/keys.h"
 #include "posix_files.h"
 #include "lesson/script_language.h"
 #include "lesson/script_session.h"
+#include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/training.h"
@@ -373,6 +375,38 @@ TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
     }
 }
 
+// A recording names where it comes from and the record beside it (for a Windows path too),
+// and starts with the process as it stands; a caption typed while recording is a say line
+// at its moment, which the script language reads back.
+TEST(LessonRecorder, ARecordingStartsWithItsOriginAndTheProcessAndTakesCaptions) {
+    Temp_Dir dir;
+    Script_Session live(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    ASSERT_TRUE(Instrument_Set_Fault(live.In(), 0, Process_Fault::Open));
+    const Recording_Origin origin{"M47QV.exe", "2026-12-18T23:10:05Z", "from a running instrument",
+                                  "C:\\Sim\\lesson-20261218-231005.m47", "TRAINER > Play lesson...", 1766099405};
+    Lesson_Recorder recorder = Start_Lesson_Recorder(live.In(), origin);
+    live.Advance_Ms(2'500);
+    recorder.Caption("The \"open\" cell # reads zero", live.In().timers.periodsRun);
+    const std::string text = recorder.Text(live.In().timers.periodsRun);
+    EXPECT_EQ(text.rfind("# A lesson recorded with M47QV.exe on 2026-12-18T23:10:05Z, from a running instrument.\n"
+                         "# It starts from a first start with the configuration in lesson-20261218-231005.SET beside it.\n"
+                         "# Play it with: TRAINER > Play lesson...\n"
+                         "# Its display lines: m47qv-script --epoch 1766099405 --dir DIR lesson-20261218-231005.m47 "
+                         "(DIR holding lesson-20261218-231005.SET as M47SETUP.SET).\n#\n"
+                         "fault A open\n",
+                         0),
+              0u)
+        << text;
+    const std::size_t say = text.find("say ");
+    ASSERT_NE(say, std::string::npos) << text;
+    EXPECT_NE(text.find("tick 2\nblink 5\nsay "), std::string::npos) << text;
+    const std::optional<Script_Command> back = Parse_Script_Line(text.substr(say, text.find('\n', say) - say));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->verb, Script_Verb::Say);
+    EXPECT_EQ(back->text, "The \"open\" cell # reads zero");
+    EXPECT_EQ(back->count, 0);
+}
+
 // A lesson's record beside it, whichever slash the host's paths have; a dot in a folder's
 // name is not the lesson's extension.
 TEST(LessonReplay, FindsTheRecordBesideTheLessonOnEitherKindOfPath) {
@@ -387,6 +421,28 @@ TEST(LessonReplay, FindsTheRecordBesideTheLessonOnEitherKindOfPath) {
         {"rinse.m47", "rinse.SET"},
     };
     for (const auto& c : cases) EXPECT_EQ(Setup_Beside(c.lesson), c.setup) << c.lesson;
+}
+
+// The instrument of a lesson or a script keeps its files in the directory it is given, named
+// with that directory's separator: a Windows temporary folder gets backslashes throughout,
+// and a POSIX directory with a backslash in a name keeps its slashes.
+TEST(LessonReplay, TheInstrumentsFilesLieInItsDirectoryWithTheDirectorysSeparator) {
+    const struct {
+        const char* directory;
+        const char* setup;
+    } cases[] = {
+        {"C:\\Users\\t\\AppData\\Local\\Temp\\m47qv-replay-1", "C:\\Users\\t\\AppData\\Local\\Temp\\m47qv-replay-1\\M47SETUP.SET"},
+        {"\\\\server\\share\\r", "\\\\server\\share\\r\\M47SETUP.SET"},
+        {"/tmp/m47qv-replay-1", "/tmp/m47qv-replay-1/M47SETUP.SET"},
+        {"/tmp/a\\b", "/tmp/a\\b/M47SETUP.SET"},
+        {"C:/Temp/r", "C:/Temp/r/M47SETUP.SET"},
+    };
+    for (const auto& c : cases) {
+        Shell_State shell;
+        Set_Module_Directory(shell, Script_Host::Program_Path(c.directory));
+        EXPECT_EQ(shell.ModuleDirectory, c.directory);
+        EXPECT_EQ(Module_File_Path(shell, SETUP_FILE_NAME), c.setup) << Script_Host::Program_Path(c.directory);
+    }
 }
 
 // A replay starts from the record the lesson brought, copied into the replay's own
