@@ -8,13 +8,13 @@
 
 #include "panel/keys.h"
 #include "panel/pictures.h"
-#include "process_dialog.h"
 #include "resource.h"
 #include "shell/about.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "trace.h"
+#include "trainer_window.h"
 #include "win32_files.h"
 #include "win32_host.h"
 
@@ -169,6 +169,7 @@ bool On_Keyboard(HWND window, WORD command) {
         if (k.command != command) continue;
         M47_TRACE_LINE("keyboard key %d", k.key);
         Instrument_Panel_Key(The_Host(), The_Instrument(), k.key);
+        Trainer_Key_Pressed(k.key);
         return true;
     }
     return false;
@@ -187,8 +188,8 @@ bool On_Command(HWND window, WPARAM command) {
         case IDM_KEYS:
             MessageBoxA(window, KEY_MAP_TEXT, "Keys", MB_OK | MB_ICONINFORMATION);
             return true;
-        case IDM_PROCESS:
-            Open_Process_Dialog(window);
+        case IDM_TRAINER:
+            Open_Trainer_Window(window);
             return true;
         case KEY_MEASURE:
         case KEY_SETPOINT:
@@ -201,11 +202,14 @@ bool On_Command(HWND window, WPARAM command) {
         case KEY_UP:
         case KEY_RIGHT:
         case KEY_DOWN:
-        case KEY_LEFT:
+        case KEY_LEFT: {
             // The arrow cluster gives the arrow its hit test chose when it was drawn held down.
-            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), Instrument_Pressed_Arrow(The_Instrument()));
+            const int arrow = Instrument_Pressed_Arrow(The_Instrument());
+            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), arrow);
             Instrument_Key_Command(The_Host(), The_Instrument(), static_cast<int>(command));
+            Trainer_Key_Pressed(command == KEY_ARROWS ? arrow : static_cast<int>(command));
             return true;
+        }
         default:
             return false;
     }
@@ -219,6 +223,8 @@ void Exit_Sequence(HWND window, bool closeRequest) {
     if (h.exitStarted) return;
     h.exitStarted = true;
     M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
+    // A recording is saved and a replay's folder removed before the instrument closes.
+    Trainer_Close();
     // Blink target off, the configuration, the system file, the placement file.
     Instrument_Close(The_Host(), The_Instrument(), Files(), Get_Placement(window), closeRequest);
     Stop_Ticks(window);
