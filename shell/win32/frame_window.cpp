@@ -135,10 +135,6 @@ constexpr Keyboard_Command KEYBOARD[] = {
     {IDK_LEFT, KEY_LEFT},       {IDK_OK, KEY_OK},
 };
 
-constexpr char KEY_MAP_TEXT[] =
-    "F1  Measure Mode\nF2  Setpoint\nF3  Relays\nF4  Outputs\nF5  Calibrate\nF6  Menus\n"
-    "Arrow keys  the arrow cluster\nEnter  OK/NEXT\n\nCtrl+C  copies the display line";
-
 // The display line, as text, to the clipboard.
 void Copy_Display_Line(HWND window) {
     const std::string_view line = Instrument_Display_Text(The_Instrument());
@@ -186,7 +182,7 @@ bool On_Command(HWND window, WPARAM command) {
             DialogBoxParamA(Handles().instance, "About", window, About_Dialog_Proc, 0);
             return true;
         case IDM_KEYS:
-            MessageBoxA(window, KEY_MAP_TEXT, "Keys", MB_OK | MB_ICONINFORMATION);
+            DialogBoxParamA(Handles().instance, "Keys", window, Keys_Dialog_Proc, 0);
             return true;
         case IDM_TRAINER:
             Open_Trainer_Window(window);
@@ -355,6 +351,20 @@ VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
     Clock().armedForMs = 0;
     Run_Due_Ticks();
     Arm_Tick_Timer();
+}
+
+INT_PTR CALLBACK Keys_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: M47_TRACE_LINE("keys box open"); return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, 1);
+                M47_TRACE_LINE("keys box closed");
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
 }
 
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
