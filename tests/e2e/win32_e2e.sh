@@ -686,8 +686,8 @@ case_trainer() {
     fail "A's 'no fault' button is $(pixel "$shot" $((trainer_x + l + 3)) $((trainer_y + t + 3)))"
   [ "$(lamp_differs "$shot" 1 off)" = 0 ] || fail "relay 1 is lit before the ramp"
 
-  # Tab enters the panel at A's slider; the ramp field takes 6 s, A's value 1000 ohm-cm
-  # (1000 uS/cm): the ramp passes the setpoint and relay 1 lights in the main window.
+  # Tab enters the panel at A's slider; the ramp field takes 6 s, A's value 2000 ohm-cm
+  # (500 uS/cm): the ramp passes the setpoint and relay 1 lights in the main window.
   local want
   for want in "A slider" "A value" "A temperature" "A ramp"; do
     key Tab
@@ -698,11 +698,26 @@ case_trainer() {
   key shift+Tab
   key shift+Tab
   wait_trace 'trainer focus A value$' 5
-  key 1
+  key 2
   key e
   key 3
   key Return
-  wait_trace '^[0-9]+ trainer process A resistivity 1000 ramp 6 ok$' 5
+  wait_trace '^[0-9]+ trainer process A resistivity 2000 ramp 6 ok$' 5
+  local deadline=$((SECONDS + 20)) lit=""
+  while [ "$SECONDS" -le "$deadline" ]; do
+    screenshot trainer_ramp
+    [ "$(lamp_differs "$artifacts/trainer_ramp.png" 1 on)" = 0 ] && { lit=1; break; }
+    sleep 0.5
+  done
+  [ -n "$lit" ] || fail "relay 1 did not light after the ramp"
+  wait_trace 'text L [0-9-]+ [0-9-]+ \|A(49[89]|50[01])\.' 10
+  # A few cycles on, the trend shows the ramp and the relay: the README's picture, taken
+  # just after the display was drawn with A's reading (the alarm blinks it).
+  sleep 4
+  local mark
+  mark=$(display_count)
+  expect_display "$mark" "$(display_lines | grep -E '^A(49[89]|50[01])\.' | tail -1)" 5
+  screenshot trainer
   # A ramp field that is no number is refused with the reason, and changes nothing.
   key Tab
   key Tab
@@ -711,17 +726,8 @@ case_trainer() {
   key 3
   key Return
   wait_trace "trainer notice A ramp: bad value '5-3' \(seconds, 0\.\.691200\)$" 5
-  local deadline=$((SECONDS + 20)) lit=""
-  while [ "$SECONDS" -le "$deadline" ]; do
-    screenshot trainer_ramp
-    [ "$(lamp_differs "$artifacts/trainer_ramp.png" 1 on)" = 0 ] && { lit=1; break; }
-    sleep 0.5
-  done
-  [ -n "$lit" ] || fail "relay 1 did not light after the ramp"
-  wait_trace 'text L [0-9-]+ [0-9-]+ \|A(99[0-9]|100[0-9])' 10
-  # A few cycles on, the trend shows the ramp and the relay: the README's picture.
-  sleep 4
-  screenshot trainer
+  wait_trace '^[0-9]+ trainer process A resistivity 2000 ramp 6 ok$' 5
+  [ "$(trace_count 'trainer process ')" -eq 1 ] || fail "the refused ramp changed the process"
 
   # B's "open cell" button: B reads zero conductivity on the display.
   trainer_click B fault 1
