@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -377,17 +376,10 @@ void Run_Replay() {
     Mark_Dirty();
 }
 
-// LESSON > Play lesson...: the open-file dialog, from the files' folder. The test build may
-// be given the file instead (M47QV_TEST_LESSON), since a test cannot read the dialog.
+// LESSON > Play lesson...: the open-file dialog, from the files' folder.
 void Play_Chosen_Lesson(HWND owner) {
     Trainer& t = The_Trainer();
     if (t.replay || t.recorder) return;
-#if defined(M47_TRACE) && M47_TRACE
-    if (const char* given = std::getenv("M47QV_TEST_LESSON"); given != nullptr && *given != 0) {
-        Start_Replay(given);
-        return;
-    }
-#endif
     char file[MAX_PATH + 1] = {};
     const std::string folder = Files_Folder();
     OPENFILENAMEA ofn{};

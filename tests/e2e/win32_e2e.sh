@@ -748,15 +748,23 @@ case_trainer() {
 }
 
 case_trainer_lesson() {
-  # A shipped lesson, given to the test build in place of the open-file dialog's choice.
+  # A shipped lesson, chosen in the open-file dialog of LESSON > Play lesson...: its name
+  # typed into the dialog's file name field, which has the focus.
   mkdir -p "$work/lessons"
   cp "$(dirname "$0")/../../docs/lessons/high-alarm.m47" "$work/lessons/"
-  export M47QV_TEST_LESSON="Z:$(echo "$work/lessons/high-alarm.m47" | tr / '\\')"
   start_to_page "$work/app"
   open_trainer
-  # LESSON > Play lesson...
   key alt+l
   key p
+  local deadline=$((SECONDS + 10))
+  until probe | grep -q '^window #32770|Play lesson|'; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
+    sleep 0.3
+  done
+  probe >"$artifacts/dialog.txt"
+  screenshot dialog
+  xdotool type --delay 30 "Z:$(echo "$work/lessons/high-alarm.m47" | tr / '\\')"
+  xdotool key --clearmodifiers Return
   wait_trace 'trainer replay .* in ' 10
   local folder unix_folder
   folder=$(trace_lines | sed -n 's/^[0-9]* trainer replay .* in \(.*\)$/\1/p' | head -1)
