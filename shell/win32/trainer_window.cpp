@@ -627,6 +627,12 @@ void On_Command(HWND window, WORD id) {
 
 void On_Timer() {
     Trainer& t = The_Trainer();
+    // Hidden, the window has nothing to show (the trend and the log take the cycles after
+    // every message); showing it sets the timer again.
+    if (!IsWindowVisible(t.window)) {
+        KillTimer(t.window, TRAINER_TIMER);
+        return;
+    }
     if (t.replay) Run_Replay();
     if (t.notice.End_When_Due(Now_Ms())) Mark_Dirty();
     // A ramp moves the panel's values between the cycles; a recording's clock goes on.
@@ -717,10 +723,10 @@ void Open_Trainer_Window(HWND owner) {
             M47_TRACE_LINE("trainer control %c %s %d %d %d %d %d", 'A' + c.channel, Control_Kind_Name(c.kind), c.index,
                            c.rect.left, c.rect.top, c.rect.right, c.rect.bottom);
         }
-        SetTimer(t.window, TRAINER_TIMER, IDLE_TIMER_MS, nullptr);
     }
     Fit_Window();
     ShowWindow(t.window, SW_SHOWNORMAL);
+    SetTimer(t.window, TRAINER_TIMER, IDLE_TIMER_MS, nullptr);
     SetForegroundWindow(t.window);
     SetFocus(t.window);
     M47_TRACE_LINE("trainer window open");
