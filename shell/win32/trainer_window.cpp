@@ -25,6 +25,7 @@
 #include "win32_host.h"
 #include "win32_replay.h"
 #include "workbench/lesson_bar.h"
+#include "workbench/lesson_control.h"
 #include "workbench/menu_bar.h"
 #include "workbench/notice.h"
 #include "workbench/process_actions.h"
@@ -455,35 +456,24 @@ void Run_Lesson_Command(const workbench::Lesson_Answer& a) {
         return;
     }
     if (!t.replay) return;
-    Lesson_Player& player = t.replay->Player();
-    switch (a.command) {
-        case Lesson_Command::Play_Pause:
-            if (player.Paused()) {
-                player.Resume();
-            } else {
-                player.Pause();
-            }
-            M47_TRACE_LINE("trainer replay %s", player.Paused() ? "paused" : "resumed");
+    using Outcome = workbench::Lesson_Control::Outcome;
+    const Lesson_Player& player = t.replay->Player();
+    const workbench::Lesson_Control c = workbench::Control_Lesson(t.replay->Player(), a.command);
+    switch (c.outcome) {
+        case Outcome::Paused:
+        case Outcome::Resumed: M47_TRACE_LINE("trainer replay %s", player.Paused() ? "paused" : "resumed"); break;
+        case Outcome::Step_Refused:
+            Show_Notice("N steps over waits of up to 24 hours; Space plays this one", workbench::LONG_NOTICE_MS);
             break;
-        case Lesson_Command::Step: {
-            player.Pause();
-            const bool wasFinished = player.Finished();
-            if (player.Step() == Lesson_Player::Step_Result::Refused) {
-                Show_Notice("N steps over waits of up to 24 hours; Space plays this one", workbench::LONG_NOTICE_MS);
-                break;
-            }
+        case Outcome::Stepped:
+            M47_TRACE_LINE("trainer replay step to line %d", player.Line());
             Trace_Caption();
-            if (player.Finished() && !wasFinished) Lesson_Ended();
             break;
-        }
-        case Lesson_Command::Faster:
-            player.Faster();
-            M47_TRACE_LINE("trainer replay speed %d", player.Speed());
-            break;
-        case Lesson_Command::Stop: End_Replay(); return;
-        case Lesson_Command::Add_Caption:
-        case Lesson_Command::None: return;
+        case Outcome::Faster: M47_TRACE_LINE("trainer replay speed %d", player.Speed()); break;
+        case Outcome::Stop: End_Replay(); return;
+        case Outcome::None: break;
     }
+    if (c.finished) Lesson_Ended();
     Mark_Dirty();
 }
 

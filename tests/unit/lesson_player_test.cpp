@@ -25,6 +25,7 @@
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/training.h"
+#include "workbench/lesson_control.h"
 
 namespace m47 {
 namespace {
@@ -181,6 +182,57 @@ TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
     player.Resume();
     player.Advance(0);
     EXPECT_TRUE(player.Finished());
+}
+
+// The lesson's bar's commands on the player, as every host runs them: play and pause
+// alternate, a step pauses first and says when it ended the lesson, a step over a wait
+// longer than a day is refused (nothing runs), faster goes round the speeds, and Stop and
+// the caption's command leave the player to the host.
+TEST(LessonControl, TheBarsCommandsOnThePlayer) {
+    using workbench::Control_Lesson;
+    using workbench::Lesson_Command;
+    using Outcome = workbench::Lesson_Control::Outcome;
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"tick 2", "show", "tick 90000", "show"}, session, out.File());
+    EXPECT_EQ(Control_Lesson(player, Lesson_Command::Play_Pause).outcome, Outcome::Paused);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(Control_Lesson(player, Lesson_Command::Play_Pause).outcome, Outcome::Resumed);
+    EXPECT_FALSE(player.Paused());
+    for (const int speed : {2, 4, 1}) {
+        EXPECT_EQ(Control_Lesson(player, Lesson_Command::Faster).outcome, Outcome::Faster);
+        EXPECT_EQ(player.Speed(), speed);
+    }
+    for (const Lesson_Command c : {Lesson_Command::Stop, Lesson_Command::Add_Caption, Lesson_Command::None}) {
+        const workbench::Lesson_Control r = Control_Lesson(player, c);
+        EXPECT_EQ(r.outcome, c == Lesson_Command::Stop ? Outcome::Stop : Outcome::None);
+        EXPECT_FALSE(r.finished);
+        EXPECT_FALSE(player.Paused());
+        EXPECT_EQ(player.Line(), 0) << "the player is the host's to stop";
+    }
+    workbench::Lesson_Control r = Control_Lesson(player, Lesson_Command::Step);  // tick 2 whole
+    EXPECT_EQ(r.outcome, Outcome::Stepped);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000);
+    r = Control_Lesson(player, Lesson_Command::Step);  // show, then tick 90000: over a day
+    EXPECT_EQ(r.outcome, Outcome::Step_Refused);
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000) << "a refused step runs none of the wait";
+    EXPECT_TRUE(player.Paused());
+
+    // The step that runs a lesson's last command says it ended the lesson; a step after
+    // the end does not.
+    Lesson_Player last({"tick 1", "show"}, session, out.File());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_EQ(r.outcome, Outcome::Stepped);
+    EXPECT_FALSE(r.finished);
+    ASSERT_FALSE(last.Finished());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(last.Finished());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_FALSE(r.finished);
 }
 
 // A step in the moment a press's result is shown runs the next command, not nothing.
