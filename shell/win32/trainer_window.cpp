@@ -66,6 +66,7 @@ struct Trainer {
     Framebuffer frame;
     bool dirty = true;
     bool capture = false;
+    bool placed = false;  // the window has been given its first place
 };
 
 Trainer& The_Trainer() {
@@ -176,8 +177,10 @@ void Place_Bar() {
     return "?";
 }
 
-// The window's outer size for the frame, and where it goes: at the right of the work area,
-// at its top, so that the main window's panel and lamps stay in view.
+// The window's outer size for the frame, and where it goes: first at the right of the work
+// area, at its top, so that the main window's panel and lamps stay in view; later, when it
+// grows or shrinks (a replay's picture, the recording's bar), with its right edge and top
+// where the user left them, within the work area.
 void Fit_Window() {
     Trainer& t = The_Trainer();
     const Client_Size size = Frame_Size();
@@ -189,8 +192,17 @@ void Fit_Window() {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
-    const int x = std::max<int>(work.left, work.right - w);
-    SetWindowPos(t.window, nullptr, x, work.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+    int right = work.right;
+    int top = work.top;
+    if (t.placed) {
+        RECT now{};
+        GetWindowRect(t.window, &now);
+        right = std::min<int>(now.right, work.right);
+        top = std::clamp<int>(now.top, work.top, std::max<int>(work.top, work.bottom - h));
+    }
+    t.placed = true;
+    const int x = std::max<int>(work.left, right - w);
+    SetWindowPos(t.window, nullptr, x, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     // The menu bar may wrap in a narrow window: the client area is made the frame's size.
     RECT client{};
     GetClientRect(t.window, &client);
