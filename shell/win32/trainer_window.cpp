@@ -496,6 +496,7 @@ void Take_Cycles() {
     const std::vector<Cycle_Sample> samples = Instrument_Take_Cycles(The_Instrument());
     if (samples.empty()) return;
     for (const Cycle_Sample& sample : samples) t.panel->Add_Sample(sample);
+    M47_TRACE_LINE("trainer trend %u cycles", static_cast<unsigned>(t.panel->Sample_Count()));
     if (t.log.Is_Open() && !t.log.Write(samples)) {
         M47_TRACE_LINE("trainer log failed %s", t.log.Path().c_str());
         Show_Failure("The CSV log cannot be written: " + t.log.Path());

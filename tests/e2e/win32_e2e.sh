@@ -666,6 +666,9 @@ case_trainer() {
   start_to_page "$work/app"
   local main_client
   main_client=$(trace_lines | grep -m1 'first paint begins: client')
+  # The trend takes the live cycles from the start, before the window is opened.
+  wait_trace 'trainer trend 2 cycles$' 10
+  [ "$(trace_count 'trainer window')" -eq 0 ] || fail "the Trainer window opened by itself"
   open_trainer
   echo "$(probe)" >"$artifacts/windows.txt"
   probe | grep -q '^window M47QV Trainer|Trainer|visible=1' || fail "no Trainer window: $(probe)"
