@@ -469,7 +469,7 @@ void Run_Lesson_Command(const workbench::Lesson_Answer& a) {
     }
     if (!t.replay) return;
     using Outcome = workbench::Lesson_Control::Outcome;
-    const Lesson_Player& player = t.replay->Player();
+    [[maybe_unused]] const Lesson_Player& player = t.replay->Player();  // for the trace lines
     const workbench::Lesson_Control c = workbench::Control_Lesson(t.replay->Player(), a.command);
     switch (c.outcome) {
         case Outcome::Paused:
