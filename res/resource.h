@@ -3,7 +3,13 @@
 
 #define IDM_ABOUT 999      // the menu bar's command "&ABOUT"
 #define IDM_KEYS 998       // the menu bar's command "&KEYS": the keyboard's map of the panel
-#define IDM_PROCESS 997    // the menu bar's command "&PROCESS": the trainer's Process dialog
+#define IDM_TRAINER 997    // the menu bar's command "&TRAINER": the Trainer window
+
+// The Trainer window's menu bar (TRAINER_MENU).
+#define IDM_PLAY_LESSON 3001     // LESSON > Play lesson...: a lesson file chosen in the open-file dialog
+#define IDM_RECORD_LESSON 3002   // LESSON > Record lesson: from now, beside M47SETUP.SET
+#define IDM_STOP_RECORDING 3003  // LESSON > Stop recording: the lesson written
+#define IDM_CSV_LOG 3004         // LOG > CSV log: started or stopped, beside M47SETUP.SET
 
 // The keyboard's commands (the accelerator table "MAIN_KEYS"): the six function keys, the
 // four arrows, OK, and copying the display line.
@@ -21,17 +27,6 @@
 #define IDK_COPY 2012
 #define IDC_CREDITS 51     // the About box's "&Credits" button
 #define IDC_VERSION 855    // the About box's version field
-
-// The Process dialog's controls: channel A's from 3000, channel B's from 3100.
-#define IDC_PROC_STATE 1   // the process as it stands
-#define IDC_PROC_RES 2     // resistivity, ohm-cm
-#define IDC_PROC_TEMP 3    // temperature, degrees C
-#define IDC_PROC_RAMP 4    // ramp time, seconds
-#define IDC_PROC_SET 5     // "Set": the two values, over the ramp time
-#define IDC_PROC_PRESET 10 // 10..13: the presets
-#define IDC_PROC_FAULT 20  // 20..23: no fault, open cell, short cell, temperature sensor
-#define IDC_PROC_A 3000
-#define IDC_PROC_B 3100
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)    // a static control that the program never addresses

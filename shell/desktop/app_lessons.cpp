@@ -1,4 +1,5 @@
 #include "app.h"
+#include "workbench/lesson_control.h"
 
 namespace m47::desktop {
 
@@ -75,36 +76,22 @@ void App::Run_Lesson_Command(const workbench::Lesson_Answer& a) {
         return;
     }
     if (!replay_) return;
-    Lesson_Player& player = replay_->Player();
-    switch (a.command) {
-        case Lesson_Command::Play_Pause:
-            if (player.Paused()) {
-                player.Resume();
-            } else {
-                player.Pause();
-            }
-            Trace("replay %s", player.Paused() ? "paused" : "resumed");
-            return;
-        case Lesson_Command::Step: {
-            player.Pause();
-            const bool wasFinished = player.Finished();
-            if (player.Step() == Lesson_Player::Step_Result::Refused) {
-                Show_Notice("N steps over waits of up to 24 hours; Space plays this one", LONG_NOTICE_MS);
-                Trace("replay step refused at line %d", player.Line());
-                return;
-            }
-            Trace("replay step to line %d", player.Line());
-            if (player.Finished() && !wasFinished) Replay_Finished();
-            return;
-        }
-        case Lesson_Command::Faster:
-            player.Faster();
-            Trace("replay speed %d", player.Speed());
-            return;
-        case Lesson_Command::Stop: End_Replay(); return;
-        case Lesson_Command::Add_Caption:
-        case Lesson_Command::None: return;
+    using Outcome = workbench::Lesson_Control::Outcome;
+    const Lesson_Player& player = replay_->Player();
+    const workbench::Lesson_Control c = workbench::Control_Lesson(replay_->Player(), a.command);
+    switch (c.outcome) {
+        case Outcome::Paused:
+        case Outcome::Resumed: Trace("replay %s", player.Paused() ? "paused" : "resumed"); break;
+        case Outcome::Step_Refused:
+            Show_Notice("N steps over waits of up to 24 hours; Space plays this one", LONG_NOTICE_MS);
+            Trace("replay step refused at line %d", player.Line());
+            break;
+        case Outcome::Stepped: Trace("replay step to line %d", player.Line()); break;
+        case Outcome::Faster: Trace("replay speed %d", player.Speed()); break;
+        case Outcome::Stop: End_Replay(); return;
+        case Outcome::None: break;
     }
+    if (c.finished) Replay_Finished();
 }
 
 void App::Add_Caption(const std::string& text) {
@@ -202,20 +189,8 @@ void App::Start_Recording(const std::string& path, const char* from) {
         Recording_Failed("Cannot record: cannot write " + setupPath + ": " + why);
         return;
     }
-    const std::string name = lesson.filename().string();
-    recorder_.emplace(in_.timers.periodsRun,
-                      std::vector<std::string>{
-                          "A lesson recorded with m47qv on " + Utc_Now() + ", " + from + ".",
-                          "It starts from a first start with the configuration in " + setupName + " beside it.",
-                          "Play it with: m47qv --play " + name,
-                          "Its display lines: m47qv-script --epoch " + std::to_string(startEpoch_) + " --dir DIR " +
-                              name + " (DIR holding " + setupName + " as M47SETUP.SET).",
-                          ""});
-    // The process as it stands: a recording begun in the middle of a session replays
-    // the water and the faults the class saw (from the instrument's start, nothing).
-    for (const Script_Command& c : Process_As_Commands(Instrument_Process(in_))) {
-        recorder_->Command(c, in_.timers.periodsRun);
-    }
+    recorder_.emplace(Start_Lesson_Recorder(
+        in_, Recording_Origin{"m47qv", Utc_Now(), from, path, "m47qv --play " + lesson.filename().string(), startEpoch_}));
     recordPath_ = path;
     recordStartPeriods_ = in_.timers.periodsRun;
     Place_Lesson_Bar();

@@ -8,13 +8,13 @@
 
 #include "panel/keys.h"
 #include "panel/pictures.h"
-#include "process_dialog.h"
 #include "resource.h"
 #include "shell/about.h"
 #include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "trace.h"
+#include "trainer_window.h"
 #include "win32_files.h"
 #include "win32_host.h"
 
@@ -135,10 +135,6 @@ constexpr Keyboard_Command KEYBOARD[] = {
     {IDK_LEFT, KEY_LEFT},       {IDK_OK, KEY_OK},
 };
 
-constexpr char KEY_MAP_TEXT[] =
-    "F1  Measure Mode\nF2  Setpoint\nF3  Relays\nF4  Outputs\nF5  Calibrate\nF6  Menus\n"
-    "Arrow keys  the arrow cluster\nEnter  OK/NEXT\n\nCtrl+C  copies the display line";
-
 // The display line, as text, to the clipboard.
 void Copy_Display_Line(HWND window) {
     const std::string_view line = Instrument_Display_Text(The_Instrument());
@@ -169,6 +165,7 @@ bool On_Keyboard(HWND window, WORD command) {
         if (k.command != command) continue;
         M47_TRACE_LINE("keyboard key %d", k.key);
         Instrument_Panel_Key(The_Host(), The_Instrument(), k.key);
+        Trainer_Key_Pressed(k.key);
         return true;
     }
     return false;
@@ -185,10 +182,10 @@ bool On_Command(HWND window, WPARAM command) {
             DialogBoxParamA(Handles().instance, "About", window, About_Dialog_Proc, 0);
             return true;
         case IDM_KEYS:
-            MessageBoxA(window, KEY_MAP_TEXT, "Keys", MB_OK | MB_ICONINFORMATION);
+            DialogBoxParamA(Handles().instance, "Keys", window, Keys_Dialog_Proc, 0);
             return true;
-        case IDM_PROCESS:
-            Open_Process_Dialog(window);
+        case IDM_TRAINER:
+            Open_Trainer_Window(window);
             return true;
         case KEY_MEASURE:
         case KEY_SETPOINT:
@@ -201,11 +198,14 @@ bool On_Command(HWND window, WPARAM command) {
         case KEY_UP:
         case KEY_RIGHT:
         case KEY_DOWN:
-        case KEY_LEFT:
+        case KEY_LEFT: {
             // The arrow cluster gives the arrow its hit test chose when it was drawn held down.
-            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), Instrument_Pressed_Arrow(The_Instrument()));
+            const int arrow = Instrument_Pressed_Arrow(The_Instrument());
+            M47_TRACE_LINE("key command %d, arrow %d", static_cast<int>(command), arrow);
             Instrument_Key_Command(The_Host(), The_Instrument(), static_cast<int>(command));
+            Trainer_Key_Pressed(command == KEY_ARROWS ? arrow : static_cast<int>(command));
             return true;
+        }
         default:
             return false;
     }
@@ -219,6 +219,8 @@ void Exit_Sequence(HWND window, bool closeRequest) {
     if (h.exitStarted) return;
     h.exitStarted = true;
     M47_TRACE_LINE("exit sequence from %s", closeRequest ? "WM_CLOSE" : "WM_DESTROY");
+    // A recording is saved and a replay's folder removed before the instrument closes.
+    Trainer_Close();
     // Blink target off, the configuration, the system file, the placement file.
     Instrument_Close(The_Host(), The_Instrument(), Files(), Get_Placement(window), closeRequest);
     Stop_Ticks(window);
@@ -349,6 +351,20 @@ VOID CALLBACK Timer_Handler_Proc(HWND, UINT, UINT_PTR timerId, DWORD) {
     Clock().armedForMs = 0;
     Run_Due_Ticks();
     Arm_Tick_Timer();
+}
+
+INT_PTR CALLBACK Keys_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG: M47_TRACE_LINE("keys box open"); return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, 1);
+                M47_TRACE_LINE("keys box closed");
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
 }
 
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

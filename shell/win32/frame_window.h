@@ -27,6 +27,8 @@ void Arm_Tick_Timer();
 // No tick runs any more (the exit sequence).
 void Stop_Ticks(HWND window);
 VOID CALLBACK Timer_Handler_Proc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+// KEYS: the keyboard's map of the panel.
+INT_PTR CALLBACK Keys_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK About_Dialog_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace m47::win32

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "frame_window.h"
-#include "process_dialog.h"
 #include "shell/lifecycle.h"
 #include "shell/files.h"
 #include "trace.h"
+#include "trainer_window.h"
 #include "win32_host.h"
 
 using namespace m47::win32;
@@ -35,8 +35,9 @@ void Raise_First_Copy() {
 }
 
 void Dispatch(HWND window, HACCEL keys, MSG& msg) {
-    // The Process dialog takes its own keys (Tab, Enter, typing) while it has the focus.
-    if (const HWND dialog = Process_Dialog(); dialog != nullptr && IsDialogMessageA(dialog, &msg)) return;
+    // The Trainer window takes the keys of its focused control, its caption and its replay
+    // first; every other key reaches the main window's keyboard map from it too.
+    if (Trainer_Key_Message(msg)) return;
     if (keys != nullptr && TranslateAcceleratorA(window, keys, &msg) != 0) return;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
@@ -88,6 +89,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     m47::Build_Help_Path(The_Instrument().shell, The_Host().Executable_Path());
 
+    Trainer_Start();
     Start_Ticks();
 
     // The first paint runs inside this update, before any tick is handled; what fell due
@@ -107,6 +109,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         Dispatch(window, keys, msg);
         Run_Late_Ticks();
         Arm_Tick_Timer();
+        Trainer_After_Message();
     }
     M47_TRACE_LINE("message loop ends with %llu", static_cast<unsigned long long>(msg.wParam));
     return static_cast<int>(msg.wParam);

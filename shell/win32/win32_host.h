@@ -25,7 +25,6 @@ struct Shell_Handles {
     HCURSOR arrowCursor = nullptr;
     HICON icon = nullptr;
     HMENU menu = nullptr;
-    HWND processDialog = nullptr;  // the modeless Process dialog while it is open
     bool buttonCursorSet = false;  // HandCursor is the class cursor of "button"
     bool exitStarted = false;      // the exit sequence has begun
     Gdi_Resources gdi;             // the fonts and the relay pictures

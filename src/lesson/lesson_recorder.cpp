@@ -1,6 +1,8 @@
 #include "lesson/lesson_recorder.h"
 
+#include "lesson/lesson_replay.h"
 #include "lesson/script_language.h"
+#include "shell/training.h"
 #include "shell/scheduler.h"
 
 namespace m47 {
@@ -94,6 +96,38 @@ std::string Lesson_Recorder::Text(std::int64_t periodsRun) const {
     std::string text = text_;
     Append_Wait(text, periodsRun - lastPeriods_);
     return text;
+}
+
+void Lesson_Recorder::Caption(const std::string& text, std::int64_t periodsRun) {
+    Script_Command say;
+    say.verb = Script_Verb::Say;
+    say.text = text;
+    say.count = 0;  // until the next caption
+    Command(say, periodsRun);
+}
+
+namespace {
+
+std::string File_Name(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Lesson_Recorder Start_Lesson_Recorder(const Instrument& in, const Recording_Origin& origin) {
+    const std::string name = File_Name(origin.lessonPath);
+    const std::string setupName = File_Name(Setup_Beside(origin.lessonPath));
+    Lesson_Recorder recorder(
+        in.timers.periodsRun,
+        {"A lesson recorded with " + origin.program + " on " + origin.startedUtc + ", " + origin.from + ".",
+         "It starts from a first start with the configuration in " + setupName + " beside it.",
+         "Play it with: " + origin.playWith,
+         "Its display lines: m47qv-script --epoch " + std::to_string(origin.epoch) + " --dir DIR " + name +
+             " (DIR holding " + setupName + " as M47SETUP.SET).",
+         ""});
+    for (const Script_Command& c : Process_As_Commands(Instrument_Process(in))) recorder.Command(c, in.timers.periodsRun);
+    return recorder;
 }
 
 }  // namespace m47

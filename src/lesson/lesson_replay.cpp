@@ -64,7 +64,7 @@ Lesson_File Read_Lesson_File(File_System& files, const std::string& path) {
 
 void Place_Lesson_Record(File_System& files, const Lesson_File& lesson, const std::string& directory) {
     if (!lesson.setup) return;
-    const char separator = directory.find('\\') != std::string::npos ? '\\' : '/';
+    const char separator = Directory_Separator(directory);
     std::vector<std::uint8_t> setup = *lesson.setup;
     if (setup.size() > UNIT_SETUP_SIZE) setup.resize(UNIT_SETUP_SIZE);
     (void)files.Replace(directory + separator + SETUP_FILE_NAME, setup);

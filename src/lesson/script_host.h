@@ -11,6 +11,7 @@
 
 #include "framebuffer/framebuffer_host.h"
 #include "framebuffer/shell_clocks.h"
+#include "shell/files.h"
 
 namespace m47 {
 
@@ -35,8 +36,13 @@ public:
     void Send_Panel_Tick() override;
     void Message_Box(std::string_view text, std::string_view caption, Message_Box_Kind kind) override;
     std::string Executable_Path() override { return Program_Path(directory_); }
-    // The program path the runner gives the instrument for a directory of its files.
-    static std::string Program_Path(const std::string& directory) { return directory + "/m47qv-script"; }
+    // The program path the runner gives the instrument for a directory of its files, joined
+    // with the directory's own separator (Directory_Separator): a Windows directory
+    // ("C:\\Temp\\m47-1") gets a backslash, so that the instrument's files are named with
+    // one kind of slash.
+    static std::string Program_Path(const std::string& directory) {
+        return directory + Directory_Separator(directory) + "m47qv-script";
+    }
 
 private:
     std::string directory_;

@@ -54,6 +54,11 @@ std::string Module_Path_Refusal(std::string_view programPath) {
            std::string(name) + ", " + std::to_string(MODULE_PATH_CAPACITY) + " bytes)";
 }
 
+char Directory_Separator(std::string_view directory) {
+    const bool windows = directory.find('\\') != std::string_view::npos && directory.find('/') == std::string_view::npos;
+    return windows ? '\\' : '/';
+}
+
 std::string Module_File_Path(const Shell_State& s, const char* name) {
     return s.ModuleDirectory + s.PathSeparator + name;
 }

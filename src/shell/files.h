@@ -35,6 +35,10 @@ void Set_Module_Directory(Shell_State& shell, const std::string& executablePath)
 // For a program path that does not fit: "'DIR' is too long: ..." with the directory, its
 // length in bytes and the longest one that fits with the program's name, on one line.
 std::string Module_Path_Refusal(std::string_view programPath);
+// The separator of the paths in a directory as a host names it: '\\' for a Windows
+// directory (backslashes and no slash: "C:\\Temp\\m47-1"), '/' for every other (a POSIX
+// directory may hold a backslash in a name).
+char Directory_Separator(std::string_view directory);
 // ModuleDirectory, a separator and the file name.
 std::string Module_File_Path(const Shell_State& shell, const char* name);
 

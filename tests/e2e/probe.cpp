@@ -7,7 +7,11 @@
 //
 // "m47probe minimize" minimises the program's main window first, as a user would before
 // starting a second copy. "m47probe clipboard" prints the clipboard's text instead, between
-// bars: |<text>|.
+// bars: |<text>|. "m47probe text-widths" prints each line of every static text of the
+// dialog boxes (a message box's text) with the width it takes in the control's font and the
+// width of the control, so that a test sees a line cut at the control's edge:
+//
+//   line <width> <control width> |<text>|
 #include <windows.h>
 
 #include <cstdio>
@@ -45,6 +49,50 @@ BOOL CALLBACK Print_Window(HWND w, LPARAM) {
     return TRUE;
 }
 
+// Each line of a static control's text, measured alone in the font it is drawn in.
+BOOL CALLBACK Print_Line_Widths(HWND child, LPARAM) {
+    char cls[128] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (lstrcmpiA(cls, "Static") != 0) return TRUE;
+    char text[1024] = {};
+    GetWindowTextA(child, text, sizeof text);
+    RECT client{};
+    GetClientRect(child, &client);
+    const HDC dc = GetDC(child);
+    // The control's font as the program's dialog made it (its LOGFONT: the handle is the
+    // other process's); a control without one draws in the system's message font.
+    LOGFONTA logFont{};
+    const HGDIOBJ given = reinterpret_cast<HGDIOBJ>(SendMessageA(child, WM_GETFONT, 0, 0));
+    if (given == nullptr || GetObjectA(given, sizeof logFont, &logFont) == 0) {
+        NONCLIENTMETRICSA metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        logFont = metrics.lfMessageFont;
+    }
+    const HFONT font = CreateFontIndirectA(&logFont);
+    const HGDIOBJ old = SelectObject(dc, font);
+    for (char* line = text; *line != 0;) {
+        char* end = std::strchr(line, '\n');
+        const int n = end != nullptr ? static_cast<int>(end - line) : static_cast<int>(std::strlen(line));
+        SIZE size{};
+        GetTextExtentPoint32A(dc, line, n, &size);
+        if (n > 0) std::printf("line %ld %ld |%.*s|\n", size.cx, client.right, n, line);
+        if (end == nullptr) break;
+        line = end + 1;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(child, dc);
+    return TRUE;
+}
+
+BOOL CALLBACK Print_Dialog_Lines(HWND w, LPARAM) {
+    char cls[128] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (IsWindowVisible(w) && std::strcmp(cls, "#32770") == 0) EnumChildWindows(w, Print_Line_Widths, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +105,11 @@ int main(int argc, char** argv) {
         CloseClipboard();
         std::fflush(stdout);
         return text != nullptr ? 0 : 1;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "text-widths") == 0) {
+        EnumWindows(Print_Dialog_Lines, 0);
+        std::fflush(stdout);
+        return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "minimize") == 0) {
         const HWND main = FindWindowA("Velmoran M47QV", nullptr);

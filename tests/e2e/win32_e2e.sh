@@ -8,7 +8,7 @@
 #   win32_e2e.sh CASE TRACE_EXE SHIPPED_EXE PROBE_EXE PREFIX_TEMPLATE ARTIFACT_DIR PICTURE_DIR...
 #
 # CASE: first_start, second_start, edits_saved, arrows, keyboard, serial_and_relay,
-# system_file_failure, about, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
+# system_file_failure, about, trainer, trainer_lesson, trainer_record, keys, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
 set -euo pipefail
 
 case_name=$1
@@ -612,53 +612,268 @@ type_field() {
   xdotool type --delay 20 -- "$2"
 }
 
-case_process_dialog() {
+# The Trainer window's trace: its client area on the screen, and its panel's controls.
+read_trainer() {
+  local line
+  line=$(trace_lines | grep 'trainer window client' | tail -1) || fail "no Trainer window in the trace"
+  read -r trainer_w trainer_h trainer_x trainer_y < <(echo "$line" |
+    sed 's/.*client \([0-9]*\) \([0-9]*\) at \([0-9-]*\) \([0-9-]*\).*/\1 \2 \3 \4/')
+}
+
+# trainer_click CHANNEL KIND INDEX: a click in the middle of that control of the panel.
+trainer_click() {
+  local l t r b
+  read -r l t r b < <(trace_lines | sed -n "s/^[0-9]* trainer control $1 $2 $3 \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4/p" | head -1)
+  [ -n "$l" ] || fail "no control $1 $2 $3 in the trace"
+  xdotool mousemove $((trainer_x + panel_offset + (l + r) / 2)) $((trainer_y + (t + b) / 2)) click 1
+}
+panel_offset=0
+
+# lamp_differs SHOT R STATE: the pixels of relay lamp R in the screenshot that differ from
+# its lit (on) or unlit (off) picture, in the part of it left of the Trainer window's frame
+# (trainer_frame_x; at 1280 pixels the window's frame covers the lamps' last columns).
+lamp_differs() {
+  [ -f "$work/on.png" ] || masked_on_gray RELAY_ON RELAY_MASK "$work/on.png"
+  [ -f "$work/off.png" ] || masked_on_gray RELAY_OFF RELAY_MASK "$work/off.png"
+  local x=$((origin_x + relay_x + char_w))
+  local w=$((trainer_frame_x - x < lamp_w ? trainer_frame_x - x : lamp_w))
+  differing_pixels "$1" "$x" $((origin_y + relay_y + ($2 - 1) * relay_step + line_h)) "$w" "$lamp_h" "$work/$3.png"
+}
+
+# open_trainer: TRAINER on the main window's menu bar (Alt+T) opens the Trainer window, which
+# takes the focus.
+open_trainer() {
+  key alt+t
+  wait_trace 'trainer window open' 5
+  sleep 0.5
+  read_trainer
+}
+
+# close_trainer_and_program: Alt+F4 hides the focused Trainer window; a second one closes
+# the main window.
+close_trainer_and_program() {
+  key alt+F4
+  wait_trace 'trainer window closed' 5
+  sleep 0.3
+  close_window
+  expect_exit 20 "the program"
+}
+
+case_trainer() {
+  # Setpoint 1 a High alarm on A at 100 uS/cm driving relay 1.
+  mkdir -p "$work/app"
+  python3 "$(dirname "$0")/../support/setup_record.py" "$work/app/M47SETUP.SET" --setpoint 1e-4
   start_to_page "$work/app"
-  # Alt+P: the menu bar's PROCESS command opens the modeless Process dialog.
-  key alt+p
-  wait_trace 'process dialog open' 5
-  sleep 0.5
-  local windows rect
-  windows=$(probe)
-  echo "$windows" >"$artifacts/windows.txt"
-  echo "$windows" | grep -q '^window #32770|Process|' || fail "no Process dialog: $windows"
-  # The preset buttons carry the core's names; channel A's "tap" is control 3012.
-  echo "$windows" | grep -qF 'child Button|3012|tap|' || fail "no tap button for channel A"
-  rect=$(echo "$windows" | grep -m1 -F 'child Button|3012|' | sed 's/.*rect=//')
-  read -r x1 y1 x2 y2 <<<"$rect"
-  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
-  wait_trace 'process A preset tap' 5
-  # The instrument runs on behind the dialog: tap water (500 uS/cm) on A at the next cycle.
+  local main_client
+  main_client=$(trace_lines | grep -m1 'first paint begins: client')
+  # The trend takes the live cycles from the start, before the window is opened.
+  wait_trace 'trainer trend 2 cycles$' 10
+  [ "$(trace_count 'trainer window')" -eq 0 ] || fail "the Trainer window opened by itself"
+  open_trainer
+  echo "$(probe)" >"$artifacts/windows.txt"
+  probe | grep -q '^window M47QV Trainer|Trainer|visible=1' || fail "no Trainer window: $(probe)"
+  [ "$trainer_w" -eq 420 ] || fail "the Trainer window's client is $trainer_w wide, not the panel's 420"
+  # The main window keeps its layout, and its lamps stay in view beside the Trainer window.
+  [ "$(trace_count 'first paint begins')" -eq 1 ] || fail "the main window was laid out again"
+  trainer_frame_x=$(probe | sed -n 's/^window M47QV Trainer|.* rect=\([0-9-]*\) .*/\1/p')
+  [ $((origin_x + relay_x + char_w + lamp_w * 9 / 10)) -le "$trainer_frame_x" ] ||
+    fail "the Trainer window at $trainer_frame_x covers the lamps"
+  screenshot trainer_open
+  # The framebuffer reaches the screen in its colours: the panel's grey, and the yellow of
+  # the fault button that is on (red and blue would trade places in a wrong pixel format).
+  local shot=$artifacts/trainer_open.png l t
+  [ "$(pixel "$shot" $((trainer_x + 3)) $((trainer_y + 3)))" = "srgb(212,208,200)" ] ||
+    fail "the Trainer window's corner is $(pixel "$shot" $((trainer_x + 3)) $((trainer_y + 3)))"
+  read -r l t < <(trace_lines | sed -n 's/^[0-9]* trainer control A fault 0 \([0-9]*\) \([0-9]*\) .*/\1 \2/p' | head -1)
+  [ "$(pixel "$shot" $((trainer_x + l + 3)) $((trainer_y + t + 3)))" = "srgb(255,240,160)" ] ||
+    fail "A's 'no fault' button is $(pixel "$shot" $((trainer_x + l + 3)) $((trainer_y + t + 3)))"
+  [ "$(lamp_differs "$shot" 1 off)" = 0 ] || fail "relay 1 is lit before the ramp"
+
+  # Tab enters the panel at A's slider; the ramp field takes 6 s, A's value 2000 ohm-cm
+  # (500 uS/cm): the ramp passes the setpoint and relay 1 lights in the main window.
+  local want
+  for want in "A slider" "A value" "A temperature" "A ramp"; do
+    key Tab
+    wait_trace "trainer focus $want\$" 5
+  done
+  key 6
+  key Return
+  key shift+Tab
+  key shift+Tab
+  wait_trace 'trainer focus A value$' 5
+  key 2
+  key e
+  key 3
+  key Return
+  wait_trace '^[0-9]+ trainer process A resistivity 2000 ramp 6 ok$' 5
+  local deadline=$((SECONDS + 20)) lit=""
+  while [ "$SECONDS" -le "$deadline" ]; do
+    screenshot trainer_ramp
+    [ "$(lamp_differs "$artifacts/trainer_ramp.png" 1 on)" = 0 ] && { lit=1; break; }
+    sleep 0.5
+  done
+  [ -n "$lit" ] || fail "relay 1 did not light after the ramp"
   wait_trace 'text L [0-9-]+ [0-9-]+ \|A(49[89]|50[01])\.' 10
-  screenshot process_dialog
-  # Channel B's "Open cell" (control 3121): B reads zero conductivity.
-  rect=$(echo "$windows" | grep -m1 -F 'child Button|3121|' | sed 's/.*rect=//') || fail "no open cell button for B"
-  read -r x1 y1 x2 y2 <<<"$rect"
-  xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2)) click 1
-  wait_trace 'fault B open' 5
+  # A few cycles on, the trend shows the ramp and the relay: the README's picture, taken
+  # just after the display was drawn with A's reading (the alarm blinks it).
+  sleep 4
+  local mark
+  mark=$(display_count)
+  expect_display "$mark" "$(display_lines | grep -E '^A(49[89]|50[01])\.' | tail -1)" 5
+  screenshot trainer
+  # A ramp field that is no number is refused with the reason, and changes nothing.
+  key Tab
+  key Tab
+  key 5
+  key minus
+  key 3
+  key Return
+  wait_trace "trainer notice A ramp: bad value '5-3' \(seconds, 0\.\.691200\)$" 5
+  wait_trace '^[0-9]+ trainer process A resistivity 2000 ramp 6 ok$' 5
+  [ "$(trace_count 'trainer process ')" -eq 1 ] || fail "the refused ramp changed the process"
+
+  # B's "open cell" button: B reads zero conductivity on the display.
+  trainer_click B fault 1
+  wait_trace '^[0-9]+ trainer fault B open ok$' 5
   wait_trace 'text L [0-9-]+ [0-9-]+ \|A.*B0\.00' 10
-  # A's typed fields are read whole: 70 characters of a million ohm-cm (cut after 63 they
-  # would read 0) are set, with the tap's 15 deg C the preset left in the temperature field.
-  type_field 3002 "0.$(printf '0%.0s' $(seq 64))1e71"
-  click_control 3005
-  wait_trace 'process A set ok$' 5
-  wait_trace 'process A to 1000000 ohm-cm 15 deg C$' 5
-  # "0x10" (strtod's 16) in the temperature: refused, with the field and the reason in a
-  # message box, and the process keeps its values.
-  type_field 3003 0x10
-  click_control 3005
-  wait_trace "process A set refused: Channel A, temperature: bad value '0x10' \(degrees C, -50\.\.250\)$" 5
-  wait_trace 'process A to 1000000 ohm-cm 15 deg C$' 5 2
-  sleep 0.5
-  probe | grep -qF "|Channel A, temperature: bad value '0x10' (degrees C, -50..250)|" ||
-    fail "no message box with the reason: $(probe)"
-  screenshot process_refused
+  # The keyboard's map works from the Trainer window: Ctrl+C copies the display line;
+  # Escape leaves the panel, then F6 opens the menus, Down and Enter step them.
+  key ctrl+c
+  wait_trace 'copied \|A.*B0\.00' 5
+  key Escape
+  wait_trace 'trainer focus none$' 5
+  key F6 "Menus use arrows"
+  key Down "End of Menus    "
+  key Return " Exiting Menus  "
+  [ "$(trace_count 'first paint begins')" -eq 1 ] || fail "the main window was laid out again"
+  [ "$(trace_lines | grep -m1 'first paint begins: client')" = "$main_client" ] || fail "the main window's client changed"
+  close_trainer_and_program
+}
+
+case_trainer_lesson() {
+  # A shipped lesson, chosen in the open-file dialog of LESSON > Play lesson...: its name
+  # typed into the dialog's file name field, which has the focus.
+  mkdir -p "$work/lessons"
+  cp "$(dirname "$0")/../../docs/lessons/high-alarm.m47" "$work/lessons/"
+  start_to_page "$work/app"
+  open_trainer
+  key alt+l
+  key p
+  local deadline=$((SECONDS + 10))
+  until probe | grep -q '^window #32770|Play lesson|'; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
+    sleep 0.3
+  done
+  probe >"$artifacts/dialog.txt"
+  screenshot dialog
+  xdotool type --delay 30 "Z:$(echo "$work/lessons/high-alarm.m47" | tr / '\\')"
   xdotool key --clearmodifiers Return
-  wait_trace 'process A message box closed' 5
-  # Esc closes the dialog (it has the focus), and the program goes on.
-  xdotool key --clearmodifiers Escape
-  wait_trace 'process dialog closed' 5
-  probe | grep -q '^window #32770|Process|' && fail "the Process dialog is still open"
+  wait_trace 'trainer replay .* in ' 10
+  local folder unix_folder
+  folder=$(trace_lines | sed -n 's/^[0-9]* trainer replay .* in \(.*\)$/\1/p' | head -1)
+  case $folder in *'\'m47qv-replay-*) ;; *) fail "the replay's folder is '$folder'" ;; esac
+  unix_folder=$(WINEDEBUG=-all winepath -u "$folder" 2>/dev/null | tr -d '\r')
+  [ -d "$unix_folder" ] || fail "no replay folder $unix_folder"
+  # The replay's instrument runs in that folder, its files named with backslashes.
+  read_trainer
+  local natural_w=$((trainer_w - 420)) natural_h=$trainer_h
+  [ "$natural_w" -gt 400 ] || fail "the Trainer window shows no replay picture ($trainer_w wide)"
+  key F
+  key F
+  wait_trace 'trainer replay speed 4' 5
+  # Every caption of the lesson, in its order.
+  local caption n=0
+  while IFS= read -r caption; do
+    n=$((n + 1))
+    # Its first characters up to one beyond ASCII (the trace writes those as \x escapes).
+    wait_trace "trainer caption \|$(echo "$caption" | LC_ALL=C sed 's/[^ -~].*//' | cut -c1-24 |
+      sed 's/[].[*^$()+?{}|\\]/\\&/g')" 60 1
+  done < <(sed -n 's/^say "\(.*\)".*/\1/p' "$work/lessons/high-alarm.m47")
+  [ "$n" -ge 5 ] || fail "the lesson has $n captions"
+  [ "$(trace_count 'trainer caption ')" -eq "$n" ] || fail "$(trace_count 'trainer caption ') captions shown, not $n"
+  wait_trace 'trainer lesson ended$' 60
+  sleep 0.5
+  screenshot trainer_lesson
+  # The replay's instrument is in the Trainer window: its panel picture where its layout
+  # puts it; the main window's live instrument never showed the lesson's screens.
+  local pl=$((natural_w / 8)) pt=$((natural_h / 9)) n_diff
+  n_diff=$(differing_pixels "$artifacts/trainer_lesson.png" $((trainer_x + pl + 20)) $((trainer_y + pt + 8)) 200 16 \
+           "$(picture METER)" 20 8)
+  [ "$n_diff" = 0 ] || fail "the replay's panel picture is not in the Trainer window ($n_diff pixels differ)"
+  display_lines | grep -q '^SP1' && fail "the live instrument showed the lesson's setpoint screens"
+  # Esc stops the replay: its folder is removed, and the window is the panel's again.
+  key Escape
+  wait_trace 'trainer replay stopped, folder .* removed$' 5
+  [ -d "$unix_folder" ] && fail "the replay's folder $unix_folder is left"
+  read_trainer
+  [ "$trainer_w" -eq 420 ] || fail "the Trainer window is $trainer_w wide after the replay"
+  close_trainer_and_program
+  check_files_written "$work/app"
+}
+
+case_trainer_record() {
+  start_to_page "$work/app"
+  open_trainer
+  # LOG > CSV log, then LESSON > Record lesson: both into the files' folder.
+  key alt+o
+  key c
+  wait_trace 'trainer log started ' 5
+  key alt+l
+  key r
+  local panel_h=$trainer_h
+  wait_trace 'trainer recording .*\.m47$' 5
+  read_trainer
+  [ "$trainer_h" -gt $((panel_h + 50)) ] || fail "no strip for the lesson's bar ($trainer_h high)"
+  # Two presses from the Trainer window, and a caption typed into the bar.
+  key F6 "Menus use arrows"
+  key F1 " Exiting Menus  "
+  local ax ay
+  read -r ax ay < <(trace_lines | sed -n 's/^[0-9]* trainer lesson bar .* add caption \([0-9]*\) \([0-9]*\) stop.*/\1 \2/p' | tail -1)
+  xdotool mousemove $((trainer_x + ax)) $((trainer_y + ay)) click 1
+  sleep 0.3
+  xdotool type --delay 30 "Hello class"
+  xdotool key --clearmodifiers Return
+  wait_trace 'trainer caption added Hello class$' 5
+  sleep 3.5
+  screenshot trainer_record
+  key alt+l
+  key s
+  wait_trace 'trainer recorded 2 presses in ' 5
+  key alt+o
+  key c
+  wait_trace 'trainer log stopped ' 5
+  local lesson setup log
+  lesson=$(ls "$work/app"/lesson-*.m47) || fail "no lesson beside M47SETUP.SET"
+  setup=${lesson%.m47}.SET
+  [ "$(stat -c %s "$setup")" -eq 568 ] || fail "no 568-byte record beside the lesson"
+  grep -q '^# A lesson recorded with M47QV.exe on ' "$lesson" || fail "the lesson has no header: $(head -3 "$lesson")"
+  grep -qx 'press MENUS' "$lesson" || fail "the lesson lacks the MENUS press: $(cat "$lesson")"
+  grep -qx 'press MEASURE' "$lesson" || fail "the lesson lacks the MEASURE press: $(cat "$lesson")"
+  grep -qx 'say "Hello class"' "$lesson" || fail "the lesson lacks the caption: $(cat "$lesson")"
+  log=$(ls "$work/app"/m47qv-log-*.csv) || fail "no CSV log beside M47SETUP.SET"
+  head -1 "$log" | grep -q '^time,' || fail "the log's header is $(head -1 "$log")"
+  [ "$(wc -l <"$log")" -ge 2 ] || fail "the log holds no cycle"
+  close_trainer_and_program
+}
+
+case_keys() {
+  start_to_page "$work/app"
+  key alt+k
+  wait_trace 'keys box open' 5
+  sleep 0.5
+  screenshot keys
+  # Every line of the box lies whole inside its control.
+  local lines
+  lines=$(probe text-widths)
+  echo "$lines" >"$artifacts/lines.txt"
+  local text
+  for text in 'Measure Mode' 'the arrow cluster' 'OK/NEXT' 'copies the display line'; do
+    echo "$lines" | grep -qF "|$text|" || fail "the Keys box lacks '$text': $lines"
+  done
+  echo "$lines" | awk '$1 == "line" && $2 >= $3 { print; bad = 1 } END { exit bad }' >"$work/cut.txt" ||
+    fail "lines cut at the box's edge: $(cat "$work/cut.txt")"
+  xdotool key --clearmodifiers Return
+  wait_trace 'keys box closed' 5
   close_window
   expect_exit 20 "the program"
 }

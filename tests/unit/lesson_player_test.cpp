@@ -18,13 +18,16 @@
 #include "lesson/lesson_player.h"
 #include "lesson/lesson_recorder.h"
 #include "lesson/lesson_replay.h"
+#include "lesson/script_host.h"
 #include "panel/keys.h"
 #include "posix_files.h"
 #include "lesson/script_language.h"
 #include "lesson/script_session.h"
+#include "shell/files.h"
 #include "shell/lifecycle.h"
 #include "shell/scheduler.h"
 #include "shell/training.h"
+#include "workbench/lesson_control.h"
 
 namespace m47 {
 namespace {
@@ -181,6 +184,57 @@ TEST(LessonPlayer, PausedItStandsStillAndEachStepRunsOneCommandWhole) {
     player.Resume();
     player.Advance(0);
     EXPECT_TRUE(player.Finished());
+}
+
+// The lesson's bar's commands on the player, as every host runs them: play and pause
+// alternate, a step pauses first and says when it ended the lesson, a step over a wait
+// longer than a day is refused (nothing runs), faster goes round the speeds, and Stop and
+// the caption's command leave the player to the host.
+TEST(LessonControl, TheBarsCommandsOnThePlayer) {
+    using workbench::Control_Lesson;
+    using workbench::Lesson_Command;
+    using Outcome = workbench::Lesson_Control::Outcome;
+    Temp_Dir dir;
+    Output out;
+    Script_Session session(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    Lesson_Player player({"tick 2", "show", "tick 90000", "show"}, session, out.File());
+    EXPECT_EQ(Control_Lesson(player, Lesson_Command::Play_Pause).outcome, Outcome::Paused);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(Control_Lesson(player, Lesson_Command::Play_Pause).outcome, Outcome::Resumed);
+    EXPECT_FALSE(player.Paused());
+    for (const int speed : {2, 4, 1}) {
+        EXPECT_EQ(Control_Lesson(player, Lesson_Command::Faster).outcome, Outcome::Faster);
+        EXPECT_EQ(player.Speed(), speed);
+    }
+    for (const Lesson_Command c : {Lesson_Command::Stop, Lesson_Command::Add_Caption, Lesson_Command::None}) {
+        const workbench::Lesson_Control r = Control_Lesson(player, c);
+        EXPECT_EQ(r.outcome, c == Lesson_Command::Stop ? Outcome::Stop : Outcome::None);
+        EXPECT_FALSE(r.finished);
+        EXPECT_FALSE(player.Paused());
+        EXPECT_EQ(player.Line(), 0) << "the player is the host's to stop";
+    }
+    workbench::Lesson_Control r = Control_Lesson(player, Lesson_Command::Step);  // tick 2 whole
+    EXPECT_EQ(r.outcome, Outcome::Stepped);
+    EXPECT_TRUE(player.Paused());
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000);
+    r = Control_Lesson(player, Lesson_Command::Step);  // show, then tick 90000: over a day
+    EXPECT_EQ(r.outcome, Outcome::Step_Refused);
+    EXPECT_FALSE(r.finished);
+    EXPECT_EQ(Instrument_Timer_Ms(session.In()), 2000) << "a refused step runs none of the wait";
+    EXPECT_TRUE(player.Paused());
+
+    // The step that runs a lesson's last command says it ended the lesson; a step after
+    // the end does not.
+    Lesson_Player last({"tick 1", "show"}, session, out.File());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_EQ(r.outcome, Outcome::Stepped);
+    EXPECT_FALSE(r.finished);
+    ASSERT_FALSE(last.Finished());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(last.Finished());
+    r = Control_Lesson(last, Lesson_Command::Step);
+    EXPECT_FALSE(r.finished);
 }
 
 // A step in the moment a press's result is shown runs the next command, not nothing.
@@ -375,6 +429,38 @@ TEST(LessonRecorder, ARecordingBegunMidSessionStartsWithTheProcessAsItStands) {
     }
 }
 
+// A recording names where it comes from and the record beside it (for a Windows path too),
+// and starts with the process as it stands; a caption typed while recording is a say line
+// at its moment, which the script language reads back.
+TEST(LessonRecorder, ARecordingStartsWithItsOriginAndTheProcessAndTakesCaptions) {
+    Temp_Dir dir;
+    Script_Session live(Test_Files(), dir.Path(), 1024, 700, EPOCH);
+    ASSERT_TRUE(Instrument_Set_Fault(live.In(), 0, Process_Fault::Open));
+    const Recording_Origin origin{"M47QV.exe", "2026-12-18T23:10:05Z", "from a running instrument",
+                                  "C:\\Sim\\lesson-20261218-231005.m47", "TRAINER > Play lesson...", 1766099405};
+    Lesson_Recorder recorder = Start_Lesson_Recorder(live.In(), origin);
+    live.Advance_Ms(2'500);
+    recorder.Caption("The \"open\" cell # reads zero", live.In().timers.periodsRun);
+    const std::string text = recorder.Text(live.In().timers.periodsRun);
+    EXPECT_EQ(text.rfind("# A lesson recorded with M47QV.exe on 2026-12-18T23:10:05Z, from a running instrument.\n"
+                         "# It starts from a first start with the configuration in lesson-20261218-231005.SET beside it.\n"
+                         "# Play it with: TRAINER > Play lesson...\n"
+                         "# Its display lines: m47qv-script --epoch 1766099405 --dir DIR lesson-20261218-231005.m47 "
+                         "(DIR holding lesson-20261218-231005.SET as M47SETUP.SET).\n#\n"
+                         "fault A open\n",
+                         0),
+              0u)
+        << text;
+    const std::size_t say = text.find("say ");
+    ASSERT_NE(say, std::string::npos) << text;
+    EXPECT_NE(text.find("tick 2\nblink 5\nsay "), std::string::npos) << text;
+    const std::optional<Script_Command> back = Parse_Script_Line(text.substr(say, text.find('\n', say) - say));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->verb, Script_Verb::Say);
+    EXPECT_EQ(back->text, "The \"open\" cell # reads zero");
+    EXPECT_EQ(back->count, 0);
+}
+
 // A lesson's record beside it, whichever slash the host's paths have; a dot in a folder's
 // name is not the lesson's extension.
 TEST(LessonReplay, FindsTheRecordBesideTheLessonOnEitherKindOfPath) {
@@ -389,6 +475,28 @@ TEST(LessonReplay, FindsTheRecordBesideTheLessonOnEitherKindOfPath) {
         {"rinse.m47", "rinse.SET"},
     };
     for (const auto& c : cases) EXPECT_EQ(Setup_Beside(c.lesson), c.setup) << c.lesson;
+}
+
+// The instrument of a lesson or a script keeps its files in the directory it is given, named
+// with that directory's separator: a Windows temporary folder gets backslashes throughout,
+// and a POSIX directory with a backslash in a name keeps its slashes.
+TEST(LessonReplay, TheInstrumentsFilesLieInItsDirectoryWithTheDirectorysSeparator) {
+    const struct {
+        const char* directory;
+        const char* setup;
+    } cases[] = {
+        {"C:\\Users\\t\\AppData\\Local\\Temp\\m47qv-replay-1", "C:\\Users\\t\\AppData\\Local\\Temp\\m47qv-replay-1\\M47SETUP.SET"},
+        {"\\\\server\\share\\r", "\\\\server\\share\\r\\M47SETUP.SET"},
+        {"/tmp/m47qv-replay-1", "/tmp/m47qv-replay-1/M47SETUP.SET"},
+        {"/tmp/a\\b", "/tmp/a\\b/M47SETUP.SET"},
+        {"C:/Temp/r", "C:/Temp/r/M47SETUP.SET"},
+    };
+    for (const auto& c : cases) {
+        Shell_State shell;
+        Set_Module_Directory(shell, Script_Host::Program_Path(c.directory));
+        EXPECT_EQ(shell.ModuleDirectory, c.directory);
+        EXPECT_EQ(Module_File_Path(shell, SETUP_FILE_NAME), c.setup) << Script_Host::Program_Path(c.directory);
+    }
 }
 
 // A replay starts from the record the lesson brought, copied into the replay's own
