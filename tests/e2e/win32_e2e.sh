@@ -874,7 +874,15 @@ case_keys() {
     fail "lines cut at the box's edge: $(cat "$work/cut.txt")"
   xdotool key --clearmodifiers Return
   wait_trace 'keys box closed' 5
-  close_window
+  # The focus goes back to the main window as the box goes, later on a loaded machine: an
+  # Alt+F4 sent before it arrives reaches no window, so it is sent again until it closes.
+  local tries
+  for tries in 1 2 3; do
+    sleep 0.5
+    close_window
+    for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$app_pid" 2>/dev/null || break
+  done
   expect_exit 20 "the program"
 }
 
