@@ -58,6 +58,7 @@ void App::Run_Command(Menu_Command command) {
         case Menu_Command::Keys: Toggle_Hints(); break;
         case Menu_Command::Guide: Open_Guide(); break;
         case Menu_Command::About: Open_About(); break;
+        case Menu_Command::This_Screen: Open_Screen_Help(); break;
         case Menu_Command::Process_Panel: Toggle_Process_Panel(); break;
         case Menu_Command::Log: Toggle_Log(); break;
         case Menu_Command::Open_Folder: Open_Files_Folder(); break;

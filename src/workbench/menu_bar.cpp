@@ -41,8 +41,8 @@ constexpr Menu MENUS[] = {
      11},
     {"HELP",
      {{"Keys", "F12", Menu_Command::Keys}, {"User guide", "", Menu_Command::Guide}, {"About", "", Menu_Command::About},
-      {}, {}, {}, {}, {}, {}},
-     3},
+      {"This screen", "?", Menu_Command::This_Screen}, {}, {}, {}, {}, {}, {}, {}},
+     4},
 };
 
 int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_WIDTH; }

@@ -1,5 +1,6 @@
 // The menu bar every host shows above the instrument: FILE (the lessons and exercises, the Process panel,
-// the CSV log, the files' folder, the trend saved as CSV or PNG, the settings by name, Quit) and HELP (the key map, the user guide, About), as
+// the CSV log, the files' folder, the trend saved as CSV or PNG, the settings by name, Quit) and HELP (the key map, the user guide, About,
+// the help of the screen shown), as
 // data: each item a command with a state (checked while its thing is on, greyed out while
 // it cannot be chosen), drawn and hit-tested here so that every host shows the same menus.
 // The host draws the bar into the top MENU_BAR_HEIGHT rows of its picture, hands the
@@ -19,7 +20,7 @@ inline constexpr Color MENU_BAR_COLOR = 0xD4D0C8;
 
 enum class Menu_Command {
     None, Play_Lesson, Start_Exercise, Record_Lesson, Stop_Recording, Process_Panel, Log, Open_Folder, Save_Trend_Csv, Save_Trend_Png, Show_Settings, Quit,
-    Keys, Guide, About
+    Keys, Guide, About, This_Screen
 };
 
 // What the host is doing, for the items' states: Process panel and CSV log are checked while

@@ -61,10 +61,18 @@ key Return
 key question
 wait_for "help Screen 8: Setpoint value" 5
 key Escape
+# HELP > This screen says the same (the window at 1x: a frame point is a window point).
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove $((X + 60)) $((Y + 8)) click 1
+sleep 0.5
+xdotool mousemove $((X + 60)) $((Y + 84)) click 1
+sleep 0.5
+[ "$(grep -c '^help Screen 8: Setpoint value$' "$work/trace.log")" = 2 ] || fail "HELP > This screen did not show screen 8's help"
+key Escape
 # A function key on an editing screen: Save Changes.
 key F2
 key question
 wait_for "help Screen 1: Save Changes" 5
 key Escape
-[ "$(helps)" = 5 ] || fail "$(helps) helps shown, not 5"
+[ "$(helps)" = 6 ] || fail "$(helps) helps shown, not 6"
 echo "ok"

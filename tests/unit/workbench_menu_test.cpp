@@ -32,6 +32,8 @@ TEST(WorkbenchMenu, PressesOpenChooseSwitchAndCloseTheMenus) {
         {Down(FILE_X, 8), true, Menu_Command::None, 0},                  // FILE opens
         {Move(HELP_X, 8), true, Menu_Command::None, 1},                  // moving over HELP opens it
         {Down(HELP_X, Item_Y(1)), true, Menu_Command::Guide, MENU_NONE}, // HELP > User guide
+        {Down(HELP_X, 8), true, Menu_Command::None, 1},
+        {Down(HELP_X, Item_Y(3)), true, Menu_Command::This_Screen, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
         {Down(FILE_X, Item_Y(6)), true, Menu_Command::Open_Folder, MENU_NONE},
         {Down(FILE_X, 8), true, Menu_Command::None, 0},
