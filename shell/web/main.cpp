@@ -689,6 +689,14 @@ EMSCRIPTEN_KEEPALIVE const char* web_bench_layout() {
     for (int i = 0; i < 4; ++i) row("strip " + std::to_string(i), t.strip[i]);
     return Answer(out);
 }
+// A button of the lesson's bar (1 play/pause, 2 step, 3 faster, 4 stop: Lesson_Command),
+// "left top right bottom" in the picture's pixels.
+EMSCRIPTEN_KEEPALIVE const char* web_lesson_button(int command) {
+    if (!app) return "";
+    const Rect r = app->Bench_Of().Lesson_Button(static_cast<workbench::Lesson_Command>(command));
+    return Answer(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                  std::to_string(r.bottom));
+}
 EMSCRIPTEN_KEEPALIVE int web_trend_samples() {
     return app ? static_cast<int>(app->Bench_Of().Shown_Panel().Sample_Count()) : 0;
 }

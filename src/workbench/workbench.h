@@ -122,6 +122,8 @@ public:
     // Carries out a command of the bar: the notice to show, empty for none.
     std::string Run_Lesson(Lesson_Command command);
     void End_Lesson();
+    // Where a button of the lesson's bar lies in the picture.
+    Rect Lesson_Button(Lesson_Command command) const { return bar_.Button(command); }
     // The lesson's own files, for a host's test that a replay kept to them.
     const Memory_Files* Lesson_Files() const { return lessonFiles_.get(); }
 
