@@ -1,4 +1,5 @@
 #include "app.h"
+#include "workbench/workbench.h"
 
 namespace m47::desktop {
 
@@ -96,35 +97,7 @@ void App::Apply(const workbench::Panel_Action& a) {
     panelDirty_ = true;
 }
 
-Script_Command App::Script_Command_Of(const workbench::Panel_Action& a) {
-    using workbench::Panel_Action_Kind;
-    Script_Command c;
-    c.channel = a.channel;
-    switch (a.kind) {
-        case Panel_Action_Kind::Resistivity:
-        case Panel_Action_Kind::Conductivity:
-        case Panel_Action_Kind::Temperature:
-            c.verb = Script_Verb::Process;
-            c.quantity = a.kind == Panel_Action_Kind::Resistivity    ? Process_Quantity::Resistivity
-                         : a.kind == Panel_Action_Kind::Conductivity ? Process_Quantity::Conductivity
-                                                                     : Process_Quantity::Temperature;
-            c.value = a.value;
-            c.rampSeconds = a.rampSeconds;
-            break;
-        case Panel_Action_Kind::Preset:
-            c.verb = Script_Verb::Preset;
-            c.text = a.preset;
-            break;
-        case Panel_Action_Kind::Fault:
-            c.verb = Script_Verb::Fault;
-            c.fault = a.fault;
-            break;
-        case Panel_Action_Kind::None:
-        case Panel_Action_Kind::Span:
-        case Panel_Action_Kind::Refused: break;
-    }
-    return c;
-}
+Script_Command App::Script_Command_Of(const workbench::Panel_Action& a) { return workbench::Script_Command_Of(a); }
 
 void App::Toggle_Log() {
     if (log_.Is_Open()) {
