@@ -301,6 +301,12 @@ public:
         return a.taken;
     }
 
+    // The Process panel's canvas shown or hidden: hidden, it is not drawn.
+    void Show_Bench(bool shown) {
+        benchShown_ = shown;
+        if (shown) bench_.Mark_Bench();
+    }
+
     void Start_Log() { bench_.Start_Log(); }
     std::string Stop_Log() { return bench_.Stop_Log(in_); }
     bool Logging() const { return bench_.Logging(); }
@@ -376,7 +382,7 @@ public:
                 js_put_image(rgba_.data(), changed.left, changed.top, changed.Width(), changed.Height());
             }
         }
-        if (bench_.Draw_Bench(in_)) {
+        if (benchShown_ && bench_.Draw_Bench(in_)) {
             const Framebuffer& b = bench_.Bench();
             const Rect changed = Changed(b, shownBench_, {Rect{0, 0, b.width, b.height}});
             if (changed.Width() > 0 && changed.Height() > 0) {
@@ -440,12 +446,14 @@ private:
     std::string shownCaption_;
     int shownLessonState_ = 0;
     bool hints_ = false;
+    bool benchShown_ = false;
 };
 
 std::unique_ptr<App> app;
 std::string answer;  // the text a call returns, until the next such call
 // The arrangement the page's screen asks for (web_arrange), kept over a restart.
 workbench::Arrangement arrangement = workbench::Arrangement::Landscape;
+bool benchShown = false;  // the page shows the Process panel's canvas (web_show_bench)
 // The trend's picture as the page reads it: width, height, then RGBA rows.
 std::vector<std::uint8_t> picture;
 
@@ -488,6 +496,7 @@ EMSCRIPTEN_KEEPALIVE void web_start(double epoch) {
         epoch < 0 ? std::nullopt : std::optional<std::int64_t>(static_cast<std::int64_t>(epoch));
     app = std::make_unique<App>(Natural_Size(), e, arrangement);
     app->Set_Virtual_Epoch(e);
+    app->Show_Bench(benchShown);
     app->Host_Of().onPause = Present_Now;
     app->Start();
 }
@@ -618,6 +627,12 @@ EMSCRIPTEN_KEEPALIVE void web_arrange(int screenWidth, int screenHeight) {
 // the wheel by `wheel` notches, positive away from the user), keys by name, typed text.
 EMSCRIPTEN_KEEPALIVE int web_bench_width() { return workbench::PROCESS_PANEL_WIDTH; }
 EMSCRIPTEN_KEEPALIVE int web_bench_height() { return Natural_Size().height; }
+EMSCRIPTEN_KEEPALIVE void web_show_bench(int shown) {
+    benchShown = shown != 0;
+    if (!app) return;
+    app->Show_Bench(benchShown);
+    app->Present();
+}
 EMSCRIPTEN_KEEPALIVE void web_bench_pointer(int kind, int x, int y, int wheel) {
     if (app) app->Bench_Pointer(kind, Point{x, y}, wheel);
 }
