@@ -822,6 +822,10 @@ def case_offline(server, args):
     page.eval("m47.idle()")
     check(len(page.eval("Array.from(document.querySelectorAll('#lessons button'))")) == 3,
           "offline, the lessons are listed from the copy")
+    # The site's own address (as `make serve` prints it) opens the page offline too.
+    b.navigate(server.base)
+    page.ready()
+    check(page.eval("m47.lines()")[:2] == START_LINES, "offline, the site's address starts the page")
     page.check_network("offline")
     page.close()
 
