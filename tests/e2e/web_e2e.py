@@ -21,7 +21,8 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
                   and relay 1 lights; the CSV log and the trend's CSV and picture downloaded
   lesson          the high-alarm lesson played from the page's list (faster by a click on
                   its bar and by F): its captions in order, the stored files byte for byte
-                  the same after it, the instrument running on after Close
+                  the same after it, the instrument running on after Close; a lesson
+                  chosen with its .SET plays, a bad one is refused with its line
   phone           upright at 390x844, every key at least 34 CSS pixels across, the lamps,
                   outputs and terminal under the keys, the workbench under the picture
   offline         after one visit the page starts and runs with the server gone
@@ -764,6 +765,32 @@ def case_lesson(server, args):
     page.press("DOWN")
     check(page.line_count() > lines, "after the lesson the panel's keys reach the instrument again")
     check(page.stored_entries() == before, "the lesson left the page's stored files byte for byte as they were")
+
+    # A lesson of the user's own, chosen with the configuration it starts from; a bad one is
+    # refused with its line.
+    mine = os.path.join(work, "mine.m47")
+    with open(mine, "w", encoding="utf-8") as f:
+        f.write('say "A lesson of my own"\ntick 3\nsay "Its second caption"\ntick 3\nquit\n')
+    with open(os.path.join(work, "mine.SET"), "wb") as f:
+        f.write(alarm_record())
+    bad = os.path.join(work, "bad.m47")
+    with open(bad, "w", encoding="utf-8") as f:
+        f.write("tick 3\nfrobnicate\n")
+    node = page.browser.page("Runtime.evaluate", expression="document.getElementById('lesson-file')")
+    page.browser.page("DOM.enable")
+    page.browser.page("DOM.setFileInputFiles", files=[bad], objectId=node["result"]["objectId"])
+    page.browser.wait_for("document.getElementById('status').textContent.startsWith('Cannot play')", timeout=10)
+    check("line 2" in page.status(), "a bad lesson is refused with its line: %r" % page.status())
+    check(page.eval("m47.lessonState()") == 0, "nothing plays after a refused lesson")
+    seen = len(page.eval("m47.captions()"))
+    page.browser.page("DOM.setFileInputFiles", files=[mine, os.path.join(work, "mine.SET")],
+                      objectId=node["result"]["objectId"])
+    page.browser.wait_for("m47.lessonState() >= 2", timeout=30)
+    check(page.eval("m47.captions()")[seen:] == ["A lesson of my own", "Its second caption"],
+          "the chosen lesson's captions: %r" % page.eval("m47.captions()")[seen:])
+    page.browser.key("Escape", "Escape", 27)
+    page.browser.wait_for("m47.lessonState() === 0", timeout=10)
+    check(page.stored_entries() == before, "the chosen lesson left the page's stored files as they were")
     check(not page.errors(), "lesson: the page threw or logged errors: %r" % page.errors())
     page.check_network("lesson")
     page.close()
