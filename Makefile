@@ -18,7 +18,8 @@ windows: deps
 	cmake --preset windows
 	cmake --build build/windows -j $(JOBS)
 
-# The web page (build/web: index.html, m47qv.js, m47qv.wasm) with Debian's Emscripten. Its
+# The web page's site (build/web: index.html, m47qv.js, m47qv.wasm, the lessons, the
+# manifest and icons, the service worker; shell/web/CMakeLists.txt) with Debian's Emscripten. Its
 # emcc finds the acorn module of Debian's node packages only through NODE_PATH (the presets
 # set it too); its cache of prebuilt libraries is used as installed (EM_CACHE unset).
 WEB_PORT ?= 8047

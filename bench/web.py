@@ -5,7 +5,9 @@ pipe as the browser tests do, tests/e2e/web_cdp.py):
     web.py [--seconds 30] [--runs 5] WEB_DIR
 
 size         index.html, m47qv.js and m47qv.wasm as served, and js + wasm compressed with
-             gzip at level 9 (what a server that compresses sends).
+             gzip at level 9 (what a server that compresses sends); then every file of the
+             site (the lessons, the icons, the manifest, the service worker too), which the
+             service worker fetches once to keep for offline use.
 first paint  From the start of the navigation to the first picture in the canvas (the first
              putImageData, with the first start-up line), and the browser's own first-paint
              time; a fresh browser and profile each run; the median and the range.
@@ -79,6 +81,15 @@ def sizes(web):
             total += len(data)
             packed += z
     print("  %-11s %8d   gzip -9 %8d" % ("js + wasm", total, packed))
+    # Everything the site holds: what the service worker fetches once for offline use.
+    site, site_packed = 0, 0
+    for root, _, names in os.walk(web):
+        for name in names:
+            with open(os.path.join(root, name), "rb") as f:
+                data = f.read()
+            site += len(data)
+            site_packed += len(gzip.compress(data, compresslevel=9))
+    print("  %-11s %8d   gzip -9 %8d" % ("whole site", site, site_packed))
 
 
 def open_page(server, chromium):

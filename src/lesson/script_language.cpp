@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "panel/keys.h"
@@ -32,10 +31,17 @@ std::optional<int> Key_Code(const std::string& name) {
     return std::nullopt;
 }
 
+// The words between blanks (the C locale's white space), as a stream reads them; split by
+// hand, since a string stream would bring the whole of iostreams into the web page.
 std::vector<std::string> Words(std::string_view text) {
-    std::istringstream in{std::string(text)};
+    constexpr std::string_view BLANKS = " \t\n\v\f\r";
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    std::size_t at = text.find_first_not_of(BLANKS);
+    while (at != std::string_view::npos) {
+        const std::size_t end = text.find_first_of(BLANKS, at);
+        words.emplace_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        at = end == std::string_view::npos ? end : text.find_first_not_of(BLANKS, end);
+    }
     return words;
 }
 

@@ -28,10 +28,12 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <vector>
 
@@ -93,9 +95,23 @@ inline bool Is_Decimal(std::string_view s) {
 template <typename T>
 std::optional<T> Parse_Number(std::string_view s) {
     T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-    return v;
+#if !defined(__cpp_lib_to_chars)
+    if constexpr (std::is_floating_point_v<T>) {
+        // A library without from_chars for floating point (the web page's libc++): strtod
+        // on a copy, which must take the whole text, with a digit, sign or point first.
+        const std::string copy(s);
+        if (copy.empty() || copy.find_first_of("0123456789-.") != 0) return std::nullopt;
+        char* end = nullptr;
+        v = static_cast<T>(std::strtod(copy.c_str(), &end));
+        if (end != copy.c_str() + copy.size()) return std::nullopt;
+        return v;
+    } else
+#endif
+    {
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+        return v;
+    }
 }
 
 }  // namespace m47

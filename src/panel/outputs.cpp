@@ -100,6 +100,14 @@ Rect Relay_Column_Rect(const Panel_State& panel) {
     return Rect{L.RelayColumnLeft, L.RelayColumnTop, right, bottom};
 }
 
+Rect Relay_Rect(const Panel_State& panel, int relay) {
+    const Rect column = Relay_Column_Rect(panel);
+    const int top = Relay_Caption_Top(panel, relay);
+    const int bottom = std::max(top + panel.metrics.SmallLineHeight,
+                                top + panel.metrics.LineHeight + panel.layout.RelayLampHeight);
+    return Rect{column.left, top, column.right, bottom};
+}
+
 Rect Output_Box_Rect(const Panel_State& panel, int meter) {
     const Panel_Layout& L = panel.layout;
     const Layout_Metrics& m = panel.metrics;

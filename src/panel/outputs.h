@@ -20,6 +20,8 @@ void Draw_Output_Meters(Host& window, const Panel_State& panel, double current1,
 // Where the drawing above goes, in client coordinates: the column of the four captions and
 // lamps, and output box 1 or 2.
 Rect Relay_Column_Rect(const Panel_State& panel);
+// One relay's caption and lamp (1..4), across the column's width.
+Rect Relay_Rect(const Panel_State& panel, int relay);
 Rect Output_Box_Rect(const Panel_State& panel, int meter);
 
 }  // namespace m47

@@ -425,6 +425,8 @@ void Software_Canvas_Pool::Release(const Canvas* canvas) {
     }
 }
 
+// A part of a picture; beside the canvas rather than the PNG writer, since a lesson's
+// replay crops the display in builds that write no PNG (the web page).
 Framebuffer Crop(const Framebuffer& frame, Rect area) {
     const int left = std::max(area.left, 0), top = std::max(area.top, 0);
     const int right = std::min(area.right, frame.width), bottom = std::min(area.bottom, frame.height);

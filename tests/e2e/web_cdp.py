@@ -28,6 +28,8 @@ class Server:
     """build/web served on 127.0.0.1 from a free port; `requests` lists each path asked for."""
 
     def __init__(self, directory):
+        self.directory = directory
+        self.closed = False
         self.requests = []
         log = self.requests
 
@@ -47,6 +49,9 @@ class Server:
         self.thread.start()
 
     def close(self):
+        if self.closed:
+            return
+        self.closed = True
         self.httpd.shutdown()
         self.httpd.server_close()
 

@@ -17,12 +17,22 @@ usage: web_e2e.py CASE WEB_DIR [M47QV_SCRIPT] [OUT_DIR]
   damaged_full    the same with the storage full to the last byte
   fit             the panel fitted to desktop and phone sizes, portrait and landscape,
                   crisp at whole factors; a tap on a phone
-  screenshot      the page with serial output on and relay 1 lit, at desktop and phone
-                  size, into OUT_DIR (m47qv-web.png, m47qv-web-phone.png)
+  workbench       a ramp set in the Process panel (clicked and typed): the trend draws it
+                  and relay 1 lights; the CSV log and the trend's CSV and picture downloaded
+  lesson          the high-alarm lesson played from the page's list (faster by a click on
+                  its bar and by F): its captions in order, the stored files byte for byte
+                  the same after it, the instrument running on after Close; a lesson
+                  chosen with its .SET plays, a bad one is refused with its line
+  phone           upright at 390x844, every key at least 34 CSS pixels across, the lamps,
+                  outputs and terminal under the keys, the workbench under the picture
+  offline         after one visit the page starts and runs with the server gone
+  screenshot      the page with serial output on and relay 1 lit, at desktop size with the
+                  workbench and a ramp in its trend, and at phone size, into OUT_DIR
+                  (m47qv-web.png, m47qv-web-phone.png)
 
-Every case also checks that the page asked for nothing but its own three files, and that
-no request went anywhere but the server on 127.0.0.1; files and the damaged cases, that
-the page threw nothing uncaught and logged no error.
+Every case also checks that the page asked the server only for files of the site, its
+three own among them, and that no request went anywhere but the server on 127.0.0.1;
+files and the damaged cases, that the page threw nothing uncaught and logged no error.
 
 Exit status 77 (skipped) when Chromium or the web build is missing; under CI (CI set) that
 is a failure instead.
@@ -138,6 +148,53 @@ class Page:
     def status(self):
         return self.eval("document.getElementById('status').textContent")
 
+    def bench_to_page(self, bx, by):
+        """The page point (CSS pixels) at the middle of a pixel of the workbench's picture."""
+        left, top, width, height, bw, bh = self.eval(
+            "(() => { const r = document.getElementById('bench').getBoundingClientRect();"
+            " const [w, h] = m47.benchSize(); return [r.left, r.top, r.width, r.height, w, h]; })()")
+        return left + (bx + 0.5) * width / bw, top + (by + 0.5) * height / bh
+
+    def click_bench(self, name):
+        """A click in the middle of a control of the Process panel ("value 0", "ramp 0" ...)."""
+        l, t, r, b = self.eval("m47.benchLayout()")[name]
+        self.browser.click(*self.bench_to_page((l + r) // 2, (t + b) // 2))
+        self.eval("m47.idle()")
+
+    def type_keys(self, text):
+        """Characters typed on the keyboard, one key each."""
+        for ch in text:
+            code = "Digit" + ch if ch.isdigit() else ("Period" if ch == "." else "Key" + ch.upper())
+            for kind in ("rawKeyDown", "keyUp"):
+                self.browser.page("Input.dispatchKeyEvent", type=kind, code=code, key=ch)
+        self.eval("m47.idle()")
+
+    def bench_colours(self, name):
+        """The set of colours in a part of the workbench's picture, as (r, g, b)."""
+        l, t, r, b = self.eval("m47.benchLayout()")[name]
+        data = self.eval("m47.benchPixels(%d, %d, %d, %d)" % (l, t, r, b))
+        return set(tuple(data[i:i + 3]) for i in range(0, len(data), 4))
+
+    def wait_download(self, prefix, suffix, timeout=15):
+        """The bytes of the file downloaded whose name has that prefix and suffix (removed after)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            names = os.listdir(self.downloads)
+            done = [n for n in names if n.startswith(prefix) and n.endswith(suffix)]
+            if done and not any(n.endswith(".crdownload") for n in names):
+                path = os.path.join(self.downloads, done[0])
+                with open(path, "rb") as f:
+                    data = f.read()
+                os.remove(path)
+                return data
+            time.sleep(0.1)
+        check(False, "no download %s*%s (the page says %r)" % (prefix, suffix, self.status()))
+        return b""
+
+    def stored_entries(self):
+        """Every entry of the page's storage."""
+        return self.eval("Object.fromEntries(Object.keys(localStorage).map(k => [k, localStorage.getItem(k)]))")
+
     def errors(self, since=0):
         """What the page threw uncaught or logged as an error, from event `since` on."""
         found = []
@@ -196,9 +253,20 @@ class Page:
         self.browser.close()
 
 
+def site_files(web):
+    """Every file of the site as a path the server is asked for ("/lessons/high-alarm.m47")."""
+    out = set()
+    for root, _, names in os.walk(web):
+        for name in names:
+            out.add("/" + os.path.relpath(os.path.join(root, name), web).replace(os.sep, "/"))
+    return out
+
+
 def check_requests(server, what):
-    asked = sorted(set(p.split("?")[0] for p in server.requests))
-    check(asked == sorted(PAGE_FILES), "%s: the page asked the server for %r, not its three files" % (what, asked))
+    asked = set(p.split("?")[0] for p in server.requests)
+    strays = sorted(asked - site_files(server.directory))
+    check(not strays, "%s: the page asked the server for files the site does not hold: %r" % (what, strays))
+    check(set(PAGE_FILES) <= asked, "%s: the page did not ask for its own files: %r" % (what, sorted(asked)))
 
 
 # ---- the cases ---------------------------------------------------------------------------
@@ -587,6 +655,208 @@ def case_fit(server, args):
         page.close()
 
 
+# The trend's colours (src/workbench/trend.cpp): channel A's trace, a relay's lane while on.
+TREND_A = (0, 0, 200)
+TREND_RELAY_ON = (220, 30, 30)
+
+
+def png_size(data):
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "a PNG file")
+    return struct.unpack(">II", data[16:24]) if len(data) >= 24 else (0, 0)
+
+
+def case_workbench(server, args):
+    work = tempfile.mkdtemp(prefix="m47-web-bench-")
+    page = Page(server, "?clock=virtual&epoch=1700000000", profile=os.path.join(work, "profile"))
+    page.allow_downloads(os.path.join(work, "downloads"))
+    record = os.path.join(work, "alarm.set")
+    with open(record, "wb") as f:
+        f.write(alarm_record(setpoint=1e-6))  # relay 1 above 1 uS/cm on A
+    page.load_file(record)
+    check(page.eval("document.getElementById('bench').hidden"), "the workbench starts hidden")
+    page.click_element("#bench-toggle")
+    check(not page.eval("document.getElementById('bench').hidden"), "Show the workbench shows it")
+    panel = page.eval("document.getElementById('panel').getBoundingClientRect().right")
+    bench = page.eval("document.getElementById('bench').getBoundingClientRect().left")
+    check(bench >= panel - 0.5, "on a wide screen the workbench lies beside the panel: %r %r" % (panel, bench))
+
+    # A ramp of A to 1000 ohm-cm (1000 uS/cm) over 30 s: the ramp's time first, then the value.
+    page.click_bench("ramp 0")
+    page.type_keys("30")
+    page.browser.key("Enter", "Enter", 13)
+    page.click_bench("value 0")
+    page.type_keys("1000")
+    page.browser.key("Enter", "Enter", 13)
+    page.eval("m47.idle()")
+    page.eval("m47.tick(3)")
+    check(page.state()["relays"][0] == "0", "3 s into the ramp relay 1 is off: %r" % page.state())
+    check(TREND_RELAY_ON not in page.bench_colours("strip 3"), "the trend shows no relay on before it lights")
+    page.eval("m47.tick(30)")
+    check(page.state()["relays"][0] == "1", "at the ramp's end relay 1 is lit: %r" % page.state())
+    samples = page.eval("m47.trendSamples()")
+    check(samples >= 10, "the trend holds the cycles of the ramp: %d" % samples)
+    check(TREND_A in page.bench_colours("strip 0"), "the trend draws channel A's trace")
+    check(TREND_RELAY_ON in page.bench_colours("strip 3"), "the trend draws relay 1 on")
+
+    # The CSV log from a click to the next, offered as a download when it stops.
+    page.click_element("#log")
+    page.eval("m47.idle()")
+    page.eval("m47.tick(9)")
+    page.click_element("#log")
+    rows = page.wait_download("m47qv-log-", ".csv").decode().splitlines()
+    check(rows[:1] and rows[0].startswith("time,A,a,B,b,"), "the log starts with its header: %r" % rows[:1])
+    check(len(rows) == 4, "the log holds the three cycles of its 9 s: %r" % rows)
+    # The trend's cycles as CSV, and its picture at twice its size on the panel.
+    page.click_element("#trend-csv")
+    rows = page.wait_download("m47qv-trend-", ".csv").decode().splitlines()
+    check(len(rows) == samples + 3 + 1, "the trend's CSV holds every cycle shown: %d rows for %d" % (len(rows), samples + 3))
+    page.click_element("#trend-png")
+    l, t, r, b = page.eval("m47.benchLayout()")["trend"]
+    size = png_size(page.wait_download("m47qv-trend-", ".png"))
+    check(size == (2 * (r - l), 2 * (b - t)), "the trend's picture is twice its size: %r" % (size,))
+    check(not page.errors(), "workbench: the page threw or logged errors: %r" % page.errors())
+    page.check_network("workbench")
+    page.close()
+
+
+def lesson_captions(path):
+    """The texts of a lesson's say lines, in order."""
+    out = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'\s*say\s+"(.*)"', line)
+            if m:
+                out.append(m.group(1))
+    return out
+
+
+def case_lesson(server, args):
+    work = tempfile.mkdtemp(prefix="m47-web-lesson-")
+    page = Page(server, profile=os.path.join(work, "profile"))
+    # The page's own files: a configuration of its own, saved by an exit and a start.
+    for name, content in GOOD_FILES.items():
+        page.eval("localStorage.setItem(%s, %s)" % (json.dumps("m47qv/" + name),
+                                                     json.dumps(base64.b64encode(content).decode())))
+    page.browser.page("Page.reload")
+    page.ready()
+    before = page.stored_entries()
+    check(set(before) >= {"m47qv/" + n for n in FILE_NAMES}, "the page's files are stored: %r" % sorted(before))
+    page.browser.wait_for("!!document.querySelector('#lessons button[data-lesson=\"high-alarm.m47\"]')")
+    page.click_element('#lessons button[data-lesson="high-alarm.m47"]')
+    page.browser.wait_for("m47.lessonState() === 1", timeout=10)
+    # Faster twice: a click on the bar's button, then F: four times the speed.
+    l, t, r, b = page.eval("m47.lessonButton(3)")
+    page.browser.click(*page.frame_to_page((l + r) // 2, (t + b) // 2))
+    page.eval("m47.idle()")
+    page.browser.key("KeyF", "f", 70)
+    page.eval("m47.idle()")
+    page.browser.wait_for("m47.lessonState() >= 2", timeout=90)
+    check(page.eval("m47.lessonState()") == 2, "the lesson ends without an error: %r" % page.status())
+    want = lesson_captions(os.path.join(HERE, "..", "..", "docs", "lessons", "high-alarm.m47"))
+    got = page.eval("m47.captions()")
+    check(got == want, "the lesson's captions in order:\n  got  %r\n  want %r" % (got, want))
+    check(page.eval("document.getElementById('caption').textContent") == want[-1],
+          "the last caption stays until the lesson is closed")
+    # Close (the bar's last button), and the instrument goes on.
+    l, t, r, b = page.eval("m47.lessonButton(4)")
+    page.browser.click(*page.frame_to_page((l + r) // 2, (t + b) // 2))
+    page.browser.wait_for("m47.lessonState() === 0", timeout=10)
+    lines = page.line_count()
+    page.press("DOWN")
+    check(page.line_count() > lines, "after the lesson the panel's keys reach the instrument again")
+    check(page.stored_entries() == before, "the lesson left the page's stored files byte for byte as they were")
+
+    # A lesson of the user's own, chosen with the configuration it starts from; a bad one is
+    # refused with its line.
+    mine = os.path.join(work, "mine.m47")
+    with open(mine, "w", encoding="utf-8") as f:
+        f.write('say "A lesson of my own"\ntick 3\nsay "Its second caption"\ntick 3\nquit\n')
+    with open(os.path.join(work, "mine.SET"), "wb") as f:
+        f.write(alarm_record())
+    bad = os.path.join(work, "bad.m47")
+    with open(bad, "w", encoding="utf-8") as f:
+        f.write("tick 3\nfrobnicate\n")
+    node = page.browser.page("Runtime.evaluate", expression="document.getElementById('lesson-file')")
+    page.browser.page("DOM.enable")
+    page.browser.page("DOM.setFileInputFiles", files=[bad], objectId=node["result"]["objectId"])
+    page.browser.wait_for("document.getElementById('status').textContent.startsWith('Cannot play')", timeout=10)
+    check("line 2" in page.status(), "a bad lesson is refused with its line: %r" % page.status())
+    check(page.eval("m47.lessonState()") == 0, "nothing plays after a refused lesson")
+    seen = len(page.eval("m47.captions()"))
+    page.browser.page("DOM.setFileInputFiles", files=[mine, os.path.join(work, "mine.SET")],
+                      objectId=node["result"]["objectId"])
+    page.browser.wait_for("m47.lessonState() >= 2", timeout=30)
+    check(page.eval("m47.captions()")[seen:] == ["A lesson of my own", "Its second caption"],
+          "the chosen lesson's captions: %r" % page.eval("m47.captions()")[seen:])
+    page.browser.key("Escape", "Escape", 27)
+    page.browser.wait_for("m47.lessonState() === 0", timeout=10)
+    check(page.stored_entries() == before, "the chosen lesson left the page's stored files as they were")
+    check(not page.errors(), "lesson: the page threw or logged errors: %r" % page.errors())
+    page.check_network("lesson")
+    page.close()
+
+
+def case_phone(server, args):
+    page = Page(server, width=390, height=844, scale=3, mobile=True)
+    pw, ph = page.eval("m47.frameSize()")
+    check(ph > 0 and pw < 801, "upright, the picture is arranged for the width: %dx%d" % (pw, ph))
+    css = page.eval("(() => { const r = document.getElementById('panel').getBoundingClientRect();"
+                    " return [r.left, r.top, r.width, r.height]; })()")
+    check(abs(css[0]) < 0.5 and abs(css[2] - 390) < 1, "the picture fills the width: %r" % css)
+    scale = css[2] / pw
+    keys = list(range(1101, 1107)) + [KEYS["OK"], KEY_ARROWS]
+    lowest_key = 0
+    for key in keys:
+        l, t, r, b = page.eval("m47.keyRect(%d)" % key)
+        w, h = (r - l) * scale, (b - t) * scale
+        check(min(w, h) >= 34, "key %d is %.1f x %.1f CSS pixels, at least 34 across" % (key, w, h))
+        lowest_key = max(lowest_key, b)
+    # The lamps, the output boxes and the terminal moved under the keys: the picture goes on
+    # below the panel's keys by more than the natural layout's margin.
+    check(ph - lowest_key > 100, "the lamps, outputs and terminal lie under the keys: %d of %d" % (lowest_key, ph))
+    page.click_element("#bench-toggle")
+    bench = page.eval("document.getElementById('bench').getBoundingClientRect().top")
+    check(bench >= css[1] + css[3] - 0.5, "upright, the workbench lies under the picture: %r" % bench)
+    check(page.eval("typeof document.documentElement.requestFullscreen") == "function"
+          and page.eval("!!document.getElementById('fullscreen')"), "a full screen button")
+    page.browser.wait_for("m47.lines().length >= 3", timeout=10)
+    page.press("DOWN", tap=True)
+    check(page.state()["page"] != "0", "a tap on DOWN steps the page upright, got %r" % page.state())
+    page.check_network("phone")
+    page.close()
+
+
+def case_offline(server, args):
+    work = tempfile.mkdtemp(prefix="m47-web-offline-")
+    page = Page(server, profile=os.path.join(work, "profile"))
+    b = page.browser
+    check(b.evaluate("navigator.serviceWorker.ready.then(() => true)", timeout=30), "the service worker is ready")
+    manifest = b.evaluate("fetch('manifest.webmanifest').then(r => r.json())")
+    check(manifest.get("display") == "standalone" and manifest.get("start_url") and manifest.get("icons"),
+          "the manifest names the start, standalone and its icons: %r" % manifest)
+    for icon in manifest.get("icons", []):
+        check(os.path.isfile(os.path.join(server.directory, icon["src"])), "the icon %s is in the site" % icon["src"])
+    # The server gone and the browser offline: a reload starts the page and it runs.
+    server.close()
+    b.page("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    lines = page.line_count()
+    b.page("Page.reload")
+    page.ready()
+    b.wait_for("m47.lines().length >= 3", timeout=15)
+    check(page.eval("m47.lines()")[:2] == START_LINES, "offline, a fresh start shows its start-up lines")
+    page.press("DOWN")
+    check(page.state()["page"] != "0", "offline, the panel's keys work: %r" % page.state())
+    page.eval("m47.idle()")
+    check(len(page.eval("Array.from(document.querySelectorAll('#lessons button'))")) == 3,
+          "offline, the lessons are listed from the copy")
+    # The site's own address (as `make serve` prints it) opens the page offline too.
+    b.navigate(server.base)
+    page.ready()
+    check(page.eval("m47.lines()")[:2] == START_LINES, "offline, the site's address starts the page")
+    page.check_network("offline")
+    page.close()
+
+
 def docs_record():
     """The defaults with serial output on and setpoint 1 (High, 0 on A) driving relay 1, as
     the Linux app's screenshots show it."""
@@ -602,11 +872,22 @@ def case_screenshot(server, args):
     for name, width, height, scale, mobile in [("m47qv-web.png", 1280, 800, 1, False),
                                                ("m47qv-web-phone.png", 390, 844, 2, True)]:
         work = tempfile.mkdtemp(prefix="m47-web-shot-")
-        page = Page(server, width=width, height=height, scale=scale, mobile=mobile, profile=work)
+        page = Page(server, "?clock=virtual&epoch=1700000000", width=width, height=height, scale=scale,
+                    mobile=mobile, profile=work)
         page.load_file(record)
-        # A few cycles: readings, the lamp, the terminal's lines.
-        time.sleep(7)
+        page.click_element("#bench-toggle")
+        # A ramp of A to 5 uS/cm over two minutes, and the cycles meanwhile: readings, the
+        # lamp, the terminal's lines, the trend.
+        page.click_bench("ramp 0")
+        page.type_keys("120")
+        page.browser.key("Enter", "Enter", 13)
+        page.click_bench("value 0")
+        page.type_keys("200000")
+        page.browser.key("Enter", "Enter", 13)
+        page.eval("m47.tick(150)")
+        page.eval("document.activeElement.blur(); window.scrollTo(0, 0)")
         check(page.state()["relays"].startswith("1"), "%s: relay 1 energised: %r" % (name, page.state()))
+        check(page.eval("m47.trendSamples()") >= 40, "%s: the trend holds the ramp's cycles" % name)
         path = os.path.join(out, name)
         page.browser.screenshot(path)
         with open(path, "rb") as f:
@@ -620,7 +901,8 @@ def case_screenshot(server, args):
 
 
 CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files,
-         "damaged": case_damaged, "damaged_full": case_damaged_full, "fit": case_fit, "screenshot": case_screenshot}
+         "damaged": case_damaged, "damaged_full": case_damaged_full, "fit": case_fit, "workbench": case_workbench,
+         "lesson": case_lesson, "phone": case_phone, "offline": case_offline, "screenshot": case_screenshot}
 
 
 def main():

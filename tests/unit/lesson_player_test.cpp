@@ -553,6 +553,10 @@ TEST(ScriptLanguage, ReadsEachLineAsTheRunnerDoesAndWritesItBack) {
              Case{"limit 600", "limit 600"},
              Case{"# only a comment", nullptr},
              Case{"   ", nullptr},
+             // Every blank of the C locale parts words, the carriage return of a CRLF file too.
+             Case{"\tpress\tOK \r", "press OK"},
+             Case{"tick\v3\f", "tick 3"},
+             Case{"\t\r", nullptr},
          }) {
         SCOPED_TRACE(c.line);
         const auto command = Parse_Script_Line(c.line);
