@@ -46,6 +46,8 @@
 #include "lesson/lesson_replay.h"
 #include "shell/training.h"
 #include "web_files.h"
+#include "setup/settings.h"
+#include "workbench/screen_help_box.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -648,6 +650,27 @@ EMSCRIPTEN_KEEPALIVE const char* web_log_stop() { return Answer(app ? app->Stop_
 // The trend shown: its cycles as CSV, or its picture at twice its size (two 32-bit words,
 // width and height, then the RGBA rows).
 EMSCRIPTEN_KEEPALIVE const char* web_trend_csv() { return Answer(app ? app->Bench_Of().Trend_Csv() : ""); }
+// The help of the screen the picture shows (the workbench's box: its title, then its
+// lines), and the settings of its record by name (the record in force: while the menus are
+// open, the one they would put back), each a line a line, in UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* web_screen_help() {
+    if (!app) return Answer("");
+    const workbench::Screen_Help_Box help =
+        workbench::Help_For_Display(app->Bench_Of().Shown_Instrument(app->Instrument_Of()));
+    std::string text = help.title;
+    for (const std::string& line : help.lines) text += "\n" + line;
+    return Answer(text);
+}
+EMSCRIPTEN_KEEPALIVE const char* web_settings_text() {
+    if (!app) return Answer("");
+    const Instrument& shown = app->Bench_Of().Shown_Instrument(app->Instrument_Of());
+    std::string text;
+    for (const std::string& line :
+         Settings_Lines(shown.menus.InMenus ? shown.setup.SetupBackup : shown.setup.UnitSetup)) {
+        text += line + "\n";
+    }
+    return Answer(text);
+}
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_trend_picture() {
     if (!app) return nullptr;
     const Framebuffer frame = app->Bench_Of().Trend_Picture();

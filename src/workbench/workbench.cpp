@@ -83,6 +83,10 @@ std::string Workbench::Bar_Signature() const {
 
 // ---- the Process panel -------------------------------------------------------------------
 
+const Instrument& Workbench::Shown_Instrument(const Instrument& live) const {
+    return replay_ ? replay_->Session().In() : live;
+}
+
 const Process_State& Workbench::Shown_Process(const Instrument& live) const {
     return replay_ ? Instrument_Process(replay_->Session().In()) : Instrument_Process(live);
 }

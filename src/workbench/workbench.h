@@ -68,6 +68,8 @@ public:
     Process_Panel& Shown_Panel() { return replay_ ? *replayPanel_ : panel_; }
     const Process_Panel& Shown_Panel() const { return replay_ ? *replayPanel_ : panel_; }
     const Process_State& Shown_Process(const Instrument& live) const;
+    // The instrument the picture shows: the lesson's while one plays, else the live one.
+    const Instrument& Shown_Instrument(const Instrument& live) const;
 
     // Input for the panel (coordinates of its picture; keys by name, workbench/input.h);
     // the answer's action is for Apply.

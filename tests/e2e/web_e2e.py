@@ -863,6 +863,48 @@ def docs_record():
     return alarm_record(serial=True)
 
 
+def case_help(server, args):
+    """This screen (and ?) names the screen shown; Show settings lists the record by name,
+    as saved while the menus edit it."""
+    page = Page(server, "?clock=virtual&epoch=1700000000")
+    page.eval("m47.tick(3)")
+
+    def dialog():
+        return page.eval("[document.getElementById('text-view').open,"
+                         " document.getElementById('text-view-title').textContent,"
+                         " document.getElementById('text-view-text').textContent]")
+
+    def close():
+        page.click_element("#text-view button")
+        check(not dialog()[0], "Close closes the dialog")
+
+    page.eval("document.getElementById('screen-help').scrollIntoView()")  # below the keys' table
+    page.click_element("#screen-help")
+    page.browser.wait_for("document.getElementById('text-view').open", timeout=5)
+    is_open, title, text = dialog()
+    check(is_open and title == "Measurement pages" and "UP, DOWN" in text, "the pages' help: %r" % [title, text])
+    close()
+    for keys, expected in ((["SETPOINT"], "Screen 6: Setpoint signal"), (["RIGHT", "UP", "OK"], "Screen 8: Setpoint value")):
+        for key in keys:
+            page.press(key)
+        page.browser.page("Input.dispatchKeyEvent", type="keyDown", key="?", code="Slash", text="?", modifiers=8)
+        page.browser.page("Input.dispatchKeyEvent", type="keyUp", key="?", code="Slash", modifiers=8)
+        page.browser.wait_for("document.getElementById('text-view').open", timeout=5)
+        check(dialog()[1] == expected, "? after %s: %r, not %r" % (keys, dialog()[1], expected))
+        close()
+    page.eval("document.getElementById('show-settings').scrollIntoView()")
+    page.click_element("#show-settings")
+    page.browser.wait_for("document.getElementById('text-view-title').textContent.includes('settings')", timeout=5)
+    is_open, title, text = dialog()
+    check(is_open and "settings by name" in title, "Show settings opens: %r" % title)
+    check(text.count("\n") > 90, "the settings are listed whole: %d lines" % text.count("\n"))
+    check(any(l.split()[:3] == ["spSignal[1]", "=", "0"] for l in text.splitlines()),
+          "the signal picked on screen 6 is not saved yet: %r" % [l for l in text.splitlines() if "spSignal[1]" in l])
+    check("password            = (default)" in text, "the password is not shown: %r" % [l for l in text.splitlines() if "password" in l])
+    close()
+    page.close()
+
+
 def case_screenshot(server, args):
     out = args[-1]
     os.makedirs(out, exist_ok=True)
@@ -902,7 +944,8 @@ def case_screenshot(server, args):
 
 CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files,
          "damaged": case_damaged, "damaged_full": case_damaged_full, "fit": case_fit, "workbench": case_workbench,
-         "lesson": case_lesson, "phone": case_phone, "offline": case_offline, "screenshot": case_screenshot}
+         "lesson": case_lesson, "phone": case_phone, "offline": case_offline, "help": case_help,
+         "screenshot": case_screenshot}
 
 
 def main():
