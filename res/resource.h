@@ -9,6 +9,7 @@
 #define IDM_PLAY_LESSON 3001     // LESSON > Play lesson...: a lesson file chosen in the open-file dialog
 #define IDM_RECORD_LESSON 3002   // LESSON > Record lesson: from now, beside M47SETUP.SET
 #define IDM_STOP_RECORDING 3003  // LESSON > Stop recording: the lesson written
+#define IDM_THIS_SCREEN 3005     // HELP > This screen: the help of the screen on the display
 #define IDM_CSV_LOG 3004         // LOG > CSV log: started or stopped, beside M47SETUP.SET
 
 // The keyboard's commands (the accelerator table "MAIN_KEYS"): the six function keys, the

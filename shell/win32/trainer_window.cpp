@@ -30,6 +30,7 @@
 #include "workbench/notice.h"
 #include "workbench/process_actions.h"
 #include "workbench/process_panel.h"
+#include "workbench/screen_help_box.h"
 
 namespace m47::win32 {
 
@@ -67,6 +68,7 @@ struct Trainer {
     bool dirty = true;
     bool capture = false;
     bool placed = false;  // the window has been given its first place
+    std::optional<workbench::Screen_Help_Box> help;  // HELP > This screen, until a key or a click
 };
 
 Trainer& The_Trainer() {
@@ -240,6 +242,7 @@ void Compose() {
     Software_Canvas dc(t.frame, Embedded_Pictures());
     t.bar.Draw(dc, Lesson_Now(), Recording_Now());
     t.notice.Draw(dc, t.frame.width);
+    if (t.help) workbench::Draw_Screen_Help_Box(dc, t.frame.width, t.frame.height, *t.help);
     t.dirty = false;
 }
 
@@ -556,6 +559,11 @@ bool Is_Replay_Key(std::string_view name) {
 
 void Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
     Trainer& t = The_Trainer();
+    if (kind == workbench::Pointer_Kind::Down && t.help) {
+        t.help.reset();  // a click closes the help, and does nothing else
+        Mark_Dirty();
+        return;
+    }
     if (kind == workbench::Pointer_Kind::Down) {
         if (t.notice.Pointer({kind, p}, t.frame.width).taken) {
             Mark_Dirty();
@@ -618,8 +626,19 @@ void On_Init_Menu(HMENU menu) {
     }
 }
 
+// HELP > This screen: the help of the screen on the display the window shows (the
+// replay's while a lesson plays, else the live instrument's), the box the Linux app draws.
+void Show_Screen_Help() {
+    Trainer& t = The_Trainer();
+    t.help = workbench::Help_For_Display(t.replay ? t.replay->Session().In() : The_Instrument(),
+                                         workbench::Help_Columns(t.frame.width));
+    M47_TRACE_LINE("trainer help %s", Printable(t.help->title).c_str());
+    Mark_Dirty();
+}
+
 void On_Command(HWND window, WORD id) {
     switch (id) {
+        case IDM_THIS_SCREEN: Show_Screen_Help(); break;
         case IDM_PLAY_LESSON: Play_Chosen_Lesson(window); break;
         case IDM_RECORD_LESSON: Start_Recording(); break;
         case IDM_STOP_RECORDING: Stop_Recording(); break;
@@ -740,6 +759,13 @@ HWND Trainer_Window() { return The_Trainer().window; }
 bool Trainer_Key_Message(const MSG& msg) {
     Trainer& t = The_Trainer();
     if (t.window == nullptr || msg.hwnd != t.window || msg.message != WM_KEYDOWN) return false;
+    if (t.help) {
+        // Any key closes the help, and does nothing else.
+        t.help.reset();
+        M47_TRACE_LINE("trainer help closed");
+        Mark_Dirty();
+        return true;
+    }
     const char* name = Key_Name(msg.wParam);
     if (name == nullptr) return false;
     const std::string_view key(name);

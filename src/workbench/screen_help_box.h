@@ -3,6 +3,7 @@
 // measurement pages outside the menus. Any key or a click closes it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,12 @@ struct Screen_Help_Box {
     std::string title;
     std::vector<std::string> lines;
 };
-Screen_Help_Box Help_For_Display(const Firmware& fw);
+// Its lines wrapped to at most `columns` characters (HELP_COLUMNS, or what a narrower
+// picture holds: Help_Columns).
+inline constexpr std::size_t HELP_COLUMNS = 64;
+Screen_Help_Box Help_For_Display(const Firmware& fw, std::size_t columns = HELP_COLUMNS);
+// The columns the box holds in a picture `width` pixels wide, at most HELP_COLUMNS.
+std::size_t Help_Columns(int width);
 
 // Draws the box in the middle of a picture of width x height.
 void Draw_Screen_Help_Box(Canvas& dc, int width, int height, const Screen_Help_Box& help);

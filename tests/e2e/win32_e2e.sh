@@ -8,7 +8,7 @@
 #   win32_e2e.sh CASE TRACE_EXE SHIPPED_EXE PROBE_EXE PREFIX_TEMPLATE ARTIFACT_DIR PICTURE_DIR...
 #
 # CASE: first_start, second_start, edits_saved, arrows, keyboard, serial_and_relay,
-# system_file_failure, about, trainer, trainer_lesson, trainer_record, keys, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
+# system_file_failure, about, trainer, trainer_lesson, trainer_help, trainer_record, keys, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
 set -euo pipefail
 
 case_name=$1
@@ -809,6 +809,34 @@ case_trainer_lesson() {
   [ "$trainer_w" -eq 420 ] || fail "the Trainer window is $trainer_w wide after the replay"
   close_trainer_and_program
   check_files_written "$work/app"
+}
+
+case_trainer_help() {
+  # HELP > This screen in the Trainer window names the screen on the display, on the pages
+  # and on two screens opened by keys; the key that closes it reaches nothing else.
+  start_to_page "$work/app"
+  open_trainer
+  key alt+h
+  key t
+  wait_trace 'trainer help Measurement pages$' 5
+  screenshot trainer_help
+  key Escape
+  wait_trace 'trainer help closed' 5
+  key F2 "SP1 on signal: _"
+  key alt+h
+  key t
+  wait_trace 'trainer help Screen 6: Setpoint signal$' 5
+  key Return
+  wait_trace 'trainer help closed' 5
+  [ "$(display_lines | tail -1)" = "SP1 on signal: _" ] || fail "the key that closed the help reached the instrument"
+  key Right
+  key Up "SP1 on signal: A"
+  key Return "SP1=0.000 _ Off "
+  key alt+h
+  key t
+  wait_trace 'trainer help Screen 8: Setpoint value$' 5
+  key Escape
+  close_trainer_and_program
 }
 
 case_trainer_record() {

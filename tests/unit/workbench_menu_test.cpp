@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "raster/software_canvas.h"
+#include "menus/engine.h"
 #include "workbench/menu_bar.h"
+#include "workbench/screen_help_box.h"
 #include "workbench/text_view.h"
 #include "workbench/notice.h"
 
@@ -184,6 +186,31 @@ TEST(TextView, ScrollsWithinItsLinesAndClosesOnEscapeOrAPressOutside) {
     EXPECT_TRUE(view.Key("Escape", H).taken);
     EXPECT_FALSE(view.Is_Open());
     EXPECT_FALSE(view.Key("Down", H).taken);  // closed: the keys are the host's again
+}
+
+}  // namespace
+}  // namespace m47::workbench
+
+namespace m47::workbench {
+namespace {
+
+// The help box's lines fit the columns asked for, every screen's: a window of the panel's
+// width (M47QV.exe's Trainer window, 420 pixels) holds fewer than the box's 64.
+TEST(ScreenHelpBox, ItsLinesFitTheColumnsOfThePictureItIsShownIn) {
+    EXPECT_EQ(Help_Columns(2000), HELP_COLUMNS);
+    const std::size_t narrow = Help_Columns(420);
+    EXPECT_LT(narrow, HELP_COLUMNS);
+    EXPECT_LE(static_cast<int>(narrow + 2) * 7, 420 - 8);
+    Firmware fw;
+    fw.menus.InMenus = 1;
+    for (const int screen : Screen_Numbers()) {
+        fw.menus.CurrentScreen = screen;
+        for (const std::size_t columns : {HELP_COLUMNS, narrow}) {
+            const Screen_Help_Box box = Help_For_Display(fw, columns);
+            EXPECT_FALSE(box.title.empty()) << screen;
+            for (const std::string& line : box.lines) EXPECT_LE(line.size(), columns) << screen << ": " << line;
+        }
+    }
 }
 
 }  // namespace
