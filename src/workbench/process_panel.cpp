@@ -470,17 +470,36 @@ void Process_Panel::Draw(Canvas& dc, const Process_State& process) const {
     dc.Set_Text_Color(COLOR_BLACK);
 }
 
+std::string Channel_Line(const Process_State& process, int channel, std::size_t room) {
+    const Process_Channel& pc = process.channel[channel];
+    const double rho = Process_Resistivity(process, channel);
+    const bool ramping = pc.resistivity.durationMs > 0 && process.clockMs < pc.resistivity.startMs + pc.resistivity.durationMs;
+    const std::string values[] = {channel == 0 ? "A" : "B", Number(rho) + " ohm-cm", Number(1e6 / rho) + " \xB5S/cm",
+                                  Number(Process_Temperature(process, channel)) + " \xB0" "C"};
+    // Two blanks between the parts while the line fits, one when it would not; the fault by
+    // its button's name then ("temp. fail", the line red), so that it stays whole.
+    for (const bool wide : {true, false}) {
+        const std::string gap = wide ? "  " : " ";
+        std::string line;
+        for (const std::string& v : values) line += (line.empty() ? "" : gap) + v;
+        if (pc.fault != Process_Fault::None) {
+            std::size_t f = 0;
+            while (f + 1 < std::size(FAULTS) && FAULTS[f] != pc.fault) ++f;
+            line += gap + (wide ? "FAULT " + std::string(Process_Fault_Name(pc.fault)) : std::string(FAULT_LABELS[f]));
+        }
+        if (ramping) line += gap + "ramping";
+        if (line.size() <= room || !wide) return line.size() <= room ? line : line.substr(0, room - 1) + "~";
+    }
+    return {};
+}
+
 void Process_Panel::Draw_Channel(Canvas& dc, const Process_State& process, int channel) const {
     const int y = area_.top + 24 + channel * CHANNEL_ROWS;
     const int l = area_.left + 10;
     const Process_Channel& pc = process.channel[channel];
     const double rho = Process_Resistivity(process, channel);
-    std::string info = std::string(channel == 0 ? "A" : "B") + "  " + Number(rho) + " ohm-cm  " + Number(1e6 / rho) +
-                       " \xB5S/cm  " + Number(Process_Temperature(process, channel)) + " \xB0" "C";
-    if (pc.fault != Process_Fault::None) info += "  FAULT " + std::string(Process_Fault_Name(pc.fault));
-    const bool ramping = pc.resistivity.durationMs > 0 && process.clockMs < pc.resistivity.startMs + pc.resistivity.durationMs;
-    if (ramping) info += "  ramping";
-    Label(dc, l, y, info, pc.fault != Process_Fault::None ? Rgb(170, 0, 0) : COLOR_BLACK);
+    const std::size_t room = static_cast<std::size_t>(std::max(area_.Width() - 20, LETTER) / LETTER);
+    Label(dc, l, y, Channel_Line(process, channel, room), pc.fault != Process_Fault::None ? Rgb(170, 0, 0) : COLOR_BLACK);
 
     const bool microSiemens = unit_[channel] == Value_Unit::Micro_Siemens_Cm;
     for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {

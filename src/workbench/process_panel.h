@@ -73,6 +73,11 @@ enum class Value_Unit { Ohm_Cm, Micro_Siemens_Cm };
 
 enum class Panel_Field { Value, Temperature, Ramp };
 
+// The line above a channel's controls: its resistivity, conductivity and temperature, the
+// fault and a ramp under way, in at most `room` characters (the fault by its button's name
+// and the blanks single before anything is cut).
+std::string Channel_Line(const Process_State& process, int channel, std::size_t room);
+
 class Process_Panel {
 public:
     // The panel's rectangle in window coordinates.

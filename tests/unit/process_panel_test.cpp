@@ -595,3 +595,26 @@ TEST(ProcessPanel, TheTrendDrawsExtremeReadingsInsideItsRectangle) {
 
 }  // namespace
 }  // namespace m47::workbench
+
+namespace m47::workbench {
+namespace {
+
+// A channel's line stays whole beside its values when it names a fault: single blanks and
+// the fault's short name before anything is cut ("FAULT tempera" was cut at the edge).
+TEST(ProcessPanel, AChannelsLineKeepsItsFaultWholeInThePanelsWidth) {
+    const std::size_t room = static_cast<std::size_t>((PROCESS_PANEL_WIDTH - 20) / 7);
+    Process_State process;
+    const std::string nominal = Channel_Line(process, 1, room);
+    EXPECT_EQ(nominal.rfind("B  1.818e+07 ohm-cm  ", 0), 0u) << nominal;
+    process.channel[1].fault = Process_Fault::Temperature;
+    const std::string fault = Channel_Line(process, 1, room);
+    EXPECT_LE(fault.size(), room) << fault;
+    EXPECT_NE(fault.find(" temp. fail"), std::string::npos) << fault;
+    EXPECT_EQ(fault.find('~'), std::string::npos) << fault;
+    const std::string cut = Channel_Line(process, 1, 20);
+    EXPECT_EQ(cut.size(), 20u);
+    EXPECT_EQ(cut.back(), '~');
+}
+
+}  // namespace
+}  // namespace m47::workbench

@@ -118,9 +118,13 @@ TEST(WorkbenchArrangement, UprightKeepsEveryKeyWholeAndMovesTheRestUnderIt) {
         for (std::size_t i = 0; i < a.pieces.size(); ++i) {
             const Rect r = Shown(a.pieces[i]);
             EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= a.size.width && r.bottom <= a.size.height) << i;
-            if (i > 0) EXPECT_GE(r.top, keys.bottom + barHeight) << "piece " << i << " under the keys and the bar";
+            if (i > 0) {
+                EXPECT_GE(r.top, keys.bottom + barHeight) << "piece " << i << " under the keys and the bar";
+            }
             for (std::size_t j = i + 1; j < a.pieces.size(); ++j) EXPECT_FALSE(Overlap(r, Shown(a.pieces[j]))) << i << " " << j;
-            if (barHeight > 0) EXPECT_FALSE(Overlap(r, a.lessonBar)) << i;
+            if (barHeight > 0) {
+                EXPECT_FALSE(Overlap(r, a.lessonBar)) << i;
+            }
         }
         // What the rest holds: each relay, the terminal and both output boxes, whole.
         std::vector<Rect> wanted = {Relay_Rect(live.Panel(), 1), Relay_Rect(live.Panel(), 2), Relay_Rect(live.Panel(), 3),
@@ -189,7 +193,9 @@ TEST(WorkbenchArrangement, SideBySideFitsBothPicturesAtOneScale) {
         EXPECT_LE(f.picture.picture.Height(), c.h);
         EXPECT_NEAR(static_cast<double>(f.bench.width) / f.picture.picture.Width(), 420.0 / 801.0, 0.01);
         EXPECT_EQ(f.bench.height, f.picture.picture.Height()) << "the two are as tall";
-        if (c.whole > 0) EXPECT_EQ(f.picture.picture.Width(), 801 * c.whole);
+        if (c.whole > 0) {
+            EXPECT_EQ(f.picture.picture.Width(), 801 * c.whole);
+        }
     }
 }
 
