@@ -12,6 +12,7 @@ namespace m47 {
 Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string& name) {
     Exercise e;
     e.name = name;
+    std::int64_t sceneMs = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i + 1);
         std::optional<Script_Command> c;
@@ -21,6 +22,28 @@ Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string
             throw Script_Error{"line " + std::to_string(number) + ": " + bad.message};
         }
         if (!c) continue;
+        const std::string at = "line " + std::to_string(number) + ": ";
+        switch (c->verb) {
+            case Script_Verb::Goal:
+                if (e.goals.size() == MAX_GOALS) throw Script_Error{at + "more than " + std::to_string(MAX_GOALS) + " goals"};
+                break;
+            case Script_Verb::Hint:
+                if (e.hints.size() == MAX_HINTS) throw Script_Error{at + "more than " + std::to_string(MAX_HINTS) + " hints"};
+                break;
+            case Script_Verb::Tick:
+            case Script_Verb::Blink:
+                sceneMs += c->count * (c->verb == Script_Verb::Tick ? TIMER_SECOND_MS : TIMER_BLINK_MS);
+                if (sceneMs > MAX_SCENE_SECONDS * 1000) {
+                    throw Script_Error{at + "the scene takes more than " + std::to_string(MAX_SCENE_SECONDS) +
+                                       " seconds of the instrument's time"};
+                }
+                break;
+            default: break;
+        }
+        if (c->verb != Script_Verb::Goal && c->verb != Script_Verb::Hint && c->verb != Script_Verb::Limit &&
+            e.scene.size() == MAX_SCENE_COMMANDS) {
+            throw Script_Error{at + "the scene has more than " + std::to_string(MAX_SCENE_COMMANDS) + " commands"};
+        }
         switch (c->verb) {
             case Script_Verb::Goal: e.goals.push_back({c->text, c->checks, number}); break;
             case Script_Verb::Hint: e.hints.push_back(c->text); break;

@@ -32,8 +32,15 @@ struct Exercise {
     std::int64_t limitSeconds = 0;  // 0: no limit
 };
 
-// The exercise in `lines`. Throws Script_Error ("line N: ...") for a bad line, for quit, and
-// for a file without a goal.
+// What an exercise may hold: it is someone else's file, and its scene runs at once when it
+// starts, so that neither its checks nor its scene can hold the program that opens it.
+inline constexpr std::size_t MAX_GOALS = 32;
+inline constexpr std::size_t MAX_HINTS = 32;
+inline constexpr std::size_t MAX_SCENE_COMMANDS = 4096;
+inline constexpr std::int64_t MAX_SCENE_SECONDS = 3600;
+
+// The exercise in `lines`. Throws Script_Error ("line N: ...") for a bad line, for quit, for
+// a file without a goal, and past the bounds above.
 Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string& name);
 
 // The header of the results' CSV, and where a host keeps the rows: beside the instrument's

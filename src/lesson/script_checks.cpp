@@ -87,6 +87,9 @@ std::pair<Script_Check, std::size_t> Parse_Script_Check(std::string_view text) {
         if (close == open) throw Script_Error{"display's expression has no closing quote"};
         if (!Rest_Is_Empty(text, close + 1)) throw Script_Error{"nothing may follow display's expression"};
         check.pattern = std::string(text.substr(open + 1, close - open - 1));
+        if (check.pattern.size() > MAX_PATTERN_BYTES) {
+            throw Script_Error{"display's expression is longer than " + std::to_string(MAX_PATTERN_BYTES) + " bytes"};
+        }
         try {
             check.compiled = std::make_shared<const std::regex>(check.pattern, std::regex::ECMAScript);
         } catch (const std::regex_error&) {

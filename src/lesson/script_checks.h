@@ -28,6 +28,9 @@
 namespace m47 {
 
 inline constexpr double CURRENT_TOLERANCE_MA = 0.01;
+// A display check's expression searches 16 characters: a longer one is refused, since a
+// lesson is someone else's file and the regular expressions' compiler recurses on nesting.
+inline constexpr std::size_t MAX_PATTERN_BYTES = 256;
 
 struct Script_Check {
     enum class Kind { Display, State, Setting };

@@ -662,6 +662,19 @@ TEST(Exercise, TicksAGoalTheMomentItHoldsAndEndsWhenItsTimeIsUp) {
     EXPECT_EQ(run.Result_Row(), "\"ex.m47\",2023-11-14T22:13:25Z,30,1,2,2,2\n");
 }
 
+// A lesson is someone else's file: a display check's expression of 32000 nested groups made
+// the regular expressions' compiler recurse until the stack ran out; it is refused unread.
+TEST(ScriptChecks, AnExpressionLongerThanADisplayNeedsIsRefusedUnread) {
+    const std::string deep = std::string(32000, '(') + "a" + std::string(32000, ')');
+    try {
+        (void)Parse_Script_Line("expect display \"" + deep + "\"");
+        ADD_FAILURE() << "no error";
+    } catch (const Script_Error& e) {
+        EXPECT_EQ(e.message, "display's expression is longer than 256 bytes");
+    }
+    EXPECT_TRUE(Parse_Script_Line("expect display \"" + std::string(100, '(') + "A" + std::string(100, ')') + "\""));
+}
+
 TEST(Exercise, AFileWithoutAGoalOrWithQuitIsRefusedWithItsLine) {
     const struct {
         std::vector<std::string> lines;
@@ -670,6 +683,9 @@ TEST(Exercise, AFileWithoutAGoalOrWithQuitIsRefusedWithItsLine) {
         {{"tick 3", "say \"no goal\""}, "the exercise has no goal (goal \"TEXT\" CHECK...)"},
         {{"goal \"a\" state menus=0", "quit"}, "line 2: an exercise's scene cannot quit"},
         {{"goal \"a\" state menus=2"}, "line 1: menus is 0 or 1, not '2'"},
+        {{"goal \"a\" state menus=0", "tick 3600", "blink"}, "line 3: the scene takes more than 3600 seconds of the instrument's time"},
+        {std::vector<std::string>(33, "goal \"a\" state menus=0"), "line 33: more than 32 goals"},
+        {std::vector<std::string>(4097, "press OK"), "line 4097: the scene has more than 4096 commands"},
     };
     for (const auto& c : cases) {
         try {
