@@ -36,6 +36,8 @@ struct Rect {
     int bottom = 0;
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
+    // Whether a point lies inside: the left and top edges are, the right and bottom not.
+    constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
 
 // The three fonts the instrument draws with.

@@ -9,8 +9,6 @@ namespace m47::workbench {
 
 namespace {
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 Rect Intersect(const Rect& a, const Rect& b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -90,7 +88,7 @@ std::optional<Point> Arranged_To_Instrument(const Picture_Arrangement& a, Point 
     }
     for (const Picture_Piece& piece : a.pieces) {
         const Rect shown{piece.to.x, piece.to.y, piece.to.x + piece.from.Width(), piece.to.y + piece.from.Height()};
-        if (Inside(shown, p)) return Point{piece.from.left + p.x - piece.to.x, piece.from.top + p.y - piece.to.y};
+        if (shown.Contains(p)) return Point{piece.from.left + p.x - piece.to.x, piece.from.top + p.y - piece.to.y};
     }
     return std::nullopt;
 }
@@ -98,7 +96,7 @@ std::optional<Point> Arranged_To_Instrument(const Picture_Arrangement& a, Point 
 std::optional<Point> Instrument_To_Arranged(const Picture_Arrangement& a, Point p) {
     if (a.pieces.empty()) return Arranged_To_Instrument(a, p);
     for (const Picture_Piece& piece : a.pieces) {
-        if (Inside(piece.from, p)) return Point{piece.to.x + p.x - piece.from.left, piece.to.y + p.y - piece.from.top};
+        if (piece.from.Contains(p)) return Point{piece.to.x + p.x - piece.from.left, piece.to.y + p.y - piece.from.top};
     }
     return std::nullopt;
 }

@@ -4,27 +4,19 @@
 #include <cstdio>
 
 #include "shell/text.h"
+#include "workbench/bar_style.h"
 
 namespace m47::workbench {
 
 namespace {
 
-constexpr Color BACK = Rgb(24, 24, 24);
-constexpr Color TASK_TEXT = Rgb(255, 255, 160);
+using namespace bar;
+
+constexpr Color TASK_TEXT = CAPTION_TEXT;
 constexpr Color GOAL_TEXT = Rgb(230, 230, 230);
 constexpr Color MET_TEXT = Rgb(120, 220, 120);
-constexpr Color STATUS_TEXT = Rgb(170, 170, 170);
-constexpr Color BUTTON = Rgb(70, 70, 70);
-constexpr Color BUTTON_EDGE = Rgb(140, 140, 140);
-constexpr int LETTER = 7;  // the default font's cell
-constexpr int LINE_HEIGHT = 15;
-constexpr int PAD = 4;
 constexpr int LINES = 2 + Exercise_Bar::GOAL_LINES;  // task, goals, hint or result
 constexpr int BAR_HEIGHT = 2 * PAD + LINES * LINE_HEIGHT;
-constexpr int BUTTON_HEIGHT = 16;
-constexpr int BUTTON_WIDTH = 56;
-
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
 std::string Clock(std::int64_t seconds) {
     char text[24];
@@ -118,22 +110,18 @@ void Exercise_Bar::Draw(Canvas& dc, const Exercise_Status& s) const {
     }
     for (const Exercise_Command c : {Exercise_Command::Hint, Exercise_Command::Stop}) {
         if (c == Exercise_Command::Hint && (s.finished || !s.hintsLeft)) continue;
-        const Rect b = Button(c);
-        const std::string_view label = c == Exercise_Command::Hint ? "Hint" : s.finished ? "Close" : "Stop";
-        dc.Box(b, BUTTON, BUTTON_EDGE, 1);
-        dc.Set_Text_Color(COLOR_WHITE);
-        dc.Text_Out(b.left + (b.Width() - static_cast<int>(label.size()) * LETTER) / 2, b.top + 1, label);
+        Draw_Button(dc, Button(c), c == Exercise_Command::Hint ? "Hint" : s.finished ? "Close" : "Stop");
     }
     dc.Set_Text_Color(COLOR_BLACK);
 }
 
 Exercise_Answer Exercise_Bar::Pointer(const Pointer_Input& input, const Exercise_Status& s) const {
     if (!s.shown || input.kind != Pointer_Kind::Down) return {};
-    if (!s.finished && s.hintsLeft && Inside(Button(Exercise_Command::Hint), input.at)) {
+    if (!s.finished && s.hintsLeft && Button(Exercise_Command::Hint).Contains(input.at)) {
         return Exercise_Answer{true, Exercise_Command::Hint};
     }
-    if (Inside(Button(Exercise_Command::Stop), input.at)) return Exercise_Answer{true, Exercise_Command::Stop};
-    return Exercise_Answer{Inside(area_, input.at), Exercise_Command::None};
+    if (Button(Exercise_Command::Stop).Contains(input.at)) return Exercise_Answer{true, Exercise_Command::Stop};
+    return Exercise_Answer{area_.Contains(input.at), Exercise_Command::None};
 }
 
 }  // namespace m47::workbench

@@ -4,40 +4,25 @@
 #include <cstdio>
 
 #include "shell/text.h"
+#include "workbench/bar_style.h"
 
 namespace m47::workbench {
 
 namespace {
 
-constexpr Color BACK = Rgb(24, 24, 24);
-constexpr Color CAPTION_TEXT = Rgb(255, 255, 160);
-constexpr Color STATUS_TEXT = Rgb(170, 170, 170);
-constexpr Color BUTTON = Rgb(70, 70, 70);
-constexpr Color BUTTON_EDGE = Rgb(140, 140, 140);
+using namespace bar;
+
 constexpr Color LINE_DONE = Rgb(120, 160, 255);
 constexpr Color LINE_LEFT = Rgb(60, 60, 60);
 constexpr Color MARK = Rgb(255, 255, 160);
 constexpr Color REC = Rgb(230, 30, 30);
 constexpr Color ERROR_TEXT = Rgb(255, 120, 120);
-constexpr int LETTER = 7;  // the default font's cell
-constexpr int LINE_HEIGHT = 15;
-constexpr int PAD = 4;
 constexpr int BAR_HEIGHT = 57;
-constexpr int BUTTON_HEIGHT = 16;
-constexpr int BUTTON_WIDTH = 56;
 constexpr int CONTROLS_TOP = PAD + 2 * LINE_HEIGHT + 1;
 constexpr int TIMELINE_HEIGHT = 3;
 
 constexpr Lesson_Command LESSON_BUTTONS[] = {Lesson_Command::Play_Pause, Lesson_Command::Step, Lesson_Command::Faster,
                                              Lesson_Command::Stop};
-
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
-void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {
-    dc.Box(r, BUTTON, BUTTON_EDGE, 1);
-    dc.Set_Text_Color(COLOR_WHITE);
-    dc.Text_Out(r.left + (r.Width() - static_cast<int>(label.size()) * LETTER) / 2, r.top + 1, label);
-}
 
 }  // namespace
 
@@ -158,11 +143,11 @@ Lesson_Answer Lesson_Bar::Pointer(const Pointer_Input& input, const Lesson_Statu
     if (lesson.shown) {
         for (const Lesson_Command c : LESSON_BUTTONS) {
             if (lesson.finished && c != Lesson_Command::Stop) continue;
-            if (Inside(Button(c), input.at)) return Lesson_Answer{true, true, c, {}};
+            if (Button(c).Contains(input.at)) return Lesson_Answer{true, true, c, {}};
         }
-        return Lesson_Answer{Inside(area_, input.at), false, Lesson_Command::None, {}};
+        return Lesson_Answer{area_.Contains(input.at), false, Lesson_Command::None, {}};
     }
-    if (!editing_ && Inside(Button(Lesson_Command::Add_Caption), input.at)) {
+    if (!editing_ && Button(Lesson_Command::Add_Caption).Contains(input.at)) {
         Begin_Caption();
         return Lesson_Answer{true, true, Lesson_Command::None, {}};
     }

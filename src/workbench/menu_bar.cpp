@@ -49,8 +49,6 @@ int Text_Width(std::string_view s) { return static_cast<int>(s.size()) * LETTER_
 
 bool Valid(int menu) { return menu >= 0 && menu < static_cast<int>(std::size(MENUS)); }
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 Rect Label_Rect(int menu) {
     int left = 0;
     for (int m = 0; m < menu; ++m) left += PAD + Text_Width(MENUS[m].label) + PAD;
@@ -77,7 +75,7 @@ Rect Item_Rect(int menu, int item) {
 
 int Menu_At(Point p) {
     for (int m = 0; m < static_cast<int>(std::size(MENUS)); ++m) {
-        if (Inside(Label_Rect(m), p)) return m;
+        if (Label_Rect(m).Contains(p)) return m;
     }
     return MENU_NONE;
 }
@@ -110,7 +108,7 @@ Menu_Command Menu_Bar::Item_At(Point p, const Menu_Context& context) const {
     if (!Valid(open_)) return Menu_Command::None;
     for (int i = 0; i < MENUS[open_].count; ++i) {
         const Menu_Command command = MENUS[open_].items[i].command;
-        if (Inside(Item_Rect(open_, i), p)) return Item_State(command, context).disabled ? Menu_Command::None : command;
+        if (Item_Rect(open_, i).Contains(p)) return Item_State(command, context).disabled ? Menu_Command::None : command;
     }
     return Menu_Command::None;
 }
@@ -171,7 +169,7 @@ void Menu_Bar::Draw_Open(Canvas& dc, const Menu_Context& context) const {
     for (int i = 0; i < m.count; ++i) {
         const Rect r = Item_Rect(open_, i);
         const Menu_Item_State state = Item_State(m.items[i].command, context);
-        const bool hot = Inside(r, pointer_) && !state.disabled;
+        const bool hot = r.Contains(pointer_) && !state.disabled;
         if (hot) dc.Fill_Rect(r, HIGHLIGHT);
         const Color ink = state.disabled ? GREYED : hot ? COLOR_WHITE : COLOR_BLACK;
         dc.Set_Text_Color(ink);

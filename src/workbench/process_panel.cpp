@@ -27,8 +27,6 @@ constexpr const char* SPAN_LABELS[] = {"10 min", "1 h", "8 h"};
 constexpr const char* FIELD_NAMES[] = {"value", "temperature", "ramp"};
 static_assert(std::size(SPAN_LABELS) == TREND_SPAN_COUNT);
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 std::string Number(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4g", v);
@@ -339,13 +337,13 @@ Panel_Answer Process_Panel::Pointer(const Pointer_Input& input, const Process_St
         focus_ = -1;
         return {true, true, {}};
     }
-    if (!Inside(area_, input.at)) {
+    if (!area_.Contains(input.at)) {
         focus_ = -1;
         return {false, trend.redraw || hadFocus, {}};
     }
     if (readOnly_) return {true, trend.redraw, {}};
     for (const Control& c : controls_) {
-        if (Inside(c.rect, input.at)) return Press(c, input.at, process);
+        if (c.rect.Contains(input.at)) return Press(c, input.at, process);
     }
     focus_ = -1;
     return {true, true, {}};

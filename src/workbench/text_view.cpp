@@ -18,8 +18,6 @@ constexpr int MARGIN = 8;
 constexpr int COLUMNS = 100;  // the widest line the box is made for
 constexpr int WHEEL_LINES = 3;
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 }  // namespace
 
 void Text_View::Open(std::string title, std::vector<std::string> lines) {
@@ -98,7 +96,7 @@ Input_Answer Text_View::Pointer(const Pointer_Input& input, int width, int heigh
         Scroll_To(first_ - input.wheelSteps * WHEEL_LINES, height);
         return {true, first_ != before};
     }
-    if (input.kind == Pointer_Kind::Down && !Inside(Box(width, height), input.at)) {
+    if (input.kind == Pointer_Kind::Down && !Box(width, height).Contains(input.at)) {
         open_ = false;
         return {true, true};
     }

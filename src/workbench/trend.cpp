@@ -39,8 +39,6 @@ constexpr int LABEL_SPACING = CELL + 4;  // rows between two labels of an axis, 
 // Consecutive cycles further apart than this are not joined: the recording stopped between.
 constexpr std::int64_t JOIN_SECONDS_MAX = 60;
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 Rect Intersect(const Rect& a, const Rect& b) {
     Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
     if (r.right < r.left) r.right = r.left;
@@ -761,8 +759,8 @@ Trend_Layout Trend::Layout_Of(Rect area) {
 Input_Answer Trend::Pointer(const Pointer_Input& input) {
     const Trend_Layout L = Layout();
     const Rect& plot = L.plot;
-    const bool inArea = Inside(area_, input.at);
-    const bool inPlot = Inside(plot, input.at);
+    const bool inArea = area_.Contains(input.at);
+    const bool inPlot = plot.Contains(input.at);
     const auto place_cursor = [&] {
         cursor_ = plot.Width() > 1
                       ? std::clamp(static_cast<double>(input.at.x - plot.left) / static_cast<double>(plot.Width() - 1),
@@ -779,12 +777,12 @@ Input_Answer Trend::Pointer(const Pointer_Input& input) {
             }
             focus_ = true;
             for (int i = 0; i < TREND_SPAN_COUNT; ++i) {
-                if (Inside(L.spanButton[i], input.at)) {
+                if (L.spanButton[i].Contains(input.at)) {
                     Set_Span(i);
                     return {true, true};
                 }
             }
-            if (Inside(L.liveButton, input.at)) {
+            if (L.liveButton.Contains(input.at)) {
                 if (Live()) Pause();
                 else Go_Live();
                 return {true, true};

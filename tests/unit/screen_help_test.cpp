@@ -103,7 +103,9 @@ TEST(Screen_Routes, AreTheWaysTheScreensTake) {
     }
     // The setpoint chain never jumps over a screen: OK from the signal goes to the value only.
     for (const Screen_Route& r : routes) {
-        if (r.from == SCREEN_SETPOINT_SIGNAL && r.key == std::string("OK")) EXPECT_EQ(r.to, SCREEN_SETPOINT_VALUE);
+        if (r.from == SCREEN_SETPOINT_SIGNAL && r.key == std::string("OK")) {
+            EXPECT_EQ(r.to, SCREEN_SETPOINT_VALUE);
+        }
     }
 }
 
