@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "boundary/null_host.h"
 #include "menus/engine.h"
 #include "menus/firmware.h"
 #include "menus/screen_help.h"
@@ -16,25 +17,6 @@
 namespace m47 {
 
 namespace {
-
-// A host that draws nothing and never waits: the engine's screens run on it as they do in a
-// program, and their lines are read back from the display state.
-class Silent_Host final : public Host {
-public:
-    void Sleep_Ms(int) override {}
-    std::int64_t Calendar_Seconds() override { return 0; }
-    void Send_Panel_Tick() override {}
-    void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override {}
-    std::string Executable_Path() override { return "/m47qv"; }
-    void Create_Key_Window(const Key_Window_Spec&) override {}
-    void Update_Key_Window(int) override {}
-    Canvas* Acquire_Canvas() override { return nullptr; }
-    void Release_Canvas(Canvas*) override {}
-    Point Pointer_Screen_Position() override { return {}; }
-    int Caption_Height() override { return 0; }
-    int Menu_Bar_Height() override { return 0; }
-    int Border_Height() override { return 1; }
-};
 
 struct Named_Key {
     int key;
@@ -89,7 +71,7 @@ State_Key Key_Of(const Firmware& fw) {
 }
 
 std::vector<Screen_Route> Explore() {
-    Silent_Host host;
+    Null_Host host("/m47qv");  // the engine's screens, drawing nothing
     Firmware start;
     Set_Unit_Defaults(start);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "boundary/null_host.h"
 #include "shell/cycle.h"
 #include "shell/lifecycle.h"
 
@@ -47,25 +48,6 @@ Appearance Appearance_Of(const Instrument& in) {
     a.terminalFullRedraw = in.panel.TerminalFullRedraw;
     return a;
 }
-
-// The window of a look ahead: nothing is drawn, no time passes. The ticks never pause,
-// show a message or send a panel tick; should one, it changes nothing here.
-class Look_Ahead_Host final : public Host {
-public:
-    void Sleep_Ms(int) override {}
-    std::int64_t Calendar_Seconds() override { return 0; }
-    void Send_Panel_Tick() override {}
-    void Message_Box(std::string_view, std::string_view, Message_Box_Kind) override {}
-    std::string Executable_Path() override { return {}; }
-    void Create_Key_Window(const Key_Window_Spec&) override {}
-    void Update_Key_Window(int) override {}
-    Canvas* Acquire_Canvas() override { return nullptr; }
-    void Release_Canvas(Canvas*) override {}
-    Point Pointer_Screen_Position() override { return {}; }
-    int Caption_Height() override { return 0; }
-    int Menu_Bar_Height() override { return 0; }
-    int Border_Height() override { return 1; }
-};
 
 bool Begins_With_Panel_Tick(std::int64_t period) { return period % BLINK_PERIODS_PER_SECOND == 0; }
 
@@ -123,7 +105,7 @@ std::int64_t Instrument_Next_Panel_Tick_Ms(const Instrument& in) {
 std::int64_t Instrument_Next_Due_Ms(const Instrument& in) {
     // The periods ahead run on a copy, without a canvas, until one changes what can be seen.
     Instrument ahead = in;
-    Look_Ahead_Host window;
+    Null_Host window;  // the look ahead: nothing is drawn, no time passes
     const std::int64_t horizon = in.timers.nowMs + SCHEDULER_HORIZON_MS;
     while (Period_End_Ms(ahead.timers.periodsRun) < horizon) {
         const Appearance before = Appearance_Of(ahead);
