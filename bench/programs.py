@@ -40,6 +40,7 @@ build/windows/ (`make windows`); a program that is not built is skipped. Benchma
 tests: this prints figures and checks nothing.
 """
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -260,14 +261,27 @@ def size_window(env, size):
         subprocess.run(["xdotool", "windowsize", window.decode(), width, height], env=env, check=True)
 
 
-def run_desktop(binary, args, label="desktop app"):
-    work = tempfile.mkdtemp(prefix="m47-desktop-")
+@contextlib.contextmanager
+def desktop_run(binary, args, prefix):
+    """A scratch directory holding a copy of the desktop app, and a display of its own (with
+    the window manager asked for): (the app, its environment, the directory, the Xvfb)."""
+    work = tempfile.mkdtemp(prefix=prefix)
     xvfb = Xvfb(args.screen)
     wm = start_window_manager(args.wm, xvfb.display)
     try:
         app = os.path.join(work, "m47qv")
         shutil.copy(binary, app)
-        env = desktop_environment(xvfb.display, work)
+        yield app, desktop_environment(xvfb.display, work), work, xvfb
+    finally:
+        if wm:
+            wm.terminate()
+            wm.wait()
+        xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def run_desktop(binary, args, label="desktop app"):
+    with desktop_run(binary, args, "m47-desktop-") as (app, env, work, xvfb):
         if args.only != "idle":
             times = []
             for _ in range(args.runs):
@@ -288,12 +302,6 @@ def run_desktop(binary, args, label="desktop app"):
             stop(process, close_desktop)
             where = f"screen {args.screen}" + (f", window {args.window}" if args.window else "")
             report_idle(f"{label} ({where})", measured, memory)
-    finally:
-        if wm:
-            wm.terminate()
-            wm.wait()
-        xvfb.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 TRAINER_LESSON = "tick 28800\npress MENUS\ntick 86400\n"
@@ -301,16 +309,10 @@ TRAINER_LESSON = "tick 28800\npress MENUS\ntick 86400\n"
 
 def run_trainer(binary, args, label="desktop app"):
     """Idle with the Process panel shown over 8 h of trend, the instrument in the menus."""
-    work = tempfile.mkdtemp(prefix="m47-trainer-")
-    xvfb = Xvfb(args.screen)
-    wm = start_window_manager(args.wm, xvfb.display)
-    try:
-        app = os.path.join(work, "m47qv")
-        shutil.copy(binary, app)
+    with desktop_run(binary, args, "m47-trainer-") as (app, env, work, xvfb):
         lesson = os.path.join(work, "trainer.m47")
         with open(lesson, "w") as f:
             f.write(TRAINER_LESSON)
-        env = desktop_environment(xvfb.display, work)
         process = subprocess.Popen([app, "--play", lesson], env=dict(env, M47QV_TRACE="1"), cwd=work,
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                    text=True)
@@ -351,12 +353,6 @@ def run_trainer(binary, args, label="desktop app"):
         memory = memory_kb(process.pid)
         stop(process, close_desktop)
         report_idle(f"{label} in the menus, Process panel with 8 h of trend (screen {args.screen})", measured, memory)
-    finally:
-        if wm:
-            wm.terminate()
-            wm.wait()
-        xvfb.close()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def start_window_manager(name, display):
