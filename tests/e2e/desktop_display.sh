@@ -1,6 +1,8 @@
 # What the desktop app's end-to-end tests share, sourced by them: a work directory, the
 # cleanup at exit (the app before its display), fail, and an X display of their own.
 #   start_display W H   an Xvfb of W x H on a free display number, DISPLAY set to it
+#   await_trace -F|-E PATTERN SECONDS   whether a line of $work/trace.log matches PATTERN
+#                       (a fixed string or an extended regular expression) within the time
 work=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
@@ -30,4 +32,13 @@ start_display() {
   xvfb_pid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+await_trace() {
+  local deadline=$((SECONDS + $3))
+  while [ $SECONDS -lt $deadline ]; do
+    grep -q "$1" -- "$2" "$work/trace.log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
 }

@@ -37,14 +37,7 @@ start_app() {
   app_pid=$!
 }
 
-wait_for() {  # wait_for PATTERN SECONDS
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qF -- "$1" "$work/trace.log" && return 0
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
+wait_for() { await_trace -F "$1" "$2" || fail "no trace line '$1'"; }  # wait_for PATTERN SECONDS
 
 # Waits for the app to stop by itself and checks the exit sequence's files.
 expect_closed() {  # expect_closed HOW

@@ -17,10 +17,7 @@ cp "$app" "$work/app/m47qv"
 cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 results=$work/app/m47qv-exercise-results.csv
 
-wait_for() {  # wait_for PATTERN SECONDS
-  for _ in $(seq $(($2 * 10))); do grep -q -- "$1" "$work/trace.log" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
+wait_for() { await_trace -E "$1" "$2"; }  # wait_for REGEX SECONDS
 wait_exit() {
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || { app_pid=""; return 0; }; sleep 0.1; done
   return 1

@@ -22,14 +22,7 @@ cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &
 app_pid=$!
 
-wait_for() {  # wait_for PATTERN SECONDS (a fixed string)
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qF -- "$1" "$work/trace.log" && return 0
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
+wait_for() { await_trace -F "$1" "$2" || fail "no trace line '$1'"; }  # wait_for PATTERN SECONDS
 key() { xdotool key "$@"; sleep 0.3; }
 helps() { grep -c '^help ' "$work/trace.log" || true; }
 

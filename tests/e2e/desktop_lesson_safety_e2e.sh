@@ -28,14 +28,7 @@ cp "$app" "$work/app/m47qv"
 cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 export TMPDIR=$work/tmp
 
-wait_for() {  # wait_for PATTERN SECONDS (an extended regular expression in the trace)
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qE -- "$1" "$work/trace.log" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for() { await_trace -E "$1" "$2"; }  # wait_for REGEX SECONDS
 wait_exit() {  # wait_exit SECONDS: the app's exit status in $status
   local deadline=$((SECONDS + $1))
   while [ $SECONDS -lt $deadline ]; do

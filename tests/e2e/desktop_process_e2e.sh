@@ -28,14 +28,7 @@ python3 "$root/tests/support/setup_record.py" "$work/app/M47SETUP.SET" --setpoin
 M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &
 app_pid=$!
 
-wait_for() {  # wait_for PATTERN SECONDS (an extended regular expression)
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qE -- "$1" "$work/trace.log" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching '$1'"
-}
+wait_for() { await_trace -E "$1" "$2" || fail "no trace line matching '$1'"; }  # wait_for REGEX SECONDS
 last_focus() { grep '^focus ' "$work/trace.log" | tail -1 | cut -d' ' -f2-; }
 key() { xdotool key "$@"; sleep 0.25; }
 

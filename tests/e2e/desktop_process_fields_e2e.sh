@@ -19,14 +19,7 @@ cp "$app" "$work/app/m47qv"
 # A build-tree run: with the build tree's mark beside it the app keeps its files beside itself.
 cp "$(dirname "$app")/m47qv.build-tree" "$work/app/"
 
-wait_for() {  # wait_for PATTERN SECONDS (an extended regular expression)
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qE -- "$1" "$work/trace.log" && return 0
-    sleep 0.1
-  done
-  fail "no trace line matching '$1'"
-}
+wait_for() { await_trace -E "$1" "$2" || fail "no trace line matching '$1'"; }  # wait_for REGEX SECONDS
 last_focus() { grep '^focus ' "$work/trace.log" | tail -1 | cut -d' ' -f2-; }
 key() { xdotool key "$@"; sleep 0.25; }
 start_app() {  # start_app ARGS...

@@ -29,14 +29,7 @@ export XDG_DATA_HOME=$work/data
 M47QV_TRACE=1 "$work/app/m47qv" >"$work/trace.log" 2>&1 &
 app_pid=$!
 
-wait_for() {  # wait_for PATTERN SECONDS
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    grep -qF -- "$1" "$work/trace.log" && return 0
-    sleep 0.1
-  done
-  fail "no trace line '$1'"
-}
+wait_for() { await_trace -F "$1" "$2" || fail "no trace line '$1'"; }  # wait_for PATTERN SECONDS
 
 # The client area's place on the screen and the frame around it, and the picture in it.
 read_window() {
