@@ -122,8 +122,8 @@ Uint32 App::Wait_Ms() const {
         wait = due > now ? due - now : 0;
     } else if (exercise_) {
         // An ended exercise stands still for its result to be read.
-        if (!exercise_->Play().Run().Finished()) {
-            const Uint64 due = exerciseClock_ + static_cast<Uint64>(Instrument_Next_Due_Ms(exercise_->Play().Session().In()));
+        if (const auto next = exercise_->Desk().Due_Ms()) {
+            const Uint64 due = exerciseClock_ + static_cast<Uint64>(*next);
             wait = due > now ? due - now : 0;
         }
     } else if (liveStarted_) {
@@ -193,12 +193,7 @@ void App::Mouse_Down(Point p, int clicks) {
         return;
     }
     if (exercise_) {
-        const workbench::Exercise_Answer a = exerciseBar_.Pointer({workbench::Pointer_Kind::Down, p}, Exercise_Now());
-        if (a.taken) {
-            Run_Exercise_Command(a.command);
-            return;
-        }
-        exercisePress_->Pointer_Down(On_Exercise(p), clicks % 2 == 0);
+        Exercise_Event(exercise_->Desk().Pointer({workbench::Pointer_Kind::Down, p}, clicks % 2 == 0));
         return;
     }
     if (replay_ || recorder_) {
@@ -222,7 +217,7 @@ void App::Mouse_Move(Point p) {
         return;
     }
     if (exercise_) {
-        exercisePress_->Pointer_Move(On_Exercise(p));
+        (void)exercise_->Desk().Pointer({workbench::Pointer_Kind::Move, p});
         return;
     }
     (void)Process_Pointer(workbench::Pointer_Kind::Move, p);
@@ -231,7 +226,7 @@ void App::Mouse_Move(Point p) {
 
 void App::Mouse_Up(Point p) {
     if (exercise_) {
-        if (const int key = exercisePress_->Pointer_Up(On_Exercise(p))) Exercise_Key(key);
+        Exercise_Event(exercise_->Desk().Pointer({workbench::Pointer_Kind::Up, p}));
         return;
     }
     (void)Process_Pointer(workbench::Pointer_Kind::Up, p);
@@ -304,14 +299,14 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
         // The panel's keys go to the exercise's instrument; Esc stops the exercise.
         if (ctrl && Size_Key(sym)) return;
         if (sym == SDLK_ESCAPE) {
-            Run_Exercise_Command(workbench::Exercise_Command::Stop);
+            Exercise_Event(exercise_->Desk().Run(workbench::Exercise_Command::Stop));
             return;
         }
         if (k.repeat != 0) return;
         if (sym == SDLK_QUESTION || (sym == SDLK_SLASH && (k.keysym.mod & KMOD_SHIFT) != 0)) {
             Open_Screen_Help();
         } else if (const Keyboard_Key* kk = Find_Keyboard_Key(sym)) {
-            exercisePress_->Keyboard_Down(kk->computerKey);
+            (void)exercise_->Desk().Keyboard_Down(kk->computerKey);
         }
         return;
     }
@@ -368,7 +363,7 @@ void App::Key_Up(const SDL_KeyboardEvent& k) {
     const Keyboard_Key* kk = Find_Keyboard_Key(k.keysym.sym);
     if (kk == nullptr) return;
     if (exercise_) {
-        if (const int window = exercisePress_->Keyboard_Up(kk->computerKey)) Exercise_Key(window);
+        Exercise_Event(exercise_->Desk().Keyboard_Up(kk->computerKey));
         return;
     }
     if (const int window = press_.Keyboard_Up(kk->computerKey)) Key_Command(window);
@@ -377,7 +372,6 @@ void App::Key_Up(const SDL_KeyboardEvent& k) {
 void App::Close() {
     Stop_Recording();
     if (exercise_) Save_Exercise_Result();
-    exercisePress_.reset();
     exercise_.reset();
     replay_.reset();
     Remember_Size();

@@ -45,7 +45,7 @@
 #include "workbench/process_panel.h"
 #include "window_manager.h"
 #include "window_size.h"
-#include "workbench/exercise_bar.h"
+#include "workbench/exercise_desk.h"
 #include "workbench/lesson_bar.h"
 #include "workbench/menu_bar.h"
 #include "workbench/screen_help_box.h"
@@ -308,17 +308,12 @@ private:
     void Start_Chosen_Exercise();
     // The exercise's instrument catches up with the real clock; its goals are checked.
     void Run_Exercise();
-    // A completed press of a panel key, to the exercise's instrument.
-    void Exercise_Key(int key);
-    void Run_Exercise_Command(workbench::Exercise_Command command);
-    // Every goal met, or the time up: the result is shown and saved.
-    void Exercise_Finished();
+    // What came of an input or of the clock: traced, the result saved when it ended, the
+    // exercise ended on Stop.
+    void Exercise_Event(const workbench::Exercise_Event& e);
     // The result's row, once, appended to the results beside the instrument's files.
     void Save_Exercise_Result();
     void End_Exercise();
-    workbench::Exercise_Status Exercise_Now() const;
-    // The frame point on the exercise's instrument (its picture lies below the menu bar).
-    static Point On_Exercise(Point p) { return Point{p.x, p.y - MENU_BAR_HEIGHT}; }
 
     // ---- exit ---------------------------------------------------------------------------
 
@@ -383,12 +378,7 @@ private:
     std::optional<Lesson_Recorder> recorder_;
     std::string recordPath_;
     std::unique_ptr<Exercise_Session> exercise_;
-    std::optional<Key_Press> exercisePress_;   // the trainee's presses on the exercise's instrument
-    workbench::Exercise_Bar exerciseBar_;
-    std::string lastHint_;
-    std::string drawnExercise_;                // what the exercise's bar showed when last drawn
-    Uint64 exerciseClock_ = 0;                 // the real time the exercise has been driven to
-    bool exerciseSaved_ = false;
+    Uint64 exerciseClock_ = 0;  // the real time the exercise has been driven to
     bool recordingFailed_ = false;  // a recording could not be started or saved
     bool lessonFailed_ = false;     // a lesson stopped at an error
 };

@@ -4,21 +4,16 @@ namespace m47::desktop {
 
 bool App::Start_Exercise(const std::string& path) {
     try {
-        exercise_ = std::make_unique<Exercise_Session>(path, host_.Client_Width(), host_.Client_Height(),
-                                                       static_cast<std::int64_t>(std::time(nullptr)));
+        exercise_ = std::make_unique<Exercise_Session>(path, Client_Size{host_.Client_Width(), host_.Client_Height()},
+                                                       MENU_BAR_HEIGHT, static_cast<std::int64_t>(std::time(nullptr)));
     } catch (const Script_Error& e) {
         std::fprintf(stderr, "m47qv: %s\n", Printable(e.message).c_str());
         Show_Notice("Cannot start the exercise: " + e.message, UNTIL_DISMISSED);
         return false;
     }
-    exercisePress_.emplace(exercise_->Play().Session().Host());
-    exerciseSaved_ = false;
-    lastHint_.clear();
-    drawnExercise_.clear();
-    const Panel_Layout& layout = exercise_->Play().Session().In().panel.layout;
-    exerciseBar_.Place(workbench::Exercise_Bar::Area(layout, MENU_BAR_HEIGHT));
-    const Rect hint = exerciseBar_.Button(workbench::Exercise_Command::Hint);
-    const Rect stop = exerciseBar_.Button(workbench::Exercise_Command::Stop);
+    const workbench::Exercise_Bar& bar = exercise_->Desk().Bar();
+    const Rect hint = bar.Button(workbench::Exercise_Command::Hint);
+    const Rect stop = bar.Button(workbench::Exercise_Command::Stop);
     replayFrame_ = host_.Frame();
     exerciseClock_ = SDL_GetTicks64();
     presenter_.Mark_Stale();
@@ -26,10 +21,6 @@ bool App::Start_Exercise(const std::string& path) {
     Trace("exercise %s hint %d %d stop %d %d", path.c_str(), (hint.left + hint.right) / 2, (hint.top + hint.bottom) / 2,
           (stop.left + stop.right) / 2, (stop.top + stop.bottom) / 2);
     return true;
-}
-
-workbench::Exercise_Status App::Exercise_Now() const {
-    return exercise_ ? workbench::Exercise_Status_Of(exercise_->Play(), lastHint_) : workbench::Exercise_Status{};
 }
 
 void App::Start_Chosen_Exercise() {
@@ -48,52 +39,33 @@ void App::Run_Exercise() {
     const Uint64 now = SDL_GetTicks64();
     const Uint64 elapsed = std::min<Uint64>(now - exerciseClock_, SCHEDULER_HORIZON_MS);
     exerciseClock_ = now;
-    Exercise_Play& play = exercise_->Play();
-    const bool wasFinished = play.Run().Finished();
-    if (play.Advance(static_cast<std::int64_t>(elapsed))) Trace("exercise goals met %zu", play.Run().Goals_Met());
-    if (play.Run().Finished() && !wasFinished) Exercise_Finished();
+    Exercise_Event(exercise_->Desk().Advance(static_cast<std::int64_t>(elapsed)));
 }
 
-void App::Exercise_Key(int key) {
-    Exercise_Play& play = exercise_->Play();
-    const bool wasFinished = play.Run().Finished();
-    Trace("exercise key %d", key == KEY_ARROWS ? Instrument_Pressed_Arrow(play.Session().In()) : key);
-    if (play.Key(key)) Trace("exercise goals met %zu", play.Run().Goals_Met());
-    if (play.Run().Finished() && !wasFinished) Exercise_Finished();
-}
-
-void App::Run_Exercise_Command(workbench::Exercise_Command command) {
-    switch (command) {
-        case workbench::Exercise_Command::Hint:
-            if (const auto hint = exercise_->Play().Run().Open_Hint()) {
-                lastHint_ = *hint;
-                Trace("exercise hint %s", Printable(*hint).c_str());
-            }
-            return;
-        case workbench::Exercise_Command::Stop: End_Exercise(); return;
-        case workbench::Exercise_Command::None: return;
+void App::Exercise_Event(const workbench::Exercise_Event& e) {
+    if (e.key != 0) {
+        const Instrument& in = exercise_->Desk().In();
+        Trace("exercise key %d", e.key == KEY_ARROWS ? Instrument_Pressed_Arrow(in) : e.key);
     }
-}
-
-void App::Exercise_Finished() {
-    const Exercise_Run& run = exercise_->Play().Run();
-    Trace("exercise ended %zu of %zu", run.Goals_Met(), run.Of().goals.size());
-    Save_Exercise_Result();
+    if (e.goalMet) Trace("exercise goals met %zu", exercise_->Play().Run().Goals_Met());
+    if (e.hint) Trace("exercise hint %s", Printable(*e.hint).c_str());
+    if (e.ended) {
+        const Exercise_Run& run = exercise_->Play().Run();
+        Trace("exercise ended %zu of %zu", run.Goals_Met(), run.Of().goals.size());
+        Save_Exercise_Result();
+    }
+    if (e.stop) End_Exercise();
 }
 
 void App::Save_Exercise_Result() {
-    if (exerciseSaved_) return;
-    exerciseSaved_ = true;
+    if (exercise_->Desk().Result_Taken()) return;
     const std::string exe = host_.Executable_Path();
     const std::string path = exe.substr(0, exe.rfind('/')) + "/" + EXERCISE_RESULTS_FILE;
-    // The rows so far (only a regular file's), the header when there are none, this row.
+    // The rows so far (only a regular file's) and this one.
     std::vector<std::uint8_t> bytes(1024 * 1024);
     const long count = files_.Read(path, bytes);
     bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-    std::string text(bytes.begin(), bytes.end());
-    if (text.empty()) text = Exercise_Result_Header();
-    if (text.back() != '\n') text += '\n';
-    text += exercise_->Play().Run().Result_Row();
+    const std::string text = *exercise_->Desk().Take_Result(std::string(bytes.begin(), bytes.end()));
     std::string why;
     if (count >= static_cast<long>(1024 * 1024) ||
         !Write_Regular_File(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why)) {
@@ -106,9 +78,7 @@ void App::Save_Exercise_Result() {
 
 void App::End_Exercise() {
     Save_Exercise_Result();
-    exercisePress_.reset();
     exercise_.reset();
-    drawnExercise_.clear();
     Trace("exercise stopped");
     if (!liveStarted_) {
         quit_ = true;  // --exercise: the app ends with its exercise

@@ -127,17 +127,10 @@ void App::About_Click(Point p) {
 void App::Present_If_Changed() {
     std::vector<Rect> drawn = host_.Take_Dirty_Rects();
     if (replay_ || exercise_) {
+        // The exercise's bar is drawn with its instrument's picture.
         const std::vector<Rect> replayed = replay_ ? replay_->Lesson().Draw_Into(replayFrame_, MENU_BAR_HEIGHT)
-                                                   : exercise_->Play().Draw_Into(replayFrame_, MENU_BAR_HEIGHT);
+                                                   : exercise_->Desk().Draw_Into(replayFrame_);
         drawn.insert(drawn.end(), replayed.begin(), replayed.end());
-    }
-    if (exercise_) {
-        std::string bar;
-        for (const std::string& line : workbench::Exercise_Bar::Lines(Exercise_Now())) bar += line + '\n';
-        if (bar != drawnExercise_) {
-            drawnExercise_ = std::move(bar);
-            drawn.push_back(exerciseBar_.Placed());
-        }
     }
     if (processShown_ && panelDirty_) {
         drawn.push_back(Shown_Process_Panel().Area());
@@ -159,7 +152,6 @@ void App::Show(const std::vector<Rect>& drawn) {
         Software_Canvas dc(composed_, Embedded_Pictures());
         if (hints_) Draw_Hints(dc, host_);
         lessonBar_.Draw(dc, Lesson_Now(), Recording_Now());
-        exerciseBar_.Draw(dc, Exercise_Now());
         notice_.Draw(dc, composed_.width);
         menu_.Draw_Open(dc, Menu_State());
         if (about_) Draw_About_Box(dc, composed_);

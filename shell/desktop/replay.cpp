@@ -33,8 +33,8 @@ Replay::Replay(const std::string& lessonPath, int w, int h, std::int64_t epochSe
     : lesson_(std::make_unique<Lesson_Replay>(files_, Read_Lesson_File(files_, lessonPath), directory_.Path(), w, h,
                                               epochSeconds, out)) {}
 
-Exercise_Session::Exercise_Session(const std::string& path, int w, int h, std::int64_t epochSeconds)
-    : play_(std::make_unique<Exercise_Play>(files_, Read_Lesson_File(files_, path), directory_.Path(), w, h,
-                                            epochSeconds)) {}
+Exercise_Session::Exercise_Session(const std::string& path, Client_Size natural, int top, std::int64_t epochSeconds)
+    : desk_(std::make_unique<workbench::Exercise_Desk>(files_, directory_.Path(), Read_Lesson_File(files_, path),
+                                                       natural, top, epochSeconds)) {}
 
 }  // namespace m47

@@ -14,6 +14,7 @@
 #include "lesson/exercise.h"
 #include "lesson/lesson_replay.h"
 #include "posix_files.h"
+#include "workbench/exercise_desk.h"
 
 namespace m47 {
 
@@ -56,17 +57,20 @@ class Exercise_Session {
 public:
     // Throws Script_Error when the exercise cannot be read, has a bad line or no goal, or
     // when no directory can be made for it.
-    Exercise_Session(const std::string& path, int clientWidth, int clientHeight, std::int64_t epochSeconds);
+    // Its picture lies `top` rows down the app's frame.
+    Exercise_Session(const std::string& path, Client_Size natural, int top, std::int64_t epochSeconds);
     Exercise_Session(const Exercise_Session&) = delete;
     Exercise_Session& operator=(const Exercise_Session&) = delete;
 
-    Exercise_Play& Play() { return *play_; }
-    const Exercise_Play& Play() const { return *play_; }
+    workbench::Exercise_Desk& Desk() { return *desk_; }
+    const workbench::Exercise_Desk& Desk() const { return *desk_; }
+    Exercise_Play& Play() { return desk_->Play(); }
+    const Exercise_Play& Play() const { return desk_->Play(); }
 
 private:
     Posix_File_System files_;
     Scratch_Directory directory_{"exercise"};
-    std::unique_ptr<Exercise_Play> play_;  // gone before its directory
+    std::unique_ptr<workbench::Exercise_Desk> desk_;  // gone before its directory
 };
 
 }  // namespace m47

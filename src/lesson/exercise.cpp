@@ -59,6 +59,12 @@ Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string
 
 std::string Exercise_Result_Header() { return "exercise,started_utc,seconds,goals_met,goals,keys,hints\n"; }
 
+std::string Exercise_Results_With_Row(std::string existing, const std::string& row) {
+    if (existing.empty()) existing = Exercise_Result_Header();
+    if (existing.back() != '\n') existing += '\n';
+    return existing + row;
+}
+
 Exercise_Run::Exercise_Run(const Exercise& exercise, Script_Session& session)
     : exercise_(exercise), session_(session), met_(exercise.goals.size(), false) {
     session_.Skip_File_Lines();

@@ -47,6 +47,9 @@ Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string
 // files.
 inline constexpr const char* EXERCISE_RESULTS_FILE = "m47qv-exercise-results.csv";
 std::string Exercise_Result_Header();
+// `existing` (the results' CSV so far, empty for none) with `row` added: the header first
+// when there is none, a line end kept between rows.
+std::string Exercise_Results_With_Row(std::string existing, const std::string& row);
 
 class Exercise_Run {
 public:
@@ -107,6 +110,7 @@ public:
     Exercise_Play& operator=(const Exercise_Play&) = delete;
 
     Script_Session& Session() { return *session_; }
+    const Script_Session& Session() const { return *session_; }
     Exercise_Run& Run() { return *run_; }
     const Exercise_Run& Run() const { return *run_; }
     // The task as the scene's last say put it (UTF-8); empty when it has none.

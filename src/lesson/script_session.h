@@ -76,6 +76,7 @@ public:
 
     Script_Host& Host() { return host_; }
     Instrument& In() { return in_; }
+    const Instrument& In() const { return in_; }
 
 private:
     void Write_Log();

@@ -1,0 +1,134 @@
+#include "workbench/exercise_desk.h"
+
+#include <algorithm>
+
+#include "raster/software_canvas.h"
+#include "shell/scheduler.h"
+
+namespace m47::workbench {
+
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+std::string Signature(const Exercise_Status& s) {
+    std::string text;
+    for (const std::string& line : Exercise_Bar::Lines(s)) text += line + '\n';
+    // The buttons change without the lines: Hint goes when the last hint opens.
+    return text + (s.hintsLeft ? "h" : "") + (s.finished ? "f" : "");
+}
+
+}  // namespace
+
+Exercise_Desk::Exercise_Desk(File_System& files, const std::string& directory, const Lesson_File& file,
+                             Client_Size natural, int top, std::int64_t epochSeconds)
+    : play_(files, file, directory, natural.width, natural.height, epochSeconds),
+      press_(play_.Session().Host()),
+      top_(top) {
+    bar_.Place(Exercise_Bar::Area(play_.Session().In().panel.layout, top));
+}
+
+Exercise_Event Exercise_Desk::Pressed(int key) {
+    Exercise_Event e;
+    e.taken = true;
+    if (key == 0) return e;
+    const bool wasFinished = play_.Run().Finished();
+    e.key = key;
+    e.goalMet = play_.Key(key);
+    e.ended = !wasFinished && play_.Run().Finished();
+    return e;
+}
+
+Exercise_Event Exercise_Desk::Pointer(const Pointer_Input& input, bool doubleClick) {
+    const Point on{input.at.x, input.at.y - top_};
+    switch (input.kind) {
+        case Pointer_Kind::Down: {
+            const Exercise_Answer a = bar_.Pointer(input, Status());
+            if (a.taken) {
+                Exercise_Event e = Run(a.command);
+                e.taken = true;
+                return e;
+            }
+            press_.Pointer_Down(on, doubleClick);
+            Exercise_Event e;
+            e.taken = press_.Pointer_Held();
+            return e;
+        }
+        case Pointer_Kind::Move: {
+            const bool held = press_.Pointer_Held();
+            press_.Pointer_Move(on);
+            Exercise_Event e;
+            e.taken = held;
+            return e;
+        }
+        case Pointer_Kind::Up: {
+            if (!press_.Pointer_Held()) return {};
+            return Pressed(press_.Pointer_Up(on));
+        }
+        case Pointer_Kind::Wheel: return {};
+    }
+    return {};
+}
+
+Exercise_Event Exercise_Desk::Keyboard_Down(Computer_Key key) {
+    press_.Keyboard_Down(key);
+    Exercise_Event e;
+    e.taken = true;
+    return e;
+}
+
+Exercise_Event Exercise_Desk::Keyboard_Up(Computer_Key key) { return Pressed(press_.Keyboard_Up(key)); }
+
+Exercise_Event Exercise_Desk::Run(Exercise_Command command) {
+    Exercise_Event e;
+    switch (command) {
+        case Exercise_Command::Hint:
+            if (play_.Run().Finished()) return e;
+            if (auto hint = play_.Run().Open_Hint()) {
+                hint_ = *hint;
+                e.hint = std::move(hint);
+            }
+            return e;
+        case Exercise_Command::Stop: e.stop = true; return e;
+        case Exercise_Command::None: return e;
+    }
+    return e;
+}
+
+Exercise_Event Exercise_Desk::Advance(std::int64_t ms) {
+    Exercise_Event e;
+    const bool wasFinished = play_.Run().Finished();
+    e.goalMet = play_.Advance(ms);
+    e.ended = !wasFinished && play_.Run().Finished();
+    return e;
+}
+
+std::optional<std::int64_t> Exercise_Desk::Due_Ms() const {
+    if (play_.Run().Finished()) return std::nullopt;
+    return Instrument_Next_Due_Ms(In());
+}
+
+std::vector<Rect> Exercise_Desk::Draw_Into(Framebuffer& frame) {
+    std::vector<Rect> drawn = play_.Draw_Into(frame, top_);
+    const Exercise_Status status = Status();
+    std::string signature = Signature(status);
+    const Rect& bar = bar_.Placed();
+    const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return Overlap(r, bar); });
+    if (covered || signature != drawnBar_) {
+        drawnBar_ = std::move(signature);
+        Software_Canvas dc(frame, Embedded_Pictures());
+        bar_.Draw(dc, status);
+        drawn.push_back(bar);
+    }
+    return drawn;
+}
+
+std::optional<std::string> Exercise_Desk::Take_Result(const std::string& existing) {
+    if (resultTaken_) return std::nullopt;
+    resultTaken_ = true;
+    return Exercise_Results_With_Row(existing, play_.Run().Result_Row());
+}
+
+}  // namespace m47::workbench
