@@ -39,6 +39,7 @@ Picture_Arrangement Arrange_Picture(Arrangement arrangement, const Panel_State& 
     if (arrangement == Arrangement::Landscape) {
         a.size = natural;
         a.lessonBar = Lesson_Bar::Area(l, 0);
+        if (barHeight > 0) a.lessonBar.bottom = a.lessonBar.top + barHeight;  // an exercise's is taller
         return a;
     }
     const Rect cut = Keys_Cut(l);

@@ -42,34 +42,36 @@ Exercise_Event Exercise_Desk::Pressed(int key) {
 }
 
 Exercise_Event Exercise_Desk::Pointer(const Pointer_Input& input, bool doubleClick) {
-    const Point on{input.at.x, input.at.y - top_};
-    switch (input.kind) {
-        case Pointer_Kind::Down: {
-            const Exercise_Answer a = bar_.Pointer(input, Status());
-            if (a.taken) {
-                Exercise_Event e = Run(a.command);
-                e.taken = true;
-                return e;
-            }
-            press_.Pointer_Down(on, doubleClick);
-            Exercise_Event e;
+    if (Exercise_Event e = Bar_Pointer(input); e.taken) return e;
+    return Key_Pointer(input.kind, Point{input.at.x, input.at.y - top_}, doubleClick);
+}
+
+Exercise_Event Exercise_Desk::Bar_Pointer(const Pointer_Input& input) {
+    const Exercise_Answer a = bar_.Pointer(input, Status());
+    if (!a.taken) return {};
+    Exercise_Event e = Run(a.command);
+    e.taken = true;
+    return e;
+}
+
+Exercise_Event Exercise_Desk::Key_Pointer(Pointer_Kind kind, std::optional<Point> on, bool doubleClick) {
+    const Point at = on.value_or(Point{-1, -1});
+    Exercise_Event e;
+    switch (kind) {
+        case Pointer_Kind::Down:
+            press_.Pointer_Down(at, doubleClick);
             e.taken = press_.Pointer_Held();
             return e;
-        }
-        case Pointer_Kind::Move: {
-            const bool held = press_.Pointer_Held();
-            press_.Pointer_Move(on);
-            Exercise_Event e;
-            e.taken = held;
+        case Pointer_Kind::Move:
+            e.taken = press_.Pointer_Held();
+            press_.Pointer_Move(at);
             return e;
-        }
-        case Pointer_Kind::Up: {
-            if (!press_.Pointer_Held()) return {};
-            return Pressed(press_.Pointer_Up(on));
-        }
-        case Pointer_Kind::Wheel: return {};
+        case Pointer_Kind::Up:
+            if (!press_.Pointer_Held()) return e;
+            return Pressed(press_.Pointer_Up(at));
+        case Pointer_Kind::Wheel: return e;
     }
-    return {};
+    return e;
 }
 
 Exercise_Event Exercise_Desk::Keyboard_Down(Computer_Key key) {
@@ -111,18 +113,21 @@ std::optional<std::int64_t> Exercise_Desk::Due_Ms() const {
 }
 
 std::vector<Rect> Exercise_Desk::Draw_Into(Framebuffer& frame) {
-    std::vector<Rect> drawn = play_.Draw_Into(frame, top_);
-    const Exercise_Status status = Status();
-    std::string signature = Signature(status);
+    std::vector<Rect> drawn = Draw_Instrument(frame);
     const Rect& bar = bar_.Placed();
     const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return Overlap(r, bar); });
-    if (covered || signature != drawnBar_) {
-        drawnBar_ = std::move(signature);
-        Software_Canvas dc(frame, Embedded_Pictures());
-        bar_.Draw(dc, status);
-        drawn.push_back(bar);
-    }
+    Software_Canvas dc(frame, Embedded_Pictures());
+    if (Draw_Bar(dc, covered)) drawn.push_back(bar);
     return drawn;
+}
+
+bool Exercise_Desk::Draw_Bar(Canvas& dc, bool always) {
+    const Exercise_Status status = Status();
+    std::string signature = Signature(status);
+    if (!always && signature == drawnBar_) return false;
+    drawnBar_ = std::move(signature);
+    bar_.Draw(dc, status);
+    return true;
 }
 
 std::optional<std::string> Exercise_Desk::Take_Result(const std::string& existing) {

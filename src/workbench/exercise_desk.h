@@ -54,6 +54,13 @@ public:
 
     // The pointer on the host's frame: the bar's buttons, else the exercise's keys.
     Exercise_Event Pointer(const Pointer_Input& input, bool doubleClick = false);
+    // The two apart, for a host that arranges the picture (workbench/arrangement.h): the
+    // bar's buttons (the pointer in the host's coordinates), and the keys at a point of the
+    // exercise's instrument's own picture (nothing: off every key).
+    Exercise_Event Bar_Pointer(const Pointer_Input& input);
+    Exercise_Event Key_Pointer(Pointer_Kind kind, std::optional<Point> onInstrument, bool doubleClick = false);
+    // The bar moved elsewhere in the host's picture (by default under the exercise's panel).
+    void Place_Bar(Rect area) { bar_.Place(area); }
     // A computer key went down or up (not a repeat): the panel key it stands for.
     Exercise_Event Keyboard_Down(Computer_Key key);
     Exercise_Event Keyboard_Up(Computer_Key key);
@@ -68,8 +75,10 @@ public:
     // rows down, and draws the bar when what it shows changed or the copy covered it. The
     // rectangles drawn on; everything the first time.
     std::vector<Rect> Draw_Into(Framebuffer& frame);
-    // The bar drawn on `dc` (a host that composes its frame again draws it each time).
-    void Draw_Bar(Canvas& dc) const { bar_.Draw(dc, Status()); }
+    // The two apart: the instrument's drawing alone, and the bar, drawn on `dc` when
+    // `always` or when what it shows changed since last drawn; whether it drew.
+    std::vector<Rect> Draw_Instrument(Framebuffer& frame) { return play_.Draw_Into(frame, top_); }
+    bool Draw_Bar(Canvas& dc, bool always);
 
     // The results' CSV `existing` (empty: none yet) with this exercise's row added, its
     // header first when there was none. Once: after that, nothing (the row is taken).

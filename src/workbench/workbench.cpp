@@ -33,9 +33,12 @@ void Workbench::Arrange(const Panel_State& panel, Arrangement arrangement) {
 }
 
 void Workbench::Rearrange() {
-    const int bar = replay_ ? Lesson_Bar::Area(panel_state_.layout, 0).Height() : 0;
+    const int bar = replay_     ? Lesson_Bar::Area(panel_state_.layout, 0).Height()
+                    : exercise_ ? Exercise_Bar::Area(panel_state_.layout, 0).Height()
+                                : 0;
     arranged_ = Arrange_Picture(arrangement_, panel_state_, natural_, bar);
     bar_.Place(arranged_.lessonBar);
+    if (exercise_) exercise_->Place_Bar(arranged_.lessonBar);
     recomposeAll_ = true;
     drawnBar_.clear();
 }
@@ -45,6 +48,9 @@ std::vector<Rect> Workbench::Compose(const Framebuffer& live, const std::vector<
     const Framebuffer* from = &live;
     if (replay_) {
         source = replay_->Draw_Into(replayFrame_, 0);
+        from = &replayFrame_;
+    } else if (exercise_) {
+        source = exercise_->Draw_Instrument(replayFrame_);
         from = &replayFrame_;
     }
     if (recomposeAll_) source.assign(1, Rect{0, 0, from->width, from->height});
@@ -60,14 +66,27 @@ std::vector<Rect> Workbench::Compose(const Framebuffer& live, const std::vector<
             bar_.Draw(dc, Lesson_Now(), Recording_Status{});
             changed.push_back(bar);
         }
+    } else if (exercise_) {
+        const Rect& bar = exercise_->Bar().Placed();
+        const bool covered = std::any_of(changed.begin(), changed.end(), [&](const Rect& r) { return Overlap(r, bar); });
+        Software_Canvas dc(picture_, Embedded_Pictures());
+        if (exercise_->Draw_Bar(dc, covered)) changed.push_back(bar);
     }
     return changed;
 }
 
-Workbench::Picture_Answer Workbench::Picture_Pointer(const Pointer_Input& input) {
+Workbench::Picture_Answer Workbench::Picture_Pointer(const Pointer_Input& input, bool doubleClick) {
     Picture_Answer a;
     if (replay_) {
         a.lesson = bar_.Pointer(input, Lesson_Now(), Recording_Status{});
+        return a;
+    }
+    if (exercise_) {
+        a.exercise = exercise_->Bar_Pointer(input);
+        if (!a.exercise.taken) {
+            a.exercise = exercise_->Key_Pointer(input.kind, Arranged_To_Instrument(arranged_, input.at), doubleClick);
+        }
+        a.exercise.taken = true;  // the live instrument takes nothing meanwhile
         return a;
     }
     a.instrument = Arranged_To_Instrument(arranged_, input.at);
@@ -83,12 +102,16 @@ std::string Workbench::Bar_Signature() const {
 
 // ---- the Process panel -------------------------------------------------------------------
 
+const Script_Session* Workbench::Other() const {
+    return replay_ ? &replay_->Session() : exercise_ ? &exercise_->Play().Session() : nullptr;
+}
+
 const Instrument& Workbench::Shown_Instrument(const Instrument& live) const {
-    return replay_ ? replay_->Session().In() : live;
+    return Other() ? Other()->In() : live;
 }
 
 const Process_State& Workbench::Shown_Process(const Instrument& live) const {
-    return replay_ ? Instrument_Process(replay_->Session().In()) : Instrument_Process(live);
+    return Instrument_Process(Shown_Instrument(live));
 }
 
 Panel_Answer Workbench::Bench_Pointer(const Pointer_Input& input, const Instrument& live) {
@@ -113,7 +136,7 @@ std::string Workbench::Apply(Instrument& live, const Panel_Action& a) {
     if (a.kind == Panel_Action_Kind::None) return {};
     benchStale_ = true;
     if (a.kind == Panel_Action_Kind::Refused) return a.reason;
-    if (replay_) return {};
+    if (Other()) return {};
     return Apply_Panel_Action(live, a) == Panel_Applied::Out_Of_Range ? std::string("Out of range") : std::string();
 }
 
@@ -138,7 +161,7 @@ void Workbench::Take_Cycles(Instrument& live) {
         panel_.Add_Sample(s);
         if (log_) *log_ += Cycle_Log_Row(s);
     }
-    if (!replay_) benchStale_ = true;
+    if (!Other()) benchStale_ = true;
 }
 
 void Workbench::Start_Log() {
@@ -169,15 +192,34 @@ void Workbench::Play(const Lesson_File& lesson, std::int64_t epochSeconds) {
     // Made whole before anything changes: a bad line leaves the lesson before as it was.
     auto replay = std::make_unique<Lesson_Replay>(*files, lesson, REPLAY_DIRECTORY, natural_.width, natural_.height,
                                                   epochSeconds, nullptr);
+    End_Exercise();
     replay_.reset();
     replay_ = std::move(replay);
     lessonFiles_ = std::move(files);
-    replay_->Session().Keep_Cycles();
+    Show_Other(replay_->Session());
+}
+
+void Workbench::Show_Other(Script_Session& session) {
+    session.Keep_Cycles();
     replayFrame_ = Framebuffer(natural_.width, natural_.height, PICTURE_BACKGROUND);
     replayPanel_.emplace(panel_.Area());
     replayPanel_->Set_Read_Only(true);
     benchStale_ = true;
-    if (arrangedOnce_) Rearrange();
+    if (arrangedOnce_) {
+        Rearrange();
+    } else {
+        recomposeAll_ = true;
+    }
+}
+
+void Workbench::Back_To_Live() {
+    replayPanel_.reset();
+    benchStale_ = true;
+    if (arrangedOnce_) {
+        Rearrange();
+    } else {
+        recomposeAll_ = true;
+    }
 }
 
 void Workbench::Advance_Lesson(std::int64_t wallMs) {
@@ -224,14 +266,37 @@ std::string Workbench::Run_Lesson(Lesson_Command command) {
 void Workbench::End_Lesson() {
     if (!replay_) return;
     replay_.reset();
-    replayPanel_.reset();
     lessonFiles_.reset();
-    benchStale_ = true;
-    if (arrangedOnce_) {
-        Rearrange();
-    } else {
-        recomposeAll_ = true;
-    }
+    Back_To_Live();
+}
+
+// ---- exercises ---------------------------------------------------------------------------
+
+void Workbench::Start_Exercise(const Lesson_File& file, std::int64_t epochSeconds) {
+    auto files = std::make_unique<Memory_Files>();
+    // Made whole before anything changes: a bad line leaves what ran before as it was.
+    auto desk = std::make_unique<Exercise_Desk>(*files, EXERCISE_DIRECTORY, file, natural_, 0, epochSeconds);
+    End_Lesson();
+    exercise_.reset();
+    exercise_ = std::move(desk);
+    exerciseFiles_ = std::move(files);
+    Show_Other(exercise_->Play().Session());
+}
+
+Exercise_Event Workbench::Advance_Exercise(std::int64_t ms) {
+    if (!exercise_) return {};
+    const Exercise_Event e = exercise_->Advance(ms);
+    const std::vector<Cycle_Sample> samples = exercise_->Play().Session().Take_Cycles();
+    for (const Cycle_Sample& s : samples) replayPanel_->Add_Sample(s);
+    if (!samples.empty()) benchStale_ = true;
+    return e;
+}
+
+void Workbench::End_Exercise() {
+    if (!exercise_) return;
+    exercise_.reset();
+    exerciseFiles_.reset();
+    Back_To_Live();
 }
 
 }  // namespace m47::workbench

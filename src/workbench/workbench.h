@@ -24,6 +24,7 @@
 #include "raster/software_canvas.h"
 #include "shell/instrument.h"
 #include "workbench/arrangement.h"
+#include "workbench/exercise_desk.h"
 #include "workbench/input.h"
 #include "workbench/lesson_bar.h"
 #include "workbench/process_actions.h"
@@ -31,8 +32,10 @@
 
 namespace m47::workbench {
 
-// The directory a replay's instrument keeps its files in, inside its memory.
+// The directories a replay's and an exercise's instrument keep their files in, inside
+// their memory.
 inline constexpr char REPLAY_DIRECTORY[] = "/m47qv-lesson";
+inline constexpr char EXERCISE_DIRECTORY[] = "/m47qv-exercise";
 
 class Workbench {
 public:
@@ -47,28 +50,31 @@ public:
 
     // The picture to show, brought up to date: from `live` (the live instrument's frame,
     // with whatever the host draws over it; `drawn` what changed in it) while no lesson
-    // plays, else from the lesson's instrument, with the lesson's bar. Returns the
-    // rectangles of the picture drawn on.
+    // plays, else from the lesson's instrument, with the lesson's bar (or the exercise's,
+    // with its bar). Returns the rectangles of the picture drawn on.
     std::vector<Rect> Compose(const Framebuffer& live, const std::vector<Rect>& drawn);
     const Framebuffer& Picture() const { return picture_; }
 
     // The pointer on the picture, in its coordinates. While a lesson plays it goes to the
-    // lesson's bar and reaches no instrument; else `instrument` is the live instrument's
-    // point under it (nothing off its pieces).
+    // lesson's bar and reaches no instrument; during an exercise to the exercise (its bar
+    // and its keys: `exercise` says what came of it); else `instrument` is the live
+    // instrument's point under it (nothing off its pieces).
     struct Picture_Answer {
         Lesson_Answer lesson;
+        Exercise_Event exercise;
         std::optional<Point> instrument;
     };
-    Picture_Answer Picture_Pointer(const Pointer_Input& input);
+    Picture_Answer Picture_Pointer(const Pointer_Input& input, bool doubleClick = false);
 
     // ---- the Process panel ----------------------------------------------------------------
 
     Client_Size Bench_Size() const { return Client_Size{PROCESS_PANEL_WIDTH, natural_.height}; }
-    // The live instrument's panel, or while a lesson plays its instrument's (read-only).
-    Process_Panel& Shown_Panel() { return replay_ ? *replayPanel_ : panel_; }
-    const Process_Panel& Shown_Panel() const { return replay_ ? *replayPanel_ : panel_; }
+    // The live instrument's panel, or while a lesson plays or an exercise runs its
+    // instrument's (read-only: the exercise's process is the scene it set).
+    Process_Panel& Shown_Panel() { return Other() ? *replayPanel_ : panel_; }
+    const Process_Panel& Shown_Panel() const { return Other() ? *replayPanel_ : panel_; }
     const Process_State& Shown_Process(const Instrument& live) const;
-    // The instrument the picture shows: the lesson's while one plays, else the live one.
+    // The instrument the picture shows: the lesson's or the exercise's, else the live one.
     const Instrument& Shown_Instrument(const Instrument& live) const;
 
     // Input for the panel (coordinates of its picture; keys by name, workbench/input.h);
@@ -78,7 +84,8 @@ public:
     Panel_Answer Bench_Text(std::string_view typed, const Instrument& live);
 
     // What an action asks of the live instrument, carried out (nothing while a lesson
-    // plays: its panel is read-only): the notice to show, empty for none.
+    // plays or an exercise runs: their panel is read-only): the notice to show, empty for
+    // none.
     std::string Apply(Instrument& live, const Panel_Action& a);
 
     // The panel is drawn again at the next Draw_Bench.
@@ -104,7 +111,7 @@ public:
 
     // Plays a lesson on an instrument of its own, from the calendar second `epochSeconds`.
     // Throws Script_Error for a lesson that cannot be played (a bad line); the one playing
-    // before, if any, ends.
+    // before, if any, ends (and an exercise running).
     void Play(const Lesson_File& lesson, std::int64_t epochSeconds);
     bool Playing() const { return replay_ != nullptr; }
     // The real clock moved on by `wallMs` while a lesson plays.
@@ -123,7 +130,27 @@ public:
     // The lesson's own files, for a host's test that a replay kept to them.
     const Memory_Files* Lesson_Files() const { return lessonFiles_.get(); }
 
+    // ---- exercises -----------------------------------------------------------------------
+
+    // Starts an exercise on an instrument of its own (its files in memory), from the
+    // calendar second `epochSeconds`: its picture in place of the live instrument's, with
+    // its bar. Throws Script_Error for one that cannot start (a bad line, no goal), leaving
+    // what ran before as it was; else a lesson playing or an exercise running before ends.
+    // The host drives it through Exercise(): the keyboard, the clock, the result.
+    void Start_Exercise(const Lesson_File& exercise, std::int64_t epochSeconds);
+    Exercise_Desk* Exercise() { return exercise_.get(); }
+    const Exercise_Desk* Exercise() const { return exercise_.get(); }
+    // The exercise's clock moved on by `ms`: its cycles to its panel.
+    Exercise_Event Advance_Exercise(std::int64_t ms);
+    void End_Exercise();
+    // The exercise's own files, for a host's test that it kept to them.
+    const Memory_Files* Exercise_Files() const { return exercise_ ? exerciseFiles_.get() : nullptr; }
+
 private:
+    // The instrument shown in place of the live one: a lesson's or an exercise's.
+    const Script_Session* Other() const;
+    void Show_Other(Script_Session& session);
+    void Back_To_Live();
     void Rearrange();
     std::string Bar_Signature() const;
 
@@ -146,7 +173,9 @@ private:
 
     std::unique_ptr<Memory_Files> lessonFiles_;
     std::unique_ptr<Lesson_Replay> replay_;
-    Framebuffer replayFrame_;
+    std::unique_ptr<Memory_Files> exerciseFiles_;
+    std::unique_ptr<Exercise_Desk> exercise_;
+    Framebuffer replayFrame_;  // the picture of the lesson's or the exercise's instrument
 };
 
 }  // namespace m47::workbench

@@ -416,5 +416,69 @@ TEST(WorkbenchPanel, TheLogHoldsTheCyclesBetweenItsStartAndStop) {
     EXPECT_EQ(picture.height, 2 * bench.Shown_Panel().Trend().Area().Height());
 }
 
+
+// An exercise on the workbench, as the web page works it: its instrument in the picture with
+// its bar (upright too), the pointer on a key pressing the exercise's instrument and never
+// the live one, the Process panel showing the exercise's process read-only, a bad exercise
+// refused with the lesson playing left alone, and the live picture back after it.
+TEST(WorkbenchExercises, ThePictureAndThePointerAreTheExercisesWhileItRuns) {
+    const std::string text =
+        "say \"Open the menus\"\nprocess A conductivity 2e-6\ntick 3\ngoal \"Menus\" state menus=1\n"
+        "hint \"the sixth key\"\n";
+    for (const Arrangement arrangement : {Arrangement::Landscape, Arrangement::Portrait}) {
+        SCOPED_TRACE(arrangement == Arrangement::Landscape ? "landscape" : "portrait");
+        Live live;
+        const std::size_t liveFiles = live.files.Count();
+        Workbench bench(live.natural);
+        bench.Arrange(live.Panel(), arrangement);
+        bench.Play(Lesson_Of("say \"a lesson\"\ntick 600\n"), EPOCH);
+        EXPECT_THROW(bench.Start_Exercise(Lesson_Of("say \"no goal\"\n"), EPOCH), Script_Error);
+        EXPECT_TRUE(bench.Playing()) << "a refused exercise leaves the lesson playing";
+        bench.Start_Exercise(Lesson_Of(text), EPOCH);
+        EXPECT_FALSE(bench.Playing()) << "the exercise ends the lesson";
+        ASSERT_NE(bench.Exercise(), nullptr);
+
+        Framebuffer frame(live.natural.width, live.natural.height, 0x00FF00);
+        EXPECT_FALSE(bench.Compose(frame, {}).empty());
+        const Rect bar = bench.Exercise()->Bar().Placed();
+        EXPECT_EQ(bar.top, bench.Arranged().lessonBar.top);
+        EXPECT_LE(bar.bottom, bench.Arranged().size.height) << "the bar lies inside the picture";
+        EXPECT_EQ(bench.Picture().At(bar.left + 1, bar.top + 1), Pixel_Of(Rgb(24, 24, 24))) << "the bar's background";
+        EXPECT_NE(bench.Picture().At(bench.Arranged().size.width / 2, 5), 0x00FF00u) << "not the live frame";
+
+        const Rect hint = bench.Exercise()->Bar().Button(Exercise_Command::Hint);
+        EXPECT_EQ(bench.Picture_Pointer({Pointer_Kind::Down, Point{hint.left + 2, hint.top + 2}}).exercise.hint,
+                  "the sixth key");
+        Rect menus{};
+        for (const Key_Window_Spec& k : Key_Window_Specs(live.Panel().layout).keys) {
+            if (k.controlId == KEY_MENUS) menus = k.rect;
+        }
+        const Point shown = *Instrument_To_Arranged(bench.Arranged(), Point{menus.left + 3, menus.top + 3});
+        const Workbench::Picture_Answer down = bench.Picture_Pointer({Pointer_Kind::Down, shown});
+        EXPECT_TRUE(down.exercise.taken);
+        EXPECT_FALSE(down.instrument) << "no key of the live instrument during an exercise";
+        const Workbench::Picture_Answer up = bench.Picture_Pointer({Pointer_Kind::Up, shown});
+        EXPECT_EQ(up.exercise.key, KEY_MENUS);
+        EXPECT_TRUE(up.exercise.ended) << "its one goal met";
+        EXPECT_TRUE(bench.Shown_Instrument(live.In()).menus.InMenus);
+        EXPECT_FALSE(live.In().menus.InMenus);
+
+        EXPECT_NEAR(Process_Resistivity(bench.Shown_Process(live.In()), 0), 5e5, 1) << "the exercise's process";
+        Panel_Action ramp;
+        ramp.kind = Panel_Action_Kind::Conductivity;
+        ramp.value = 5e-6;
+        ramp.rampSeconds = 60;
+        EXPECT_EQ(bench.Apply(live.In(), ramp), "");
+        EXPECT_FALSE(Process_Ramping(Instrument_Process(live.In()))) << "the exercise's panel is read-only";
+        EXPECT_FALSE(Process_Ramping(bench.Shown_Process(live.In())));
+
+        bench.End_Exercise();
+        EXPECT_EQ(bench.Exercise(), nullptr);
+        bench.Compose(frame, {});
+        EXPECT_EQ(bench.Picture().At(bench.Arranged().size.width / 2, 5), 0x00FF00u) << "the live frame again";
+        EXPECT_EQ(live.files.Count(), liveFiles) << "nothing of the exercise reached the live instrument's files";
+    }
+}
+
 }  // namespace
 }  // namespace m47::workbench
