@@ -66,6 +66,11 @@ EM_JS(void, js_put_bench, (const std::uint8_t* rgba, int x, int y, int w, int h)
 EM_JS(void, js_lesson_shown, (const char* caption, int state), {
     M47Page.lessonShown(UTF8ToString(caption), state);
 });
+// The exercise's bar as lines of text (the task, the goals, the status), and its state: 0
+// no exercise, 1 running, 2 ended (every goal met or the time up).
+EM_JS(void, js_exercise_shown, (const char* lines, int state), {
+    M47Page.exerciseShown(UTF8ToString(lines), state);
+});
 EM_JS(void, js_notice, (const char* text), { M47Page.notice(UTF8ToString(text)); });
 EM_JS(void, js_display_shown, (const char* line), { M47Page.displayShown(UTF8ToString(line)); });
 EM_JS(void, js_message_box, (const char* text, const char* caption), {
@@ -183,6 +188,9 @@ workbench::Pointer_Input Pointer_Of(int kind, Point p, int wheel) {
     return input;
 }
 
+// The most of the exercises' results a page reads back before adding a row.
+constexpr std::size_t MAX_RESULTS_BYTES = 1024 * 1024;
+
 class App {
 public:
     App(Client_Size natural, std::optional<std::int64_t> epoch, workbench::Arrangement arrangement)
@@ -208,6 +216,15 @@ public:
             return -1;
         }
         const std::uint64_t now = Now_Ms();
+        if (workbench::Exercise_Desk* exercise = bench_.Exercise()) {
+            const std::uint64_t elapsed = std::min<std::uint64_t>(now - lessonClock_, SCHEDULER_HORIZON_MS);
+            lessonClock_ = now;
+            Exercise_Event(bench_.Advance_Exercise(static_cast<std::int64_t>(elapsed)));
+            Present();
+            if (!bench_.Exercise()) return 0;
+            const std::optional<std::int64_t> due = exercise->Due_Ms();
+            return due ? static_cast<double>(std::clamp<std::int64_t>(*due, 0, SCHEDULER_HORIZON_MS)) : -1;
+        }
         if (bench_.Playing()) {
             const std::uint64_t elapsed = std::min<std::uint64_t>(now - lessonClock_, SCHEDULER_HORIZON_MS);
             lessonClock_ = now;
@@ -228,6 +245,8 @@ public:
             if (bench_.Playing()) {
                 // A lesson's real time, a period at a time, so that each caption is shown.
                 bench_.Advance_Lesson(periodMs);
+            } else if (bench_.Exercise()) {
+                Exercise_Event(bench_.Advance_Exercise(periodMs));
             } else {
                 Instrument_Advance(host_, in_, periodMs);
                 bench_.Take_Cycles(in_);
@@ -239,8 +258,10 @@ public:
     // The pointer on the instrument's picture (picture coordinates).
     void Pointer(int kind, Point p, bool doubleClick) {
         const workbench::Pointer_Input input = Pointer_Of(kind, p, 0);
-        const workbench::Workbench::Picture_Answer a = bench_.Picture_Pointer(input);
-        if (bench_.Playing() || a.lesson.taken) {
+        const workbench::Workbench::Picture_Answer a = bench_.Picture_Pointer(input, doubleClick);
+        if (a.exercise.taken) {
+            Exercise_Event(a.exercise);
+        } else if (bench_.Playing() || a.lesson.taken) {
             Run_Lesson(a.lesson.command);
         } else {
             const Point at = a.instrument.value_or(Point{-1, -1});
@@ -258,6 +279,23 @@ public:
     // A computer key down or up; false when it is none of the panel's (the page lets the
     // browser have it). While a lesson plays, its bar's keys.
     bool Key(std::string_view code, bool down, bool repeat) {
+        if (workbench::Exercise_Desk* exercise = bench_.Exercise()) {
+            // The panel's keys go to the exercise's instrument; Esc stops the exercise.
+            if (code == "Escape") {
+                if (down && !repeat) Exercise_Event(exercise->Run(workbench::Exercise_Command::Stop));
+                Present();
+                return true;
+            }
+            const Web_Key* k = Find_Web_Key(code);
+            if (k == nullptr) return false;
+            if (down) {
+                if (!repeat) (void)exercise->Keyboard_Down(k->computerKey);
+            } else {
+                Exercise_Event(exercise->Keyboard_Up(k->computerKey));
+            }
+            Present();
+            return true;
+        }
         if (bench_.Playing()) {
             const std::string_view name = Lesson_Key_Name(code);
             if (name.empty()) return false;
@@ -335,6 +373,26 @@ public:
         return {};
     }
 
+    // ---- exercises -----------------------------------------------------------------------
+
+    // Starts an exercise; the reason when it cannot start, else empty.
+    std::string Start_Exercise(const Lesson_File& file) {
+        try {
+            bench_.Start_Exercise(file, virtualEpoch_ ? *virtualEpoch_ : static_cast<std::int64_t>(std::time(nullptr)));
+        } catch (const Script_Error& e) {
+            return e.message;
+        }
+        (void)press_.Pointer_Up(Point{-1, -1});  // a key held when the exercise began is let go
+        lessonClock_ = Now_Ms();
+        Present();
+        return {};
+    }
+    // A Hint or Stop from the page's own buttons.
+    void Exercise_Command(workbench::Exercise_Command command) {
+        if (workbench::Exercise_Desk* exercise = bench_.Exercise()) Exercise_Event(exercise->Run(command));
+        Present();
+    }
+
     void Set_Virtual_Epoch(std::optional<std::int64_t> epoch) { virtualEpoch_ = epoch; }
 
     void Arrange(workbench::Arrangement arrangement) {
@@ -356,6 +414,7 @@ public:
             shownLine_ = line;
             js_display_shown(line.c_str());
         }
+        Show_Exercise();
         const workbench::Lesson_Status lesson = bench_.Lesson_Now();
         const int state = !lesson.shown ? 0 : !lesson.finished ? 1 : lesson.error.empty() ? 2 : 3;
         const std::string caption = lesson.error.empty() ? lesson.caption : "Stopped at " + lesson.error;
@@ -411,6 +470,53 @@ private:
         if (!notice.empty()) js_notice(notice.c_str());
     }
 
+    // What came of an input or the clock for the exercise: the result saved when it ended,
+    // the exercise ended on Stop and the live instrument going on from now.
+    void Exercise_Event(const workbench::Exercise_Event& e) {
+        workbench::Exercise_Desk* exercise = bench_.Exercise();
+        if (exercise == nullptr) return;
+        if (e.ended || e.stop) Save_Exercise_Result(*exercise);
+        if (e.stop) {
+            bench_.End_Exercise();
+            timers_.Start(Now_Ms());
+            host_.Mark_Dirty();
+        }
+    }
+
+    // The result's row, once, after the rows kept in this browser beside the instrument's
+    // files (the page offers them as a download).
+    void Save_Exercise_Result(workbench::Exercise_Desk& exercise) {
+        if (exercise.Result_Taken()) return;
+        std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
+        const long count = files_.Read(EXERCISE_RESULTS_FILE, bytes);
+        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        const std::string text = *exercise.Take_Result(std::string(bytes.begin(), bytes.end()));
+        const Exercise_Run& run = exercise.Play().Run();
+        const std::string met = std::to_string(run.Goals_Met()) + " of " + std::to_string(run.Of().goals.size());
+        if (count >= static_cast<long>(MAX_RESULTS_BYTES) ||
+            !files_.Replace(EXERCISE_RESULTS_FILE,
+                            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+            js_notice(("The exercise's result (" + met + " goals met) was not saved: this browser's storage is full or off")
+                          .c_str());
+            return;
+        }
+        js_notice(("Result saved in this browser: " + met + " goals met. \"Save the exercise results\" downloads them.")
+                      .c_str());
+    }
+
+    void Show_Exercise() {
+        const workbench::Exercise_Desk* exercise = bench_.Exercise();
+        const int state = exercise == nullptr ? 0 : exercise->Play().Run().Finished() ? 2 : 1;
+        std::string lines;
+        if (exercise != nullptr) {
+            for (const std::string& line : workbench::Exercise_Bar::Lines(exercise->Status())) lines += line + '\n';
+        }
+        if (state == shownExerciseState_ && lines == shownExercise_) return;
+        shownExerciseState_ = state;
+        shownExercise_ = lines;
+        js_exercise_shown(lines.c_str(), state);
+    }
+
     void Run_Lesson(workbench::Lesson_Command command) {
         if (command == workbench::Lesson_Command::None) return;
         const bool stop = command == workbench::Lesson_Command::Stop;
@@ -439,7 +545,7 @@ private:
     workbench::Workbench bench_;
     workbench::Arrangement arrangement_;
     std::optional<std::int64_t> virtualEpoch_;
-    std::uint64_t lessonClock_ = 0;  // the real time a lesson has been driven to
+    std::uint64_t lessonClock_ = 0;  // the real time a lesson or an exercise has been driven to
     Framebuffer shown_;       // what the panel's <canvas> shows
     Framebuffer shownBench_;  // what the workbench's <canvas> shows
     Framebuffer composed_;    // the framebuffer with the key hints over it
@@ -447,6 +553,8 @@ private:
     std::string shownLine_;
     std::string shownCaption_;
     int shownLessonState_ = 0;
+    std::string shownExercise_;
+    int shownExerciseState_ = 0;
     bool hints_ = false;
     bool benchShown_ = false;
 };
@@ -479,6 +587,20 @@ void Present_Now() {
 const char* Answer(std::string text) {
     answer = std::move(text);
     return answer.c_str();
+}
+
+// A lesson or an exercise as the page hands it over: its file name, its bytes, and the
+// bytes of the configuration it starts from (setupSize < 0: none). Throws Script_Error for
+// a file too large.
+Lesson_File File_Of(const char* name, const std::uint8_t* bytes, int size, const std::uint8_t* setup, int setupSize) {
+    Lesson_File file;
+    file.name = name;
+    file.lines = Lesson_Lines(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))));
+    if (setupSize >= 0) {
+        const std::size_t kept = std::min(static_cast<std::size_t>(setupSize), UNIT_SETUP_SIZE);
+        file.setup = std::vector<std::uint8_t>(setup, setup + kept);
+    }
+    return file;
 }
 
 }  // namespace
@@ -683,23 +805,45 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_trend_picture() {
     return picture.data();
 }
 
-// A lesson: its file name, its bytes, and the bytes of the configuration it starts from
-// (setupSize < 0: none). Empty when it plays, else why it cannot.
+// A lesson (File_Of). Empty when it plays, else why it cannot.
 EMSCRIPTEN_KEEPALIVE const char* web_lesson_play(const char* name, const std::uint8_t* bytes, int size,
                                                  const std::uint8_t* setup, int setupSize) {
     if (!app) return Answer("the instrument is off");
-    Lesson_File lesson;
-    lesson.name = name;
     try {
-        lesson.lines = Lesson_Lines(std::span(bytes, static_cast<std::size_t>(std::max(size, 0))));
+        return Answer(app->Play(File_Of(name, bytes, size, setup, setupSize)));
     } catch (const Script_Error& e) {
         return Answer(e.message);
     }
-    if (setupSize >= 0) {
-        const std::size_t kept = std::min(static_cast<std::size_t>(setupSize), UNIT_SETUP_SIZE);
-        lesson.setup = std::vector<std::uint8_t>(setup, setup + kept);
+}
+// An exercise (File_Of). Empty when it starts, else why it cannot.
+EMSCRIPTEN_KEEPALIVE const char* web_exercise_start(const char* name, const std::uint8_t* bytes, int size,
+                                                    const std::uint8_t* setup, int setupSize) {
+    if (!app) return Answer("the instrument is off");
+    try {
+        return Answer(app->Start_Exercise(File_Of(name, bytes, size, setup, setupSize)));
+    } catch (const Script_Error& e) {
+        return Answer(e.message);
     }
-    return Answer(app->Play(lesson));
+}
+// The page's Hint (1) and Stop (2) buttons (Exercise_Command).
+EMSCRIPTEN_KEEPALIVE void web_exercise_command(int command) {
+    if (app) app->Exercise_Command(static_cast<workbench::Exercise_Command>(command));
+}
+// The results kept in this browser, as CSV (empty: none yet).
+EMSCRIPTEN_KEEPALIVE const char* web_exercise_results() {
+    Web_File_System files;
+    std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
+    const long count = files.Read(EXERCISE_RESULTS_FILE, bytes);
+    return Answer(count > 0 ? std::string(bytes.begin(), bytes.begin() + count) : std::string());
+}
+// A button of the exercise's bar (1 Hint, 2 Stop), "left top right bottom" in the picture's
+// pixels; empty when no exercise runs.
+EMSCRIPTEN_KEEPALIVE const char* web_exercise_button(int command) {
+    const workbench::Exercise_Desk* exercise = app ? app->Bench_Of().Exercise() : nullptr;
+    if (exercise == nullptr) return Answer("");
+    const Rect r = exercise->Bar().Button(static_cast<workbench::Exercise_Command>(command));
+    return Answer(std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                  std::to_string(r.bottom));
 }
 // The workbench's pieces for the page's tests: a line each, "name left top right bottom"
 // in the Process panel's pixels: its controls ("value 0", "ramp 1", "preset 0 2", ...), the

@@ -130,7 +130,9 @@ class Page:
         self.eval("m47.idle()")
 
     def element_point(self, selector):
-        return self.eval("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+        """The middle of an element, scrolled into view first when it is not."""
+        return self.eval("(() => { const e = document.querySelector(%r); e.scrollIntoView({block: 'nearest'});"
+                         " const r = e.getBoundingClientRect();"
                          " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % selector)
 
     def click_element(self, selector):
@@ -796,6 +798,96 @@ def case_lesson(server, args):
     page.close()
 
 
+def solution_keys(path):
+    """The keys a solution presses, in order (its press lines)."""
+    with open(path, encoding="utf-8") as f:
+        return [m.group(1) for m in (re.match(r"\s*press\s+(\S+)", line) for line in f) if m]
+
+
+RESULTS_ENTRY = "m47qv/m47qv-exercise-results.csv"
+
+
+def case_exercise(server, args):
+    """An exercise worked on the page's panel with the mouse: its goals ticked, a hint from
+    its bar, the result row kept in the browser beside the instrument's files and offered as
+    a download; a second one stopped with Esc adds its row after the first; a bad one is
+    refused with its line; the instrument's own files and display are as they were."""
+    work = tempfile.mkdtemp(prefix="m47-web-exercise-")
+    page = Page(server, "?clock=virtual&epoch=1700000000", profile=os.path.join(work, "profile"))
+    page.allow_downloads(os.path.join(work, "downloads"))
+    page.eval("m47.tick(3)")
+    live_line = page.eval("m47.displayLine()")
+    before = page.stored_entries()
+    check(RESULTS_ENTRY not in before, "no results are kept before the first exercise")
+    page.browser.wait_for("!!document.querySelector('#exercises button[data-exercise=\"high-alarm.m47\"]')")
+    titles = page.eval("[...document.querySelectorAll('#exercises button')].map(b => b.dataset.exercise)")
+    check(titles == ["analog-output.m47", "high-alarm.m47", "sensor-fault.m47"],
+          "the shipped exercises are listed, without their solutions: %r" % titles)
+    page.click_element('#exercises button[data-exercise="high-alarm.m47"]')
+    page.browser.wait_for("m47.exerciseState() === 1", timeout=10)
+    check(page.eval("document.getElementById('lesson-open').disabled"), "no lesson starts during an exercise")
+    lines = page.eval("m47.exerciseLines()")
+    check(lines.startswith("Set a High alarm at 1 µS/cm") and "[ ] " in lines, "the bar's task and goals: %r" % lines)
+    # A hint from the bar's own button, in the picture.
+    l, t, r, b = page.eval("m47.exerciseButton(1)")
+    page.browser.click(*page.frame_to_page((l + r) // 2, (t + b) // 2))
+    page.eval("m47.idle()")
+    check("Hint: SETPOINT opens setpoint 1" in page.eval("m47.exerciseLines()"),
+          "the hint opened is shown: %r" % page.eval("m47.exerciseLines()"))
+    keys = solution_keys(os.path.join(HERE, "..", "..", "docs", "exercises", "high-alarm-solution.m47"))
+    for key in keys:
+        page.press(key)
+    page.eval("m47.tick(3)")
+    page.eval("m47.idle()")
+    check(page.eval("m47.exerciseState()") == 2, "every goal met ends the exercise: %r" % page.eval("m47.exerciseLines()"))
+    check("Every goal met" in page.eval("m47.exerciseLines()"), "the result is shown: %r" % page.eval("m47.exerciseLines()"))
+    check(page.eval("m47.displayLine()") == live_line, "the page's own instrument did not move meanwhile")
+    stored = page.stored_entries()
+    rows = base64.b64decode(stored.get(RESULTS_ENTRY, "")).decode().splitlines()
+    check(len(rows) == 2 and rows[0] == "exercise,started_utc,seconds,goals_met,goals,keys,hints" and
+          rows[1].startswith('"high-alarm.m47",2023-11-14T22:13:2') and rows[1].endswith(",3,3,%d,1" % len(keys)),
+          "the header and the result row are kept: %r" % rows)
+    check({k: v for k, v in stored.items() if k != RESULTS_ENTRY} == before,
+          "the exercise left the instrument's stored files as they were")
+    page.click_element("#exercise-results")
+    download = page.wait_download("m47qv-exercise-results", ".csv")
+    check(download.decode().splitlines() == rows, "the download holds the results kept: %r" % download)
+    # Close it: the live instrument again, its keys reaching it.
+    page.click_element("#exercise-stop")
+    page.browser.wait_for("m47.exerciseState() === 0", timeout=10)
+    check(page.eval("m47.displayLine()") == live_line, "the live instrument's display is back")
+    count = page.line_count()
+    page.press("DOWN")
+    check(page.line_count() > count, "after the exercise the panel's keys reach the instrument again")
+
+    # A second one, with its configuration, stopped with Esc: its row after the first.
+    page.eval("document.activeElement.blur()")
+    page.click_element('#exercises button[data-exercise="sensor-fault.m47"]')
+    page.browser.wait_for("m47.exerciseState() === 1", timeout=10)
+    page.eval("m47.tick(3)")
+    page.press("SETPOINT")
+    page.eval("document.activeElement.blur()")
+    page.browser.key("Escape", "Escape", 27)
+    page.browser.wait_for("m47.exerciseState() === 0", timeout=10)
+    rows2 = base64.b64decode(page.stored_entries().get(RESULTS_ENTRY, "")).decode().splitlines()
+    check(rows2[:2] == rows and len(rows2) == 3 and rows2[2].startswith('"sensor-fault.m47",') and
+          rows2[2].endswith(",0,2,1,0"), "the stopped exercise's row follows, the header once: %r" % rows2)
+
+    # A bad exercise is refused with its line, and nothing starts.
+    bad = os.path.join(work, "bad.m47")
+    with open(bad, "w", encoding="utf-8") as f:
+        f.write('say "no goal"\ntick 3\nfrobnicate\n')
+    node = page.browser.page("Runtime.evaluate", expression="document.getElementById('exercise-file')")
+    page.browser.page("DOM.enable")
+    page.browser.page("DOM.setFileInputFiles", files=[bad], objectId=node["result"]["objectId"])
+    page.browser.wait_for("document.getElementById('status').textContent.startsWith('Cannot start')", timeout=10)
+    check("line 3" in page.status(), "a bad exercise is refused with its line: %r" % page.status())
+    check(page.eval("m47.exerciseState()") == 0, "nothing runs after a refused exercise")
+    check(not page.errors(), "exercise: the page threw or logged errors: %r" % page.errors())
+    page.check_network("exercise")
+    page.close()
+
+
 def case_phone(server, args):
     page = Page(server, width=390, height=844, scale=3, mobile=True)
     pw, ph = page.eval("m47.frameSize()")
@@ -945,7 +1037,7 @@ def case_screenshot(server, args):
 CASES = {"start": case_start, "same_as_script": case_same_as_script, "files": case_files,
          "damaged": case_damaged, "damaged_full": case_damaged_full, "fit": case_fit, "workbench": case_workbench,
          "lesson": case_lesson, "phone": case_phone, "offline": case_offline, "help": case_help,
-         "screenshot": case_screenshot}
+         "exercise": case_exercise, "screenshot": case_screenshot}
 
 
 def main():
