@@ -193,6 +193,9 @@ void App::Mouse_Down(Point p, int clicks) {
         return;
     }
     if (exercise_) {
+        // The Process panel shows the exercise's process read-only: its trend takes the
+        // pointer; the rest goes to the exercise.
+        if (Process_Pointer(workbench::Pointer_Kind::Down, p)) return;
         Exercise_Event(exercise_->Desk().Pointer({workbench::Pointer_Kind::Down, p}, clicks % 2 == 0));
         return;
     }
@@ -217,6 +220,7 @@ void App::Mouse_Move(Point p) {
         return;
     }
     if (exercise_) {
+        (void)Process_Pointer(workbench::Pointer_Kind::Move, p);
         (void)exercise_->Desk().Pointer({workbench::Pointer_Kind::Move, p});
         return;
     }
@@ -226,6 +230,7 @@ void App::Mouse_Move(Point p) {
 
 void App::Mouse_Up(Point p) {
     if (exercise_) {
+        (void)Process_Pointer(workbench::Pointer_Kind::Up, p);
         Exercise_Event(exercise_->Desk().Pointer({workbench::Pointer_Kind::Up, p}));
         return;
     }
@@ -239,7 +244,7 @@ bool App::Process_Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps)
     const std::string focus = panel.Focused_Name();
     const workbench::Panel_Answer a = panel.Pointer({kind, p, wheelSteps}, Shown_Process());
     if (a.redraw) panelDirty_ = true;
-    if (kind == workbench::Pointer_Kind::Down && !replay_) {
+    if (kind == workbench::Pointer_Kind::Down && !Other_Instrument()) {
         Apply(a.action);
         if (a.taken || panel.Focused_Name() != focus) Trace("focus %s", panel.Focused_Name().c_str());
     }
@@ -303,7 +308,9 @@ void App::Key_Down(const SDL_KeyboardEvent& k) {
             return;
         }
         if (k.repeat != 0) return;
-        if (sym == SDLK_QUESTION || (sym == SDLK_SLASH && (k.keysym.mod & KMOD_SHIFT) != 0)) {
+        if (sym == SDLK_F9) {
+            Toggle_Process_Panel();  // the exercise's process, read-only
+        } else if (sym == SDLK_QUESTION || (sym == SDLK_SLASH && (k.keysym.mod & KMOD_SHIFT) != 0)) {
             Open_Screen_Help();
         } else if (const Keyboard_Key* kk = Find_Keyboard_Key(sym)) {
             (void)exercise_->Desk().Keyboard_Down(kk->computerKey);

@@ -241,12 +241,14 @@ private:
     // when it is shown (the menu bar drawn on across the panel's width).
     void Compose_Frame(const Framebuffer& frame);
 
-    // The live instrument's panel, or during a replay the lesson's instrument's (read-only),
-    // and the process it shows.
-    workbench::Process_Panel& Shown_Process_Panel() { return replay_ ? *replayProcess_ : process_; }
+    // The live instrument's panel, or during a replay or an exercise their instrument's
+    // (read-only), and the process it shows.
+    workbench::Process_Panel& Shown_Process_Panel() { return replayProcess_ ? *replayProcess_ : process_; }
     // The picture shown in place of the live instrument's: a replay's or an exercise's.
     bool Other_Instrument() const { return replay_ != nullptr || exercise_ != nullptr; }
-    const Process_State& Shown_Process() const { return Instrument_Process(replay_ ? replay_->Session().In() : in_); }
+    const Process_State& Shown_Process() const {
+        return Instrument_Process(replay_ ? replay_->Session().In() : exercise_ ? exercise_->Desk().In() : in_);
+    }
 
     void Raise();
 
@@ -368,7 +370,7 @@ private:
     bool liveStarted_ = false;
     std::int64_t startEpoch_ = 0;
     std::unique_ptr<Replay> replay_;
-    std::optional<workbench::Process_Panel> replayProcess_;  // the replay's panel and trend, while it plays
+    std::optional<workbench::Process_Panel> replayProcess_;  // a replay's or an exercise's panel and trend
     workbench::Lesson_Bar lessonBar_;            // under the panel while a lesson plays or records
     std::string drawnBar_;                       // what the bar showed when last drawn
     std::int64_t recordStartPeriods_ = 0;

@@ -14,6 +14,10 @@ bool App::Start_Exercise(const std::string& path) {
     const workbench::Exercise_Bar& bar = exercise_->Desk().Bar();
     const Rect hint = bar.Button(workbench::Exercise_Command::Hint);
     const Rect stop = bar.Button(workbench::Exercise_Command::Stop);
+    exercise_->Play().Session().Keep_Cycles();
+    replayProcess_.emplace(process_.Area());
+    replayProcess_->Set_Read_Only(true, "exercise's");
+    panelDirty_ = true;
     replayFrame_ = host_.Frame();
     exerciseClock_ = SDL_GetTicks64();
     presenter_.Mark_Stale();
@@ -40,6 +44,10 @@ void App::Run_Exercise() {
     const Uint64 elapsed = std::min<Uint64>(now - exerciseClock_, SCHEDULER_HORIZON_MS);
     exerciseClock_ = now;
     Exercise_Event(exercise_->Desk().Advance(static_cast<std::int64_t>(elapsed)));
+    if (!exercise_) return;
+    const std::vector<Cycle_Sample> samples = exercise_->Play().Session().Take_Cycles();
+    for (const Cycle_Sample& sample : samples) replayProcess_->Add_Sample(sample);
+    if (processShown_ && (!samples.empty() || Process_Ramping(Shown_Process()))) panelDirty_ = true;
 }
 
 void App::Exercise_Event(const workbench::Exercise_Event& e) {
@@ -79,6 +87,8 @@ void App::Save_Exercise_Result() {
 void App::End_Exercise() {
     Save_Exercise_Result();
     exercise_.reset();
+    replayProcess_.reset();
+    panelDirty_ = true;
     Trace("exercise stopped");
     if (!liveStarted_) {
         quit_ = true;  // --exercise: the app ends with its exercise

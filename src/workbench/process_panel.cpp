@@ -142,8 +142,9 @@ std::string Process_Panel::Focused_Name() const {
     return "none";
 }
 
-void Process_Panel::Set_Read_Only(bool readOnly) {
+void Process_Panel::Set_Read_Only(bool readOnly, std::string_view whose) {
     readOnly_ = readOnly;
+    readOnlyTitle_ = "PROCESS  (the " + std::string(whose) + " instrument: read-only)";
     if (!readOnly) return;
     focus_ = -1;
     for (auto& channel : fields_) {
@@ -457,7 +458,7 @@ void Process_Panel::Draw(Canvas& dc, const Process_State& process) const {
     dc.Select_Font(Font::Default);
     dc.Set_Bk_Mode(Bk_Mode::Transparent);
     Label(dc, area_.left + 10, area_.top + 4,
-         readOnly_ ? "PROCESS  (the lesson's instrument: read-only)" : "PROCESS  (Tab: the controls, Esc: the panel keys)");
+         readOnly_ ? readOnlyTitle_.c_str() : "PROCESS  (Tab: the controls, Esc: the panel keys)");
     for (int c = 0; c < PROCESS_CHANNELS; ++c) Draw_Channel(dc, process, c);
     Label(dc, area_.left + 10, area_.top + 24 + PROCESS_CHANNELS * CHANNEL_ROWS + 1, "Trend");
     for (int i = 0; i < static_cast<int>(controls_.size()); ++i) {

@@ -103,8 +103,9 @@ public:
     // the others it swallows). Not taken when no number field has the focus.
     Panel_Answer Text(std::string_view typed, const Process_State& process);
 
-    // Read-only, the panel's own controls take no input and it holds no focus or edit.
-    void Set_Read_Only(bool readOnly);
+    // Read-only, the panel's own controls take no input and it holds no focus or edit; its
+    // title names whose instrument it shows ("lesson's", "exercise's").
+    void Set_Read_Only(bool readOnly, std::string_view whose = "lesson's");
     bool Read_Only() const { return readOnly_; }
 
     bool Has_Focus() const { return focus_ >= 0; }
@@ -168,6 +169,7 @@ private:
     std::vector<Control> controls_;
     int focus_ = -1;
     bool readOnly_ = false;
+    std::string readOnlyTitle_;
     Edit fields_[PROCESS_CHANNELS][3];     // value, temperature, ramp
     std::string ramps_[PROCESS_CHANNELS];  // the ramp field's last text read, shown again after a refusal
     Value_Unit unit_[PROCESS_CHANNELS] = {Value_Unit::Ohm_Cm, Value_Unit::Ohm_Cm};

@@ -196,14 +196,14 @@ void Workbench::Play(const Lesson_File& lesson, std::int64_t epochSeconds) {
     replay_.reset();
     replay_ = std::move(replay);
     lessonFiles_ = std::move(files);
-    Show_Other(replay_->Session());
+    Show_Other(replay_->Session(), "lesson's");
 }
 
-void Workbench::Show_Other(Script_Session& session) {
+void Workbench::Show_Other(Script_Session& session, std::string_view whose) {
     session.Keep_Cycles();
     replayFrame_ = Framebuffer(natural_.width, natural_.height, PICTURE_BACKGROUND);
     replayPanel_.emplace(panel_.Area());
-    replayPanel_->Set_Read_Only(true);
+    replayPanel_->Set_Read_Only(true, whose);
     benchStale_ = true;
     if (arrangedOnce_) {
         Rearrange();
@@ -280,7 +280,7 @@ void Workbench::Start_Exercise(const Lesson_File& file, std::int64_t epochSecond
     exercise_.reset();
     exercise_ = std::move(desk);
     exerciseFiles_ = std::move(files);
-    Show_Other(exercise_->Play().Session());
+    Show_Other(exercise_->Play().Session(), "exercise's");
 }
 
 Exercise_Event Workbench::Advance_Exercise(std::int64_t ms) {

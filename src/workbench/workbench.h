@@ -149,7 +149,7 @@ public:
 private:
     // The instrument shown in place of the live one: a lesson's or an exercise's.
     const Script_Session* Other() const;
-    void Show_Other(Script_Session& session);
+    void Show_Other(Script_Session& session, std::string_view whose);
     void Back_To_Live();
     void Rearrange();
     std::string Bar_Signature() const;

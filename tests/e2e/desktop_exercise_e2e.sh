@@ -3,7 +3,7 @@
 # from the keyboard, a hint opened with the mouse; the goals are ticked as they are met, the
 # exercise ends when all are, and its result is a row of the CSV beside the instrument's
 # files; a second try stopped with Esc adds its row (no goal met). The instrument's own
-# files are not touched.
+# files are not touched. F9 shows the Process panel during an exercise.
 #   desktop_exercise_e2e.sh APP EXERCISES_DIR
 set -u
 app=$1
@@ -61,8 +61,15 @@ wait_exit || fail "the app did not end with its exercise"
 [ "$(head -1 "$results")" = "exercise,started_utc,seconds,goals_met,goals,keys,hints" ] || fail "the results' header: $(head -1 "$results")"
 grep -Eq '^"high-alarm\.m47",20[0-9-]+T[0-9:]+Z,[0-9]+,3,3,19,1$' "$results" || fail "the row: $(tail -1 "$results")"
 
-# ---- stopped early ------------------------------------------------------------------------
+# ---- stopped early, with the Process panel shown (the exercise's process) ----------------
 start_app
+frames=$(grep -c '^frame ' "$work/trace.log")
+xdotool key F9
+for _ in $(seq 50); do [ "$(grep -c '^frame ' "$work/trace.log")" -gt "$frames" ] && break; sleep 0.1; done
+read -r _ narrow _ < <(grep '^frame ' "$work/trace.log" | head -1)
+read -r _ wide _ < <(grep '^frame ' "$work/trace.log" | tail -1)
+[ "$wide" -gt "$narrow" ] || fail "F9 did not show the Process panel during the exercise: $narrow -> $wide"
+sleep 0.5
 xdotool key F2
 sleep 0.3
 xdotool key Escape
