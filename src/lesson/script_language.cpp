@@ -172,21 +172,7 @@ Script_Command Parse_Process(const std::vector<std::string>& words) {
     return c;
 }
 
-std::string Number_Text(double v) {
-    char text[32];
-#if defined(__cpp_lib_to_chars)
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, ec == std::errc{} ? end : text);
-#else
-    // A standard library without floating-point to_chars (the web page's): the fewest
-    // significant digits that read back as the same number.
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, v);
-        if (std::strtod(text, nullptr) == v) break;
-    }
-    return text;
-#endif
-}
+std::string Number_Text(double v) { return Shortest_Decimal(v); }
 
 }  // namespace
 

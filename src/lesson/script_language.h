@@ -37,6 +37,7 @@
 
 #include <vector>
 
+#include "boundary/decimal.h"
 #include "lesson/script_checks.h"
 #include "shell/scheduler.h"
 #include "shell/text.h"
@@ -94,20 +95,13 @@ inline bool Is_Decimal(std::string_view s) {
 // The whole of `s` as a number of type T, or nothing.
 template <typename T>
 std::optional<T> Parse_Number(std::string_view s) {
-    T v{};
-#if !defined(__cpp_lib_to_chars)
     if constexpr (std::is_floating_point_v<T>) {
-        // A library without from_chars for floating point (the web page's libc++): strtod
-        // on a copy, which must take the whole text, with a digit, sign or point first.
-        const std::string copy(s);
-        if (copy.empty() || copy.find_first_of("0123456789-.") != 0) return std::nullopt;
-        char* end = nullptr;
-        v = static_cast<T>(std::strtod(copy.c_str(), &end));
-        if (end != copy.c_str() + copy.size()) return std::nullopt;
-        return v;
-    } else
-#endif
-    {
+        double v = 0.0;
+        const Decimal_Read read = Read_Decimal(s, v);
+        if (!read.ok || read.length != s.size()) return std::nullopt;
+        return static_cast<T>(v);
+    } else {
+        T v{};
         const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
         return v;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "boundary/decimal.h"
 #include "panel/keys.h"
 
 namespace m47 {
@@ -171,18 +172,11 @@ int Edit_Digits(Edit_Text& text, int key, int& p, int n) {
 
 namespace {
 
-// The value of digits with at most one point, correctly rounded. Where the standard library
-// lacks from_chars for double (the libc++ of the web build), strtod reads the same digits:
-// it rounds alike, and the programs keep the "C" locale, whose decimal point is '.'.
+// The value of digits with at most one point, correctly rounded.
 double Parse_Fixed(std::string_view number) {
-#if defined(__cpp_lib_to_chars)
     double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    (void)Read_Decimal(number, value, true);
     return value;
-#else
-    const std::string copy(number);
-    return std::strtod(copy.c_str(), nullptr);
-#endif
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "boundary/decimal.h"
 #include "setup/code_names.h"
 #include "setup/units.h"
 
@@ -252,54 +253,12 @@ void Write(const Setting& s, UnitSetupRecord& u, T v) {
 // The standard library of the web build lacks to_chars and from_chars for double; there
 // the C library's conversions stand in (the programs keep the "C" locale, whose decimal
 // point is '.').
-std::string Shortest(double v) {
-    if (std::isnan(v)) return "nan";
-    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
-    char buffer[64];
-#if defined(__cpp_lib_to_chars)
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    if (ec == std::errc{}) return std::string(buffer, end);
-#endif
-    // The shortest text that reads back as v, fixed or with an exponent, fixed on a tie, as
-    // to_chars writes it.
-    std::string best;
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
-        if (std::strtod(buffer, nullptr) == v) break;
-    }
-    best = buffer;
-    if (std::fabs(v) < 1e17) {
-        for (int decimals = 0; decimals <= 17 + 17; ++decimals) {
-            std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
-            if (std::strtod(buffer, nullptr) == v) {
-                if (std::strlen(buffer) <= best.size()) best = buffer;
-                break;
-            }
-        }
-    }
-    return best;
-}
+std::string Shortest(double v) { return Shortest_Decimal(v); }
 
 // Reads a double from the start of text: the characters taken, 0 when there is no number.
 std::size_t Read_Number(std::string_view text, double& value, bool fixedOnly) {
-#if defined(__cpp_lib_to_chars)
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                           fixedOnly ? std::chars_format::fixed : std::chars_format::general);
-    return ec == std::errc{} ? static_cast<std::size_t>(end - text.data()) : 0;
-#else
-    // strtod takes more than from_chars does (spaces first, hexadecimal): only what starts
-    // like a number is given to it, and fixedOnly stops at an exponent.
-    std::string copy(text);
-    if (copy.empty() || !(copy[0] == '-' || copy[0] == '.' || (copy[0] >= '0' && copy[0] <= '9') || copy[0] == 'n' ||
-                          copy[0] == 'i' || copy[0] == 'N' || copy[0] == 'I')) {
-        return 0;
-    }
-    if (fixedOnly) copy = copy.substr(0, copy.find_first_not_of("-.0123456789"));
-    if (copy.size() > 1 && copy[0] == '0' && (copy[1] == 'x' || copy[1] == 'X')) copy.resize(1);
-    char* end = nullptr;
-    value = std::strtod(copy.c_str(), &end);
-    return static_cast<std::size_t>(end - copy.c_str());
-#endif
+    const Decimal_Read read = Read_Decimal(text, value, fixedOnly);
+    return read.ok ? read.length : 0;
 }
 
 std::string_view Trim_Spaces(std::string_view s) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "boundary/decimal.h"
 #include "shell/text.h"
 
 namespace m47 {
@@ -51,20 +52,8 @@ bool Is_Decimal_Number(std::string_view s) {
 // doubles (1e400) or underflows to zero (1e-400).
 std::optional<double> Decimal_Value(std::string_view s) {
     double v = 0.0;
-#if defined(__cpp_lib_to_chars)
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-#else
-    // A library without from_chars for double (the web build's libc++): the grammar is
-    // checked already, so strtod reads the same digits, on a copy that ends the text (the
-    // programs keep the "C" locale, whose decimal point is '.'). Its ERANGE also marks the
-    // subnormals, which from_chars reads; only zero and infinity are out of range there.
-    const std::string copy(s);
-    char* end = nullptr;
-    errno = 0;
-    v = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || (errno == ERANGE && (v == 0.0 || std::isinf(v)))) return std::nullopt;
-#endif
+    const Decimal_Read read = Read_Decimal(s, v);
+    if (!read.ok || read.length != s.size()) return std::nullopt;
     return v;
 }
 

@@ -5,28 +5,14 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "boundary/decimal.h"
 #include "setup/units.h"
 
 namespace m47 {
 
 namespace {
 
-// The shortest text that reads back as the same double; to_chars ignores the locale.
-void Append_Number(std::string& line, double v) {
-    char text[32];
-#if defined(__cpp_lib_to_chars)
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-    line.append(text, ec == std::errc{} ? end : text);
-#else
-    // A library without to_chars for double (the web build's libc++, which runs in the "C"
-    // locale, so the point is a dot): the shortest of 15 to 17 digits that reads back alike.
-    for (int digits = 15; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, v);
-        if (std::strtod(text, nullptr) == v) break;
-    }
-    line += text;
-#endif
-}
+void Append_Number(std::string& line, double v) { line += Shortest_Decimal(v); }
 
 }  // namespace
 
