@@ -238,12 +238,16 @@ class Page:
         lines = self.eval("m47.lines()")[before:]
         check(lines[:2] == START_LINES, "a fresh start shows the start-up lines, got %r" % lines[:2])
 
+    def choose_files(self, input_id, paths):
+        """Files picked in the page's file input of that id, as a user picks them."""
+        node = self.browser.page("Runtime.evaluate", expression="document.getElementById(%r)" % input_id)
+        self.browser.page("DOM.enable")
+        self.browser.page("DOM.setFileInputFiles", files=paths, objectId=node["result"]["objectId"])
+
     def load_file(self, path):
         """Load M47SETUP.SET… with the file picked, and the fresh start after it."""
         before = self.line_count()
-        node = self.browser.page("Runtime.evaluate", expression="document.getElementById('file')")["result"]["objectId"]
-        self.browser.page("DOM.enable")
-        self.browser.page("DOM.setFileInputFiles", files=[path], objectId=node)
+        self.choose_files("file", [path])
         self.wait_restart(before)
 
     def check_network(self, what):
@@ -778,15 +782,12 @@ def case_lesson(server, args):
     bad = os.path.join(work, "bad.m47")
     with open(bad, "w", encoding="utf-8") as f:
         f.write("tick 3\nfrobnicate\n")
-    node = page.browser.page("Runtime.evaluate", expression="document.getElementById('lesson-file')")
-    page.browser.page("DOM.enable")
-    page.browser.page("DOM.setFileInputFiles", files=[bad], objectId=node["result"]["objectId"])
+    page.choose_files("lesson-file", [bad])
     page.browser.wait_for("document.getElementById('status').textContent.startsWith('Cannot play')", timeout=10)
     check("line 2" in page.status(), "a bad lesson is refused with its line: %r" % page.status())
     check(page.eval("m47.lessonState()") == 0, "nothing plays after a refused lesson")
     seen = len(page.eval("m47.captions()"))
-    page.browser.page("DOM.setFileInputFiles", files=[mine, os.path.join(work, "mine.SET")],
-                      objectId=node["result"]["objectId"])
+    page.choose_files("lesson-file", [mine, os.path.join(work, "mine.SET")])
     page.browser.wait_for("m47.lessonState() >= 2", timeout=30)
     check(page.eval("m47.captions()")[seen:] == ["A lesson of my own", "Its second caption"],
           "the chosen lesson's captions: %r" % page.eval("m47.captions()")[seen:])
@@ -877,9 +878,7 @@ def case_exercise(server, args):
     bad = os.path.join(work, "bad.m47")
     with open(bad, "w", encoding="utf-8") as f:
         f.write('say "no goal"\ntick 3\nfrobnicate\n')
-    node = page.browser.page("Runtime.evaluate", expression="document.getElementById('exercise-file')")
-    page.browser.page("DOM.enable")
-    page.browser.page("DOM.setFileInputFiles", files=[bad], objectId=node["result"]["objectId"])
+    page.choose_files("exercise-file", [bad])
     page.browser.wait_for("document.getElementById('status').textContent.startsWith('Cannot start')", timeout=10)
     check("line 3" in page.status(), "a bad exercise is refused with its line: %r" % page.status())
     check(page.eval("m47.exerciseState()") == 0, "nothing runs after a refused exercise")
