@@ -927,6 +927,9 @@ def case_offline(server, args):
           "the manifest names the start, standalone and its icons: %r" % manifest)
     for icon in manifest.get("icons", []):
         check(os.path.isfile(os.path.join(server.directory, icon["src"])), "the icon %s is in the site" % icon["src"])
+    started = time.monotonic()
+    b.wait_for("window.m47GuideKept === true", timeout=120)
+    print("the guide was kept in %.1f s" % (time.monotonic() - started))
     # The server gone and the browser offline: a reload starts the page and it runs.
     server.close()
     b.page("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
@@ -940,6 +943,12 @@ def case_offline(server, args):
     page.eval("m47.idle()")
     check(len(page.eval("Array.from(document.querySelectorAll('#lessons button'))")) == 3,
           "offline, the lessons are listed from the copy")
+    # The guide opens offline, with its pictures.
+    b.navigate(server.base + "guide.html")
+    b.wait_for("document.readyState === 'complete'", timeout=15)
+    broken = b.evaluate("[...document.images].filter(i => !i.complete || i.naturalWidth === 0).map(i => i.src)")
+    check(b.evaluate("document.images.length") > 100 and not broken,
+          "offline, the guide shows its pictures: %d, broken %r" % (b.evaluate("document.images.length"), broken[:3]))
     # The site's own address (as `make serve` prints it) opens the page offline too.
     b.navigate(server.base)
     page.ready()
