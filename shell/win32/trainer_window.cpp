@@ -456,8 +456,10 @@ void Start_Exercise(const std::string& path) {
         Show_Failure("Cannot start the exercise: " + e.message);
         return;
     }
-    // The window's keys are the exercise's now: a control of the panel gives them back.
+    // The window's keys are the exercise's now: a control of the panel gives them back. A
+    // notice of what went before goes with it; a failure's stays until it is dismissed.
     if (t.panel->Key("Escape", Shown_Process()).redraw) Mark_Dirty();
+    if (!t.notice.Sticky()) t.notice.End();
     Fit_Window();
     t.exercise->Trace_Start(path);
     SetTimer(t.window, TRAINER_TIMER, REPLAY_TIMER_MS, nullptr);

@@ -896,8 +896,35 @@ case_trainer_exercise() {
   wait_trace 'trainer exercise result ' 5 2
   row=$(tail -1 "$results" | tr -d '\r')
   echo "$row" | grep -qE '^"high-alarm\.m47",[0-9T:Z-]+,[0-9]+,0,3,0,0$' || fail "the stopped try's row is '$row'"
+
+  # A third try with the setpoint's value left at 0: the relay's goals are met, the
+  # setpoint's is not, and Esc stops it with its hint open (the README's picture, cut to the
+  # Trainer window). Its row counts the goals met so far.
+  start_exercise high-alarm.m47
+  xdotool mousemove $((trainer_x + hint_x)) $((trainer_y + hint_y)) click 1
+  wait_trace 'trainer exercise hint SETPOINT opens setpoint 1\.' 5 2
+  local keys=0 kept
+  kept=$(trace_count 'trainer exercise key ')
+  # The solution without its sixth press (UP on the value's first digit).
+  for name in $(sed -n 's/^press \([A-Z]*\)$/\1/p' "$docs/exercises/high-alarm-solution.m47" | sed 6d); do
+    key "$(exercise_key "$name")"
+    keys=$((keys + 1))
+    wait_trace '^[0-9]+ trainer exercise key [0-9]+$' 5 $((kept + keys))
+  done
+  wait_trace 'trainer exercise goals met 2$' 20
+  sleep 0.5
+  screenshot trainer_exercise_hint
+  local wx1 wy1 wx2 wy2
+  read -r wx1 wy1 wx2 wy2 < <(probe | sed -n 's/^window M47QV Trainer|.* rect=\([0-9-]*\) \([0-9-]*\) \([0-9-]*\) \([0-9-]*\).*/\1 \2 \3 \4/p')
+  convert "$artifacts/trainer_exercise_hint.png" -crop "$((wx2 - wx1))x$((wy2 - wy1))+$wx1+$wy1" +repage \
+    "$artifacts/trainer_exercise.png"
+  [ "$(trace_count 'trainer exercise ended')" -eq 1 ] || fail "the try with the value left at 0 ended"
+  key Escape
+  wait_trace 'trainer exercise stopped$' 5 3
+  row=$(tail -1 "$results" | tr -d '\r')
+  echo "$row" | grep -qE "^\"high-alarm\.m47\",[0-9T:Z-]+,[0-9]+,2,3,$keys,1\$" || fail "the third try's row is '$row'"
   [ "$(grep -c '^exercise,' "$results")" -eq 1 ] || fail "the header is not there once: $(cat "$results")"
-  [ "$(grep -c . "$results")" -eq 3 ] || fail "not a header and two rows: $(cat "$results")"
+  [ "$(grep -c . "$results")" -eq 4 ] || fail "not a header and three rows: $(cat "$results")"
   head -1 "$results" | grep -qx 'exercise,started_utc,seconds,goals_met,goals,keys,hints' ||
     fail "the header is $(head -1 "$results")"
 
