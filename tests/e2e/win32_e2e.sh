@@ -938,7 +938,16 @@ case_trainer_exercise() {
   trainer_frame_x=$(probe | sed -n 's/^window M47QV Trainer|.* rect=\([0-9-]*\) .*/\1/p')
   screenshot trainer_exercise_live
   [ "$(lamp_differs "$artifacts/trainer_exercise_live.png" 1 off)" = 0 ] || fail "the live relay 1 is lit"
-  close_trainer_and_program
+
+  # The program closed during a fourth try (from the main window, a click in its corner
+  # giving it the focus): the try's row is saved before the program ends.
+  start_exercise high-alarm.m47
+  xdotool mousemove $((origin_x + 20)) $((origin_y + client_h - 20)) click 1
+  sleep 0.5
+  close_window
+  expect_exit 20 "the program"
+  [ "$(trace_count 'trainer exercise result ')" -eq 4 ] || fail "the fourth try's result was not saved at the exit"
+  [ "$(grep -c . "$results")" -eq 5 ] || fail "not a header and four rows: $(cat "$results")"
   cmp -s "$work/setup-before" "$work/app/M47SETUP.SET" || fail "the live instrument's M47SETUP.SET changed"
   local left
   left=$(cd "$work/app" && ls -A | grep -vxE 'M47QV.exe|M47SETUP.SET|M47SYS.SET|M47FPOS.POS|trace.log|stdout.log|exercises|m47qv-exercise-results.csv' || true)
