@@ -62,16 +62,20 @@ std::optional<Computer_Key> Mapped_Key(WPARAM vk, BYTE modifiers) {
     return std::nullopt;
 }
 
-// An existing file that is not a regular one (a folder, a device, a link) is never
-// replaced; nor is a file that is there but cannot be read, whose rows would be lost.
-bool Regular_Or_None(const std::string& path, bool& exists) {
+// Why the results' file may not be replaced, empty when it may: an existing file that is
+// not a regular one (a folder, a device, a link) is never replaced, nor one whose
+// attributes cannot be read; `exists` says whether there is one to read first.
+std::string Refusal(const std::string& path, bool& exists) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return error == ERROR_FILE_NOT_FOUND ? "" : ": it cannot be looked at (error " + std::to_string(error) + ")";
     }
-    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return ": it is not a regular file";
+    }
+    return "";
 }
 
 }  // namespace
@@ -150,22 +154,17 @@ Exercise_Outcome Trainer_Exercise::Save_Result() {
     Exercise_Outcome out;
     if (desk_.Result_Taken()) return out;
     bool exists = false;
-    const bool writable = Regular_Or_None(resultsPath_, exists);
+    std::string why = Refusal(resultsPath_, exists);
+    // The rows so far (a file that is there but cannot be read is not replaced: its rows
+    // would be lost), and this one.
     std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
-    const long count = writable && exists ? files_.Read(resultsPath_, bytes) : 0;
+    const long count = why.empty() && exists ? files_.Read(resultsPath_, bytes) : 0;
     bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
     const std::string text = *desk_.Take_Result(std::string(bytes.begin(), bytes.end()));
-    std::string why;
-    if (!writable) {
-        why = ": it is not a regular file";
-    } else if (count < 0) {
-        why = ": it cannot be read";
-    } else if (static_cast<std::size_t>(count) >= MAX_RESULTS_BYTES) {
-        why = ": it is larger than 1 MiB";
-    } else if (!files_.Replace(resultsPath_,
-                               std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
-        why = "";
-    } else {
+    if (why.empty() && count < 0) why = ": it cannot be read";
+    if (why.empty() && static_cast<std::size_t>(count) >= MAX_RESULTS_BYTES) why = ": it is larger than 1 MiB";
+    if (why.empty() &&
+        files_.Replace(resultsPath_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
         M47_TRACE_LINE("trainer exercise result %s", resultsPath_.c_str());
         out.notice = "Result saved: " + resultsPath_;
         return out;

@@ -939,6 +939,32 @@ case_trainer_exercise() {
   screenshot trainer_exercise_live
   [ "$(lamp_differs "$artifacts/trainer_exercise_live.png" 1 off)" = 0 ] || fail "the live relay 1 is lit"
 
+  # Where the rows cannot be added, a try's Esc says so and leaves what is there as it was:
+  # a folder in the file's place, a file larger than the 1 MiB read.
+  mv "$results" "$work/results"
+  local fixture failures=0
+  for fixture in folder large; do
+    case $fixture in
+      folder) mkdir "$results" ;;
+      large) head -c $((1024 * 1024 + 10)) /dev/zero | tr '\0' x >"$results"; cp "$results" "$work/large" ;;
+    esac
+    start_exercise high-alarm.m47
+    key Escape
+    failures=$((failures + 1))
+    wait_trace "trainer notice The exercise's result was not saved: cannot write .*m47qv-exercise-results\\.csv: " 5 "$failures"
+    case $fixture in
+      folder) wait_trace 'trainer exercise result not saved: it is not a regular file$' 5; rmdir "$results" ;;
+      large)
+        wait_trace 'trainer exercise result not saved: it is larger than 1 MiB$' 5
+        cmp -s "$results" "$work/large" || fail "the file larger than 1 MiB was changed"
+        rm "$results" ;;
+    esac
+    # Esc dismisses the failure's notice, which stays until then.
+    key Escape
+  done
+  [ "$(trace_count 'trainer exercise result [A-Z]:')" -eq 3 ] || fail "a result was said to be saved where it was not"
+  mv "$work/results" "$results"
+
   # The program closed during a fourth try (from the main window, a click in its corner
   # giving it the focus): the try's row is saved before the program ends.
   start_exercise high-alarm.m47
@@ -946,7 +972,7 @@ case_trainer_exercise() {
   sleep 0.5
   close_window
   expect_exit 20 "the program"
-  [ "$(trace_count 'trainer exercise result ')" -eq 4 ] || fail "the fourth try's result was not saved at the exit"
+  [ "$(trace_count 'trainer exercise result [A-Z]:')" -eq 4 ] || fail "the fourth try's result was not saved at the exit"
   [ "$(grep -c . "$results")" -eq 5 ] || fail "not a header and four rows: $(cat "$results")"
   cmp -s "$work/setup-before" "$work/app/M47SETUP.SET" || fail "the live instrument's M47SETUP.SET changed"
   local left
