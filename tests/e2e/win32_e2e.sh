@@ -955,8 +955,8 @@ case_trainer_exercise() {
     case $fixture in
       folder) wait_trace 'trainer exercise result not saved: it is not a regular file$' 5; rmdir "$results" ;;
       large)
-        wait_trace 'trainer exercise result not saved: it is larger than 1 MiB$' 5
-        cmp -s "$results" "$work/large" || fail "the file larger than 1 MiB was changed"
+        wait_trace 'trainer exercise result not saved: it is 1 MiB or larger$' 5
+        cmp -s "$results" "$work/large" || fail "the file of more than 1 MiB was changed"
         rm "$results" ;;
     esac
     # Esc dismisses the failure's notice, which stays until then.
@@ -965,14 +965,13 @@ case_trainer_exercise() {
   [ "$(trace_count 'trainer exercise result [A-Z]:')" -eq 3 ] || fail "a result was said to be saved where it was not"
   mv "$work/results" "$results"
 
-  # The program closed during a fourth try (from the main window, a click in its corner
-  # giving it the focus): the try's row is saved before the program ends.
+  # The program closed during a fourth try (its main window sent WM_CLOSE, as by its close
+  # box): the exit sequence saves the try's row before the program ends.
   start_exercise high-alarm.m47
-  xdotool mousemove $((origin_x + 20)) $((origin_y + client_h - 20)) click 1
-  sleep 0.5
-  close_window
+  probe close
   expect_exit 20 "the program"
-  [ "$(trace_count 'trainer exercise result [A-Z]:')" -eq 4 ] || fail "the fourth try's result was not saved at the exit"
+  trace_lines | sed -n '/exit sequence from WM_CLOSE/,$p' | grep -q 'trainer exercise result [A-Z]:' ||
+    fail "the fourth try's result was not saved at the exit"
   [ "$(grep -c . "$results")" -eq 5 ] || fail "not a header and four rows: $(cat "$results")"
   cmp -s "$work/setup-before" "$work/app/M47SETUP.SET" || fail "the live instrument's M47SETUP.SET changed"
   local left
