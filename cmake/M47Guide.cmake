@@ -6,7 +6,9 @@
 #
 #   M47_GUIDE_FILES   guide.md, guide.html and those files, relative to docs/
 #   generated/guide.nsh   the Windows installer's macros M47_INSTALL_GUIDE and
-#                         M47_UNINSTALL_GUIDE for the same files
+#                         M47_UNINSTALL_GUIDE for the same files and for the exercises of
+#                         docs/exercises (with their solutions and records), which
+#                         M47QV.exe's LESSON > Start exercise... opens beside the program
 #
 # The files are the guide's image links, ![text](path), and links, [text](path), that name a
 # file in the tree (a link within the guide, #name, names none; path#name names path);
@@ -34,10 +36,12 @@ endforeach()
 list(REMOVE_DUPLICATES M47_GUIDE_FILES)
 
 # The installer's macros: each file with its folder below $INSTDIR.
+file(GLOB m47_exercise_files CONFIGURE_DEPENDS RELATIVE ${m47_docs} ${m47_docs}/exercises/*.m47 ${m47_docs}/exercises/*.SET)
+list(SORT m47_exercise_files)
 set(m47_install "")
 set(m47_uninstall "")
 set(m47_folders "")
-foreach(file IN LISTS M47_GUIDE_FILES)
+foreach(file IN LISTS M47_GUIDE_FILES m47_exercise_files)
   get_filename_component(folder ${file} DIRECTORY)
   string(REPLACE "/" "\\" windows_file "${file}")
   string(REPLACE "/" "\\" windows_folder "${folder}")

@@ -11,6 +11,7 @@
 #define IDM_STOP_RECORDING 3003  // LESSON > Stop recording: the lesson written
 #define IDM_THIS_SCREEN 3005     // HELP > This screen: the help of the screen on the display
 #define IDM_CSV_LOG 3004         // LOG > CSV log: started or stopped, beside M47SETUP.SET
+#define IDM_START_EXERCISE 3006  // LESSON > Start exercise...: an exercise chosen in the open-file dialog
 
 // The keyboard's commands (the accelerator table "MAIN_KEYS"): the six function keys, the
 // four arrows, OK, and copying the display line.

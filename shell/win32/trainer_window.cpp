@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lesson/exercise.h"
 #include "lesson/lesson_recorder.h"
 #include "raster/software_canvas.h"
 #include "resource.h"
@@ -20,6 +21,7 @@
 #include "shell/text.h"
 #include "shell/training.h"
 #include "trace.h"
+#include "trainer_exercise.h"
 #include "win32_cycle_log.h"
 #include "win32_files.h"
 #include "win32_host.h"
@@ -57,6 +59,7 @@ struct Trainer {
     workbench::Lesson_Bar bar;
     workbench::Notice notice;
     std::unique_ptr<Win32_Replay> replay;
+    std::unique_ptr<Trainer_Exercise> exercise;  // its picture where a replay's is
     Framebuffer replayPicture;
     ULONGLONG replayClock = 0;
     std::string lastCaption;
@@ -95,10 +98,11 @@ const Process_State& Shown_Process() {
     return Instrument_Process(t.replay ? t.replay->Session().In() : The_Instrument());
 }
 
-// The panel lies right of a replay's picture; without one it is the window's left part.
+// The panel lies right of a replay's or an exercise's picture; without one it is the
+// window's left part.
 int Panel_Left() {
     const Trainer& t = The_Trainer();
-    return t.replay ? t.natural.width : 0;
+    return (t.replay || t.exercise) ? t.natural.width : 0;
 }
 
 int Bar_Height() { return workbench::Lesson_Bar::Area(Panel_Layout{}, 0).Height(); }
@@ -124,7 +128,7 @@ workbench::Recording_Status Recording_Now() {
 
 workbench::Menu_Context Menu_State() {
     const Trainer& t = The_Trainer();
-    return workbench::Menu_Context{true, t.log.Is_Open(), t.recorder.has_value(), t.replay != nullptr};
+    return workbench::Menu_Context{true, t.log.Is_Open(), t.recorder.has_value(), t.replay || t.exercise};
 }
 
 void Mark_Dirty() {
@@ -227,12 +231,11 @@ void Compose() {
         t.frame = Framebuffer(size.width, size.height, Pixel_Of(workbench::MENU_BAR_COLOR));
     }
     std::fill(t.frame.pixels.begin(), t.frame.pixels.end(), Pixel_Of(workbench::MENU_BAR_COLOR));
-    if (t.replay) {
-        (void)t.replay->Lesson().Draw_Into(t.replayPicture, 0);
-        for (int y = 0; y < std::min(t.replayPicture.height, t.frame.height); ++y) {
-            for (int x = 0; x < std::min(t.replayPicture.width, t.frame.width); ++x) {
-                t.frame.At(x, y) = t.replayPicture.At(x, y);
-            }
+    if (t.replay) (void)t.replay->Lesson().Draw_Into(t.replayPicture, 0);
+    if (t.replay || t.exercise) {
+        const Framebuffer& picture = t.exercise ? t.exercise->Picture() : t.replayPicture;
+        for (int y = 0; y < std::min(picture.height, t.frame.height); ++y) {
+            for (int x = 0; x < std::min(picture.width, t.frame.width); ++x) t.frame.At(x, y) = picture.At(x, y);
         }
     }
     {
@@ -352,7 +355,7 @@ void End_Replay() {
 
 void Start_Replay(const std::string& path) {
     Trainer& t = The_Trainer();
-    if (t.replay || t.recorder) return;
+    if (t.replay || t.recorder || t.exercise) return;
     try {
         t.replay = std::make_unique<Win32_Replay>(path, t.natural.width, t.natural.height,
                                                   static_cast<std::int64_t>(std::time(nullptr)));
@@ -392,29 +395,89 @@ void Run_Replay() {
     Mark_Dirty();
 }
 
-// LESSON > Play lesson...: the open-file dialog, from the files' folder.
-void Play_Chosen_Lesson(HWND owner) {
-    Trainer& t = The_Trainer();
-    if (t.replay || t.recorder) return;
+// The open-file dialog for a lesson or an exercise (*.m47), from `folder`; empty when it
+// was cancelled.
+std::string Choose_M47_File(HWND owner, const std::string& folder, const char* filter, const char* title) {
     char file[MAX_PATH + 1] = {};
-    const std::string folder = Files_Folder();
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
-    ofn.lpstrFilter = "Lessons (*.m47)\0*.m47\0All files (*.*)\0*.*\0";
+    ofn.lpstrFilter = filter;
     ofn.lpstrFile = file;
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrInitialDir = folder.c_str();
-    ofn.lpstrTitle = "Play lesson";
+    ofn.lpstrTitle = title;
     ofn.lpstrDefExt = "m47";
     // The current directory stays: the instrument's write probe is made there at exit.
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (GetOpenFileNameA(&ofn)) Start_Replay(file);
+    return GetOpenFileNameA(&ofn) ? std::string(file) : std::string();
+}
+
+// LESSON > Play lesson...: the open-file dialog, from the files' folder.
+void Play_Chosen_Lesson(HWND owner) {
+    Trainer& t = The_Trainer();
+    if (t.replay || t.recorder || t.exercise) return;
+    const std::string path =
+        Choose_M47_File(owner, Files_Folder(), "Lessons (*.m47)\0*.m47\0All files (*.*)\0*.*\0", "Play lesson");
+    if (!path.empty()) Start_Replay(path);
+}
+
+// ---- exercises ------------------------------------------------------------------------------
+
+void Carry_Out(const Exercise_Outcome& out);
+
+// Ends the exercise, its result saved if it was not yet; the window shows the live
+// instrument's panel again (`refit`: not at the program's exit).
+void End_Exercise(bool refit = true) {
+    Trainer& t = The_Trainer();
+    if (!t.exercise) return;
+    const Exercise_Outcome saved = t.exercise->Save_Result();
+    t.exercise.reset();
+    M47_TRACE_LINE("trainer exercise stopped");
+    Carry_Out(saved);
+    if (refit && t.window != nullptr) Fit_Window();
+}
+
+void Carry_Out(const Exercise_Outcome& out) {
+    if (!out.notice.empty()) Show_Notice(out.notice, workbench::LONG_NOTICE_MS);
+    if (!out.failure.empty()) Show_Failure(out.failure);
+    if (out.redraw) Mark_Dirty();
+    if (out.end) End_Exercise();
+}
+
+void Start_Exercise(const std::string& path) {
+    Trainer& t = The_Trainer();
+    if (t.replay || t.recorder || t.exercise) return;
+    try {
+        t.exercise = std::make_unique<Trainer_Exercise>(Trainer_Files(), path, In_Files_Folder(EXERCISE_RESULTS_FILE),
+                                                        t.natural, static_cast<std::int64_t>(std::time(nullptr)));
+    } catch (const Script_Error& e) {
+        M47_TRACE_LINE("trainer cannot start the exercise: %s", Printable(e.message).c_str());
+        Show_Failure("Cannot start the exercise: " + e.message);
+        return;
+    }
+    // The window's keys are the exercise's now: a control of the panel gives them back. A
+    // notice of what went before goes with it; a failure's stays until it is dismissed.
+    if (t.panel->Key("Escape", Shown_Process()).redraw) Mark_Dirty();
+    if (!t.notice.Sticky()) t.notice.End();
+    Fit_Window();
+    t.exercise->Trace_Start(path);
+    SetTimer(t.window, TRAINER_TIMER, REPLAY_TIMER_MS, nullptr);
+}
+
+// LESSON > Start exercise...: the open-file dialog, from the exercises that come with the
+// program when they lie beside it, else from the files' folder.
+void Start_Chosen_Exercise(HWND owner) {
+    Trainer& t = The_Trainer();
+    if (t.replay || t.recorder || t.exercise) return;
+    const std::string path = Choose_M47_File(owner, Exercises_Folder(Files_Folder(), In_Files_Folder("exercises")),
+                                             "Exercises (*.m47)\0*.m47\0All files (*.*)\0*.*\0", "Start exercise");
+    if (!path.empty()) Start_Exercise(path);
 }
 
 void Start_Recording() {
     Trainer& t = The_Trainer();
-    if (t.recorder || t.replay) return;
+    if (t.recorder || t.replay || t.exercise) return;
     Instrument& in = The_Instrument();
     const std::string path = New_File("lesson", ".m47");
     const std::string setup = Setup_Beside(path);
@@ -557,7 +620,7 @@ bool Is_Replay_Key(std::string_view name) {
     return name == "Space" || name == "N" || name == "F" || name == "Escape";
 }
 
-void Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
+void Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0, bool doubleClick = false) {
     Trainer& t = The_Trainer();
     if (kind == workbench::Pointer_Kind::Down && t.help) {
         t.help.reset();  // a click closes the help, and does nothing else
@@ -569,6 +632,13 @@ void Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0) {
             Mark_Dirty();
             return;
         }
+    }
+    if (t.exercise) {
+        // The exercise's picture and bar take the pointer; the panel beside it takes nothing.
+        if (kind != workbench::Pointer_Kind::Wheel) Carry_Out(t.exercise->Pointer(kind, p, doubleClick));
+        return;
+    }
+    if (kind == workbench::Pointer_Kind::Down) {
         if (t.replay || t.recorder) {
             const workbench::Lesson_Answer a = t.bar.Pointer({kind, p}, Lesson_Now(), Recording_Now());
             if (a.taken) {
@@ -616,6 +686,7 @@ void On_Init_Menu(HMENU menu) {
         UINT id;
         workbench::Menu_Command command;
     } items[] = {{IDM_PLAY_LESSON, workbench::Menu_Command::Play_Lesson},
+                 {IDM_START_EXERCISE, workbench::Menu_Command::Start_Exercise},
                  {IDM_RECORD_LESSON, workbench::Menu_Command::Record_Lesson},
                  {IDM_STOP_RECORDING, workbench::Menu_Command::Stop_Recording},
                  {IDM_CSV_LOG, workbench::Menu_Command::Log}};
@@ -627,11 +698,12 @@ void On_Init_Menu(HMENU menu) {
 }
 
 // HELP > This screen: the help of the screen on the display the window shows (the
-// replay's while a lesson plays, else the live instrument's), the box the Linux app draws.
+// exercise's during one, the replay's while a lesson plays, else the live instrument's), the
+// box the Linux app draws.
 void Show_Screen_Help() {
     Trainer& t = The_Trainer();
-    t.help = workbench::Help_For_Display(t.replay ? t.replay->Session().In() : The_Instrument(),
-                                         workbench::Help_Columns(t.frame.width));
+    const Instrument& shown = t.exercise ? t.exercise->In() : t.replay ? t.replay->Session().In() : The_Instrument();
+    t.help = workbench::Help_For_Display(shown, workbench::Help_Columns(t.frame.width));
     M47_TRACE_LINE("trainer help %s", Printable(t.help->title).c_str());
     Mark_Dirty();
 }
@@ -640,6 +712,7 @@ void On_Command(HWND window, WORD id) {
     switch (id) {
         case IDM_THIS_SCREEN: Show_Screen_Help(); break;
         case IDM_PLAY_LESSON: Play_Chosen_Lesson(window); break;
+        case IDM_START_EXERCISE: Start_Chosen_Exercise(window); break;
         case IDM_RECORD_LESSON: Start_Recording(); break;
         case IDM_STOP_RECORDING: Stop_Recording(); break;
         case IDM_CSV_LOG: Toggle_Log(); break;
@@ -656,10 +729,11 @@ void On_Timer() {
         return;
     }
     if (t.replay) Run_Replay();
+    if (t.exercise) Carry_Out(t.exercise->Tick());
     if (t.notice.End_When_Due(Now_Ms())) Mark_Dirty();
     // A ramp moves the panel's values between the cycles; a recording's clock goes on.
     if (!t.replay && (t.recorder || Process_Ramping(Instrument_Process(The_Instrument())))) Mark_Dirty();
-    SetTimer(t.window, TRAINER_TIMER, t.replay ? REPLAY_TIMER_MS : IDLE_TIMER_MS, nullptr);
+    SetTimer(t.window, TRAINER_TIMER, (t.replay || t.exercise) ? REPLAY_TIMER_MS : IDLE_TIMER_MS, nullptr);
 }
 
 LRESULT CALLBACK Trainer_Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -668,10 +742,13 @@ LRESULT CALLBACK Trainer_Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_PAINT: On_Paint(window); return 0;
         case WM_ERASEBKGND: return 1;  // the frame covers the whole client area
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            // The second press of a double click is a press for the panel; the exercise's
+            // keys ignore it.
             SetFocus(window);
             SetCapture(window);
             t.capture = true;
-            Pointer(workbench::Pointer_Kind::Down, Client_Point(lParam));
+            Pointer(workbench::Pointer_Kind::Down, Client_Point(lParam), 0, message == WM_LBUTTONDBLCLK);
             return 0;
         case WM_MOUSEMOVE: Pointer(workbench::Pointer_Kind::Move, Client_Point(lParam)); return 0;
         case WM_LBUTTONUP:
@@ -694,9 +771,10 @@ LRESULT CALLBACK Trainer_Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (wParam == TRAINER_TIMER) On_Timer();
             return 0;
         case WM_CLOSE:
-            // Closing the window ends a replay; the trend, the log and a recording go on, and
-            // TRAINER shows the window again.
+            // Closing the window ends a replay and an exercise (its result saved); the trend,
+            // the log and a recording go on, and TRAINER shows the window again.
             End_Replay();
+            End_Exercise();
             ShowWindow(window, SW_HIDE);
             M47_TRACE_LINE("trainer window closed");
             return 0;
@@ -730,6 +808,7 @@ void Open_Trainer_Window(HWND owner) {
     if (t.window == nullptr) {
         const HINSTANCE instance = Handles().instance;
         WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
         wc.lpfnWndProc = Trainer_Proc;
         wc.hInstance = instance;
         wc.hIcon = Handles().icon;
@@ -758,14 +837,27 @@ HWND Trainer_Window() { return The_Trainer().window; }
 
 bool Trainer_Key_Message(const MSG& msg) {
     Trainer& t = The_Trainer();
-    if (t.window == nullptr || msg.hwnd != t.window || msg.message != WM_KEYDOWN) return false;
-    if (t.help) {
+    if (t.window == nullptr || msg.hwnd != t.window) return false;
+    if (msg.message == WM_KEYDOWN && t.help) {
         // Any key closes the help, and does nothing else.
         t.help.reset();
         M47_TRACE_LINE("trainer help closed");
         Mark_Dirty();
         return true;
     }
+    if (t.exercise) {
+        // The panel's keys as the main window's key map gives them, and Esc, are the
+        // exercise's (a failure's notice takes Esc first); the rest do nothing here, but
+        // for those with Ctrl, which go on to that map.
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && t.notice.Key("Escape").taken) {
+            Mark_Dirty();
+            return true;
+        }
+        const auto out = t.exercise->Key(msg.message, msg.wParam, msg.lParam);
+        if (out) Carry_Out(*out);
+        return out.has_value();
+    }
+    if (msg.message != WM_KEYDOWN) return false;
     const char* name = Key_Name(msg.wParam);
     if (name == nullptr) return false;
     const std::string_view key(name);
@@ -808,6 +900,7 @@ void Trainer_Key_Pressed(int key) {
 void Trainer_Close() {
     Trainer& t = The_Trainer();
     if (!t.started) return;
+    End_Exercise(false);
     Stop_Recording();
     t.replay.reset();
     Take_Cycles();

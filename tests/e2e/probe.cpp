@@ -6,7 +6,8 @@
 //     child <class>|<id>|<text>|rect=<l> <t> <r> <b>
 //
 // "m47probe minimize" minimises the program's main window first, as a user would before
-// starting a second copy. "m47probe clipboard" prints the clipboard's text instead, between
+// starting a second copy. "m47probe close" sends the main window WM_CLOSE, as its close box
+// does, whichever window has the focus, and prints nothing. "m47probe clipboard" prints the clipboard's text instead, between
 // bars: |<text>|. "m47probe text-widths" prints each line of every static text of the
 // dialog boxes (a message box's text) with the width it takes in the control's font and the
 // width of the control, so that a test sees a line cut at the control's edge:
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
         EnumWindows(Print_Dialog_Lines, 0);
         std::fflush(stdout);
         return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "close") == 0) {
+        const HWND main = FindWindowA("Velmoran M47QV", nullptr);
+        return main != nullptr && PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
     }
     if (argc > 1 && std::strcmp(argv[1], "minimize") == 0) {
         const HWND main = FindWindowA("Velmoran M47QV", nullptr);

@@ -8,7 +8,8 @@
 #   win32_e2e.sh CASE TRACE_EXE SHIPPED_EXE PROBE_EXE PREFIX_TEMPLATE ARTIFACT_DIR PICTURE_DIR...
 #
 # CASE: first_start, second_start, edits_saved, arrows, keyboard, serial_and_relay,
-# system_file_failure, about, trainer, trainer_lesson, trainer_help, trainer_record, keys, shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
+# system_file_failure, about, trainer, trainer_lesson, trainer_exercise, trainer_help, trainer_record, keys,
+# shipped_build. Screenshots and logs of the case go to ARTIFACT_DIR/CASE.
 set -euo pipefail
 
 case_name=$1
@@ -809,6 +810,175 @@ case_trainer_lesson() {
   [ "$trainer_w" -eq 420 ] || fail "the Trainer window is $trainer_w wide after the replay"
   close_trainer_and_program
   check_files_written "$work/app"
+}
+
+# start_exercise NAME: LESSON > Start exercise... opens the open-file dialog in the folder of
+# the exercises beside the program, where NAME is typed into its file name field.
+start_exercise() {
+  local mark
+  mark=$(trace_count 'trainer exercise .* hint [0-9]+ [0-9]+ stop ')
+  key alt+l
+  key e
+  local deadline=$((SECONDS + 10))
+  until probe | grep -q '^window #32770|Start exercise|'; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
+    sleep 0.3
+  done
+  xdotool type --delay 30 "$1"
+  xdotool key --clearmodifiers Return
+  wait_trace 'trainer exercise .* hint [0-9]+ [0-9]+ stop ' 10 $((mark + 1))
+  read_trainer
+  read -r exercise_path hint_x hint_y stop_x stop_y < <(trace_lines |
+    sed -n 's/^[0-9]* trainer exercise \(.*\) hint \([0-9]*\) \([0-9]*\) stop \([0-9]*\) \([0-9]*\)$/\1 \2 \3 \4 \5/p' | tail -1)
+}
+
+# The computer key xdotool presses for a panel key of a lesson's press line.
+exercise_key() {
+  case $1 in
+    MEASURE) echo F1 ;; SETPOINT) echo F2 ;; RELAYS) echo F3 ;; OUTPUTS) echo F4 ;; CALIBRATE) echo F5 ;;
+    MENUS) echo F6 ;; UP) echo Up ;; RIGHT) echo Right ;; DOWN) echo Down ;; LEFT) echo Left ;; OK) echo Return ;;
+    *) fail "no computer key for $1" ;;
+  esac
+}
+
+case_trainer_exercise() {
+  # The live instrument's record (setpoint 1 High at 100 uS/cm on A, relay 1: the nominal
+  # water leaves it unlit), to be found byte for byte at the end; the exercises beside the
+  # program, as the installer puts them.
+  local docs
+  docs=$(cd "$(dirname "$0")/../../docs" && pwd)
+  mkdir -p "$work/app/exercises"
+  cp "$docs/exercises/"* "$work/app/exercises/"
+  python3 "$(dirname "$0")/../support/setup_record.py" "$work/app/M47SETUP.SET" --setpoint 1e-4
+  cp "$work/app/M47SETUP.SET" "$work/setup-before"
+  local results=$work/app/m47qv-exercise-results.csv
+  start_to_page "$work/app"
+  open_trainer
+  local panel_w=$trainer_w live_page
+  live_page=$(display_lines | tail -1)
+  start_exercise high-alarm.m47
+  [ "$(basename "$(echo "$exercise_path" | tr '\\' /)")" = high-alarm.m47 ] || fail "the exercise started is '$exercise_path'"
+  [ "$trainer_w" -gt $((panel_w + 400)) ] || fail "the Trainer window shows no exercise picture ($trainer_w wide)"
+  local live_mark
+  live_mark=$(display_count)
+  # One hint by the mouse, on the button the trace names.
+  xdotool mousemove $((trainer_x + hint_x)) $((trainer_y + hint_y)) click 1
+  wait_trace 'trainer exercise hint SETPOINT opens setpoint 1\.' 5
+  # The solution's keys, from the Trainer window, each one press of the exercise's key.
+  local name n=0
+  for name in $(sed -n 's/^press \([A-Z]*\)$/\1/p' "$docs/exercises/high-alarm-solution.m47"); do
+    key "$(exercise_key "$name")"
+    n=$((n + 1))
+    wait_trace '^[0-9]+ trainer exercise key [0-9]+$' 5 "$n"
+  done
+  [ "$n" -ge 10 ] || fail "the solution has $n presses"
+  wait_trace 'trainer exercise goals met 3$' 20
+  wait_trace 'trainer exercise ended 3 of 3$' 5
+  wait_trace "trainer exercise result .*\\\\m47qv-exercise-results\\.csv\$" 5
+  wait_trace 'trainer notice Result saved: .*m47qv-exercise-results\.csv$' 5
+  sleep 0.5
+  screenshot trainer_exercise_done
+  [ "$(trace_count 'trainer exercise key ')" -eq "$n" ] || fail "$(trace_count 'trainer exercise key ') keys pressed, not $n"
+  local row
+  row=$(tail -1 "$results" | tr -d '\r')
+  echo "$row" | grep -qE "^\"high-alarm\.m47\",[0-9T:Z-]+,[0-9]+,3,3,$n,1\$" || fail "the result row is '$row'"
+  # The Close button ends it: the window is the live instrument's panel again.
+  xdotool mousemove $((trainer_x + stop_x)) $((trainer_y + stop_y)) click 1
+  wait_trace 'trainer exercise stopped$' 5
+  read_trainer
+  [ "$trainer_w" -eq "$panel_w" ] || fail "the Trainer window is $trainer_w wide after the exercise"
+  [ "$(grep -c . "$results")" -eq 2 ] || fail "Close added a row: $(cat "$results")"
+
+  # A second try, stopped with Esc at once: its row says no goal was met.
+  start_exercise high-alarm.m47
+  key Escape
+  wait_trace 'trainer exercise stopped$' 5 2
+  wait_trace 'trainer exercise result ' 5 2
+  row=$(tail -1 "$results" | tr -d '\r')
+  echo "$row" | grep -qE '^"high-alarm\.m47",[0-9T:Z-]+,[0-9]+,0,3,0,0$' || fail "the stopped try's row is '$row'"
+
+  # A third try with the setpoint's value left at 0: the relay's goals are met, the
+  # setpoint's is not, and Esc stops it with its hint open (the README's picture, cut to the
+  # Trainer window). Its row counts the goals met so far.
+  start_exercise high-alarm.m47
+  xdotool mousemove $((trainer_x + hint_x)) $((trainer_y + hint_y)) click 1
+  wait_trace 'trainer exercise hint SETPOINT opens setpoint 1\.' 5 2
+  local keys=0 kept
+  kept=$(trace_count 'trainer exercise key ')
+  # The solution without its sixth press (UP on the value's first digit).
+  for name in $(sed -n 's/^press \([A-Z]*\)$/\1/p' "$docs/exercises/high-alarm-solution.m47" | sed 6d); do
+    key "$(exercise_key "$name")"
+    keys=$((keys + 1))
+    wait_trace '^[0-9]+ trainer exercise key [0-9]+$' 5 $((kept + keys))
+  done
+  wait_trace 'trainer exercise goals met 2$' 20
+  sleep 0.5
+  screenshot trainer_exercise_hint
+  local wx1 wy1 wx2 wy2
+  read -r wx1 wy1 wx2 wy2 < <(probe | sed -n 's/^window M47QV Trainer|.* rect=\([0-9-]*\) \([0-9-]*\) \([0-9-]*\) \([0-9-]*\).*/\1 \2 \3 \4/p')
+  convert "$artifacts/trainer_exercise_hint.png" -crop "$((wx2 - wx1))x$((wy2 - wy1))+$wx1+$wy1" +repage \
+    "$artifacts/trainer_exercise.png"
+  [ "$(trace_count 'trainer exercise ended')" -eq 1 ] || fail "the try with the value left at 0 ended"
+  key Escape
+  wait_trace 'trainer exercise stopped$' 5 3
+  row=$(tail -1 "$results" | tr -d '\r')
+  echo "$row" | grep -qE "^\"high-alarm\.m47\",[0-9T:Z-]+,[0-9]+,2,3,$keys,1\$" || fail "the third try's row is '$row'"
+  [ "$(grep -c '^exercise,' "$results")" -eq 1 ] || fail "the header is not there once: $(cat "$results")"
+  [ "$(grep -c . "$results")" -eq 4 ] || fail "not a header and three rows: $(cat "$results")"
+  head -1 "$results" | grep -qx 'exercise,started_utc,seconds,goals_met,goals,keys,hints' ||
+    fail "the header is $(head -1 "$results")"
+
+  # The live instrument never saw the exercise's keys: its display stayed on its page, its
+  # relay unlit, and its record is the one it started with.
+  read_trainer
+  local line
+  while IFS= read -r line; do
+    [ "$line" = "$live_page" ] || echo "$line" | grep -qE '^A.*B' || fail "the live instrument showed '$line'"
+  done < <(display_lines | tail -n +$((live_mark + 1)))
+  trainer_frame_x=$(probe | sed -n 's/^window M47QV Trainer|.* rect=\([0-9-]*\) .*/\1/p')
+  screenshot trainer_exercise_live
+  [ "$(lamp_differs "$artifacts/trainer_exercise_live.png" 1 off)" = 0 ] || fail "the live relay 1 is lit"
+
+  # Where the rows cannot be added, a try's Esc says so and leaves what is there as it was:
+  # a folder in the file's place, a file larger than the 1 MiB read.
+  mv "$results" "$work/results"
+  local fixture failures=0
+  for fixture in folder large; do
+    case $fixture in
+      folder) mkdir "$results" ;;
+      large) head -c $((1024 * 1024 + 10)) /dev/zero | tr '\0' x >"$results"; cp "$results" "$work/large" ;;
+    esac
+    start_exercise high-alarm.m47
+    key Escape
+    failures=$((failures + 1))
+    wait_trace "trainer notice The exercise's result was not saved: cannot write .*m47qv-exercise-results\\.csv: " 5 "$failures"
+    case $fixture in
+      folder) wait_trace 'trainer exercise result not saved: it is not a regular file$' 5; rmdir "$results" ;;
+      large)
+        wait_trace 'trainer exercise result not saved: it is 1 MiB or larger$' 5
+        cmp -s "$results" "$work/large" || fail "the file of more than 1 MiB was changed"
+        rm "$results" ;;
+    esac
+    # Esc dismisses the failure's notice, which stays until then.
+    key Escape
+  done
+  [ "$(trace_count 'trainer exercise result [A-Z]:')" -eq 3 ] || fail "a result was said to be saved where it was not"
+  mv "$work/results" "$results"
+
+  # The program closed during a fourth try (its main window sent WM_CLOSE, as by its close
+  # box): the exit sequence saves the try's row before the program ends.
+  start_exercise high-alarm.m47
+  probe close
+  expect_exit 20 "the program"
+  trace_lines | sed -n '/exit sequence from WM_CLOSE/,$p' | grep -q 'trainer exercise result [A-Z]:' ||
+    fail "the fourth try's result was not saved at the exit"
+  [ "$(grep -c . "$results")" -eq 5 ] || fail "not a header and four rows: $(cat "$results")"
+  cmp -s "$work/setup-before" "$work/app/M47SETUP.SET" || fail "the live instrument's M47SETUP.SET changed"
+  local left
+  left=$(cd "$work/app" && ls -A | grep -vxE 'M47QV.exe|M47SETUP.SET|M47SYS.SET|M47FPOS.POS|trace.log|stdout.log|exercises|m47qv-exercise-results.csv' || true)
+  [ -z "$left" ] || fail "files left beside the executable: $left"
+  left=$(find "$WINEPREFIX/drive_c" -name 'm47qv-*' -print)
+  [ -z "$left" ] || fail "the exercise left files in the prefix: $left"
 }
 
 case_trainer_help() {

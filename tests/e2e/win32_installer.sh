@@ -102,6 +102,11 @@ cmp -s "$exe" "$dir/M47QV.exe" || fail "the installed M47QV.exe is not the one b
 cmp -s "$source_dir/docs/guide.md" "$dir/guide.md" || fail "the user guide is not installed beside the program"
 cmp -s "$source_dir/docs/guide.html" "$dir/guide.html" || fail "the user guide in HTML is not installed beside the program"
 [ -f "$dir/screens/panel.png" ] || fail "the guide's labelled panel is not installed beside it"
+# The exercises, in the folder where LESSON > Start exercise... opens, with the record one
+# of them starts from.
+for f in "$source_dir"/docs/exercises/*; do
+  cmp -s "$f" "$dir/exercises/$(basename "$f")" || fail "the exercise $(basename "$f") is not installed in exercises"
+done
 [ -f "$dir/Uninstall.exe" ] || fail "no Uninstall.exe"
 menu=$(find "$WINEPREFIX/drive_c/users" -type d -name 'M47QV Simulator' -path '*Start Menu*' | head -1)
 [ -n "$menu" ] || fail "no Start-menu folder"
