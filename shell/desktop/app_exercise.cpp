@@ -57,6 +57,12 @@ void App::Exercise_Event(const workbench::Exercise_Event& e) {
     }
     if (e.goalMet) Trace("exercise goals met %zu", exercise_->Play().Run().Goals_Met());
     if (e.hint) Trace("exercise hint %s", Printable(*e.hint).c_str());
+    if (e.box) {
+        // The whole of what the bar has a line of room for; a key or a click closes it.
+        help_ = exercise_->Desk().Box();
+        Trace("help %s", help_->title.c_str());
+        host_.Mark_Dirty();
+    }
     if (e.ended) {
         const Exercise_Run& run = exercise_->Play().Run();
         Trace("exercise ended %zu of %zu", run.Goals_Met(), run.Of().goals.size());

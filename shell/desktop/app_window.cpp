@@ -116,6 +116,7 @@ void App::Open_Screen_Help() {
 
 void App::Close_Screen_Help() {
     help_.reset();
+    Trace("box closed");
     host_.Mark_Dirty();
 }
 

@@ -137,7 +137,7 @@ constexpr Keyboard_Command KEYBOARD[] = {
 
 // The display line, as text, to the clipboard.
 void Copy_Display_Line(HWND window) {
-    const std::string_view line = Instrument_Display_Text(The_Instrument());
+    const std::string_view line = Instrument_Display_Text(Trainer_Copied_Instrument());
     if (OpenClipboard(window) == 0) return;
     EmptyClipboard();
     if (const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, line.size() + 1)) {

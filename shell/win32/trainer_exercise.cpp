@@ -94,6 +94,7 @@ Trainer_Exercise::Trainer_Exercise(File_System& files, const std::string& path, 
       desk_(memory_, EXERCISE_DIRECTORY, Read_Lesson_File(files, path), natural, 0, epochSeconds),
       picture_(natural.width, natural.height, 0),
       clock_(GetTickCount64()) {
+    desk_.Play().Session().Keep_Cycles();
     (void)desk_.Draw_Into(picture_);
 }
 
@@ -147,6 +148,7 @@ Exercise_Outcome Trainer_Exercise::Carry(const workbench::Exercise_Event& e) {
         out = Save_Result();
     }
     out.end = e.stop;
+    out.box = e.box;
     out.redraw = !desk_.Draw_Into(picture_).empty();
     return out;
 }

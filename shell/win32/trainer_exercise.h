@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "boundary/files.h"
 #include "lesson/memory_files.h"
@@ -28,6 +29,7 @@ std::string Exercises_Folder(const std::string& files, const std::string& shippe
 
 struct Exercise_Outcome {
     bool redraw = false;   // the exercise's picture changed
+    bool box = false;      // show Box(): a hint opened, or the bar's text pressed
     bool end = false;      // stopped or closed: the window ends the exercise
     std::string notice;    // "Result saved: ...", for a while
     std::string failure;   // until it is dismissed
@@ -45,6 +47,11 @@ public:
     Trainer_Exercise& operator=(const Trainer_Exercise&) = delete;
 
     const Instrument& In() const { return desk_.In(); }
+    // The exercise whole (the task, the goals, the hints opened), for the box over the
+    // window that its bar has a line of room for.
+    workbench::Screen_Help_Box Box(std::size_t columns) const { return desk_.Box(columns); }
+    // The cycles its instrument ran since the last call, for the read-only Process panel.
+    std::vector<Cycle_Sample> Take_Cycles() { return desk_.Play().Session().Take_Cycles(); }
     const Framebuffer& Picture() const { return picture_; }
     // The start's trace line: the file and the centres of Hint and Stop in the window's
     // client area (the picture lies at its origin).

@@ -55,7 +55,7 @@ struct Trainer {
     std::int64_t startEpoch = 0;  // the live instrument's calendar start
     Client_Size natural{};        // the instrument's natural client size: a replay's picture
     std::optional<workbench::Process_Panel> panel;        // the live instrument's
-    std::optional<workbench::Process_Panel> replayPanel;  // the replay's, read-only
+    std::optional<workbench::Process_Panel> replayPanel;  // a replay's or an exercise's, read-only
     workbench::Lesson_Bar bar;
     workbench::Notice notice;
     std::unique_ptr<Win32_Replay> replay;
@@ -90,12 +90,12 @@ std::int64_t Now_Ms() { return static_cast<std::int64_t>(GetTickCount64()); }
 
 workbench::Process_Panel& Shown_Panel() {
     Trainer& t = The_Trainer();
-    return t.replay ? *t.replayPanel : *t.panel;
+    return t.replayPanel ? *t.replayPanel : *t.panel;
 }
 
 const Process_State& Shown_Process() {
     Trainer& t = The_Trainer();
-    return Instrument_Process(t.replay ? t.replay->Session().In() : The_Instrument());
+    return Instrument_Process(t.replay ? t.replay->Session().In() : t.exercise ? t.exercise->In() : The_Instrument());
 }
 
 // The panel lies right of a replay's or an exercise's picture; without one it is the
@@ -291,7 +291,7 @@ void Apply(const workbench::Panel_Action& a) {
 
 void Answered(const workbench::Panel_Answer& a, bool traceFocus) {
     if (a.redraw) Mark_Dirty();
-    if (The_Trainer().replay) return;  // the replay's panel is read-only
+    if (The_Trainer().replayPanel) return;  // a replay's or an exercise's panel is read-only
     Apply(a.action);
     if (traceFocus) M47_TRACE_LINE("trainer focus %s", Shown_Panel().Focused_Name().c_str());
 }
@@ -433,12 +433,20 @@ void End_Exercise(bool refit = true) {
     if (!t.exercise) return;
     const Exercise_Outcome saved = t.exercise->Save_Result();
     t.exercise.reset();
+    t.replayPanel.reset();
     M47_TRACE_LINE("trainer exercise stopped");
     Carry_Out(saved);
     if (refit && t.window != nullptr) Fit_Window();
 }
 
 void Carry_Out(const Exercise_Outcome& out) {
+    Trainer& t = The_Trainer();
+    if (out.box && t.exercise) {
+        // What the bar has a line of room for, whole; a key or a click closes it.
+        t.help = t.exercise->Box(workbench::Help_Columns(t.frame.width));
+        M47_TRACE_LINE("trainer help %s", Printable(t.help->title).c_str());
+        Mark_Dirty();
+    }
     if (!out.notice.empty()) Show_Notice(out.notice, workbench::LONG_NOTICE_MS);
     if (!out.failure.empty()) Show_Failure(out.failure);
     if (out.redraw) Mark_Dirty();
@@ -460,6 +468,10 @@ void Start_Exercise(const std::string& path) {
     // notice of what went before goes with it; a failure's stays until it is dismissed.
     if (t.panel->Key("Escape", Shown_Process()).redraw) Mark_Dirty();
     if (!t.notice.Sticky()) t.notice.End();
+    // The Process panel shows the exercise's process, read-only: the scene's faults are
+    // there to be found, not mended from the panel.
+    t.replayPanel.emplace(t.panel->Area());
+    t.replayPanel->Set_Read_Only(true, "exercise's");
     Fit_Window();
     t.exercise->Trace_Start(path);
     SetTimer(t.window, TRAINER_TIMER, REPLAY_TIMER_MS, nullptr);
@@ -634,9 +646,11 @@ void Pointer(workbench::Pointer_Kind kind, Point p, int wheelSteps = 0, bool dou
         }
     }
     if (t.exercise) {
-        // The exercise's picture and bar take the pointer; the panel beside it takes nothing.
+        // The exercise's picture and bar take a press on them, and the moves and the
+        // release after it; the read-only panel beside takes its trend's.
         if (kind != workbench::Pointer_Kind::Wheel) Carry_Out(t.exercise->Pointer(kind, p, doubleClick));
-        return;
+        if (kind == workbench::Pointer_Kind::Down && p.x < Panel_Left()) return;
+        if (!t.exercise) return;  // stopped or closed by the press
     }
     if (kind == workbench::Pointer_Kind::Down) {
         if (t.replay || t.recorder) {
@@ -729,7 +743,14 @@ void On_Timer() {
         return;
     }
     if (t.replay) Run_Replay();
-    if (t.exercise) Carry_Out(t.exercise->Tick());
+    if (t.exercise) {
+        Carry_Out(t.exercise->Tick());
+        if (t.exercise) {
+            const std::vector<Cycle_Sample> samples = t.exercise->Take_Cycles();
+            for (const Cycle_Sample& sample : samples) t.replayPanel->Add_Sample(sample);
+            if (!samples.empty() || Process_Ramping(Shown_Process())) Mark_Dirty();
+        }
+    }
     if (t.notice.End_When_Due(Now_Ms())) Mark_Dirty();
     // A ramp moves the panel's values between the cycles; a recording's clock goes on.
     if (!t.replay && (t.recorder || Process_Ramping(Instrument_Process(The_Instrument())))) Mark_Dirty();
@@ -834,6 +855,12 @@ void Open_Trainer_Window(HWND owner) {
 }
 
 HWND Trainer_Window() { return The_Trainer().window; }
+
+const Instrument& Trainer_Copied_Instrument() {
+    const Trainer& t = The_Trainer();
+    if (t.exercise && t.window != nullptr && GetActiveWindow() == t.window) return t.exercise->In();
+    return The_Instrument();
+}
 
 bool Trainer_Key_Message(const MSG& msg) {
     Trainer& t = The_Trainer();

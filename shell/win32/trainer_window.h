@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include "shell/instrument.h"
+
 namespace m47::win32 {
 
 // At the start, once the main window and its instrument exist: the trend records from then.
@@ -19,6 +21,9 @@ void Trainer_Start();
 // TRAINER on the main window's menu bar: shows the window (made at the first call).
 void Open_Trainer_Window(HWND owner);
 HWND Trainer_Window();
+// The instrument whose display Ctrl+C copies: an exercise's while one runs and the Trainer
+// window is the active one, else the live instrument.
+const Instrument& Trainer_Copied_Instrument();
 // A key message for the Trainer window that it takes before the main window's keyboard map:
 // during an exercise every key but those with Ctrl (F1-F6, the arrows and Enter press the
 // exercise's keys, Esc stops it); else the keys of a focused control of the panel (Tab

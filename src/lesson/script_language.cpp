@@ -270,7 +270,10 @@ std::string Script_Line(const Script_Command& c) {
         case Script_Verb::Expect: return "expect " + Script_Check_Text(c.checks.front());
         case Script_Verb::Goal: {
             std::string line = "goal \"" + c.text + "\"";
-            for (const Script_Check& check : c.checks) line += " " + Script_Check_Text(check);
+            for (const Script_Check& check : c.checks) {
+                line += ' ';
+                line += Script_Check_Text(check);
+            }
             return line;
         }
         case Script_Verb::Hint: return "hint \"" + c.text + "\"";

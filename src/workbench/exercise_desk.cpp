@@ -4,6 +4,7 @@
 
 #include "raster/software_canvas.h"
 #include "shell/scheduler.h"
+#include "shell/text.h"
 
 namespace m47::workbench {
 
@@ -51,6 +52,7 @@ Exercise_Event Exercise_Desk::Bar_Pointer(const Pointer_Input& input) {
     if (!a.taken) return {};
     Exercise_Event e = Run(a.command);
     e.taken = true;
+    if (a.command == Exercise_Command::None) e.box = true;  // its text, whole
     return e;
 }
 
@@ -91,6 +93,7 @@ Exercise_Event Exercise_Desk::Run(Exercise_Command command) {
             if (auto hint = play_.Run().Open_Hint()) {
                 hint_ = *hint;
                 e.hint = std::move(hint);
+                e.box = true;
             }
             return e;
         case Exercise_Command::Stop: e.stop = true; return e;
@@ -105,6 +108,36 @@ Exercise_Event Exercise_Desk::Advance(std::int64_t ms) {
     e.goalMet = play_.Advance(ms);
     e.ended = !wasFinished && play_.Run().Finished();
     return e;
+}
+
+Screen_Help_Box Exercise_Desk::Box(std::size_t columns) const {
+    const Exercise_Run& run = play_.Run();
+    const Exercise& exercise = run.Of();
+    Screen_Help_Box box;
+    box.title = "Exercise: " + exercise.name;
+    // A text in lines of the box's columns, the first after `lead`, the rest under it.
+    const auto add = [&](const std::string& text, const std::string& lead) {
+        bool first = true;
+        for (const std::string& part : Wrap_Words(text, columns > lead.size() + 8 ? columns - lead.size() : 8, 16)) {
+            box.lines.push_back((first ? lead : std::string(lead.size(), ' ')) + part);
+            first = false;
+        }
+    };
+    if (!play_.Task().empty()) {
+        add(play_.Task(), "");
+        box.lines.emplace_back();
+    }
+    for (std::size_t g = 0; g < exercise.goals.size(); ++g) add(exercise.goals[g].text, run.Met(g) ? "[x] " : "[ ] ");
+    for (int h = 0; h < run.Hints_Opened(); ++h) {
+        if (h == 0) box.lines.emplace_back();
+        add(exercise.hints[static_cast<std::size_t>(h)], "Hint " + std::to_string(h + 1) + ": ");
+    }
+    box.lines.emplace_back();
+    Exercise_Status status = Status();
+    status.hint.clear();  // listed above: the bar's last line is then the goals met and the time, or the result
+    add(Exercise_Bar::Lines(status).back(), "");
+    box.lines.push_back("A key or a click closes this box.");
+    return box;
 }
 
 std::optional<std::int64_t> Exercise_Desk::Due_Ms() const {

@@ -22,6 +22,7 @@
 #include "lesson/exercise.h"
 #include "workbench/exercise_bar.h"
 #include "workbench/input.h"
+#include "workbench/screen_help_box.h"
 
 namespace m47::workbench {
 
@@ -33,6 +34,7 @@ struct Exercise_Event {
     bool ended = false;      // the exercise ended now (every goal met, or the time up)
     bool stop = false;       // the trainee stopped or closed it: the host saves and ends it
     std::optional<std::string> hint;  // a hint opened now (UTF-8)
+    bool box = false;        // the host shows Box(): a hint opened, or the bar's text pressed
 };
 
 class Exercise_Desk {
@@ -49,6 +51,10 @@ public:
     const Exercise_Play& Play() const { return play_; }
     const Instrument& In() const { return play_.Session().In(); }
     Exercise_Status Status() const { return Exercise_Status_Of(play_, hint_); }
+    // The exercise whole, for a box over its picture (workbench/screen_help_box.h), since
+    // the bar has room for a line of each: the task, every goal ticked or not, the hints
+    // opened, the time; its lines wrapped to `columns`.
+    Screen_Help_Box Box(std::size_t columns = HELP_COLUMNS) const;
     const Exercise_Bar& Bar() const { return bar_; }
     int Top() const { return top_; }
 

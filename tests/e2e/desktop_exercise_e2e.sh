@@ -45,6 +45,12 @@ start_app
 read -r _ _ _ hint_x hint_y _ < <(grep -m1 '^exercise .* hint ' "$work/trace.log")
 click_frame "$hint_x" "$hint_y"
 wait_for "^exercise hint SETPOINT opens setpoint 1" 5 || fail "the hint button opened no hint"
+# The hint whole, with the task and the goals, in a box over the panel; a key closes it and
+# reaches nothing else.
+wait_for "^help Exercise: high-alarm\.m47" 5 || fail "the hint's box was not shown"
+import -window root "$work/hint.png" 2>/dev/null && cp "$work/hint.png" "${M47_E2E_SHOTS:-/nonexistent}/exercise-hint.png" 2>/dev/null
+xdotool key space
+wait_for "^box closed" 5 || fail "a key did not close the hint's box"
 # The solution's keys: SETPOINT (F2), the arrows, OK (Enter).
 for k in F2 Right Up Return Right Up Left Left Up Left Up Up Up Return Right Up Return Return; do
   xdotool key "$k"

@@ -864,6 +864,13 @@ case_trainer_exercise() {
   # One hint by the mouse, on the button the trace names.
   xdotool mousemove $((trainer_x + hint_x)) $((trainer_y + hint_y)) click 1
   wait_trace 'trainer exercise hint SETPOINT opens setpoint 1\.' 5
+  # The hint whole, with the task and the goals, in a box; a key closes it and reaches
+  # nothing else.
+  wait_trace 'trainer help Exercise: high-alarm\.m47$' 5
+  sleep 0.3
+  screenshot trainer_exercise_box
+  key space
+  wait_trace 'trainer help closed$' 5
   # The solution's keys, from the Trainer window, each one press of the exercise's key.
   local name n=0
   for name in $(sed -n 's/^press \([A-Z]*\)$/\1/p' "$docs/exercises/high-alarm-solution.m47"); do
@@ -903,6 +910,9 @@ case_trainer_exercise() {
   start_exercise high-alarm.m47
   xdotool mousemove $((trainer_x + hint_x)) $((trainer_y + hint_y)) click 1
   wait_trace 'trainer exercise hint SETPOINT opens setpoint 1\.' 5 2
+  wait_trace 'trainer help Exercise: high-alarm\.m47$' 5 2
+  key space
+  wait_trace 'trainer help closed$' 5 2
   local keys=0 kept
   kept=$(trace_count 'trainer exercise key ')
   # The solution without its sixth press (UP on the value's first digit).

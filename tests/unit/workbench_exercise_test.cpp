@@ -155,6 +155,42 @@ TEST(ExerciseDesk, TheResultIsTakenOnceAfterTheRowsAlreadyThere) {
     }
 }
 
+// The bar has a line of room for the task and for a hint; the box shows them whole, with
+// every goal and each hint opened, on Hint and on a press on the bar's text.
+TEST(ExerciseDesk, ItsBoxHoldsWhatTheBarHasNoRoomFor) {
+    const std::string task = "Find the channel whose sensor failed and put its setpoint's relay out of service, then "
+                             "go back to the measurement page with the fault still shown.";
+    const std::string hint = "SETPOINT opens setpoint 1; OK through the signal to the value; LEFT to the type, DOWN "
+                             "to Off; OK on through relay and over-range, OK on Save Changes: Yes.";
+    Memory_Files files;
+    Exercise_Desk desk(files, "/exercise",
+                       Lesson_File{"long.m47",
+                                   {"say \"" + task + "\"", "tick 3", "goal \"Menus\" state menus=1",
+                                    "goal \"Relay 1 off\" state relays=0000", "hint \"" + hint + "\""},
+                                   std::nullopt},
+                       Natural(), TOP, EPOCH);
+    const Rect bar = desk.Bar().Placed();
+    const Exercise_Event onText = desk.Pointer({Pointer_Kind::Down, Point{bar.left + 4, bar.top + 4}});
+    EXPECT_TRUE(onText.taken && onText.box && !onText.hint);
+    const Exercise_Event opened = desk.Run(Exercise_Command::Hint);
+    EXPECT_TRUE(opened.box);
+    EXPECT_EQ(opened.hint, hint);
+    EXPECT_FALSE(desk.Run(Exercise_Command::Hint).box) << "no hint left to open";
+
+    const Screen_Help_Box box = desk.Box(40);
+    EXPECT_EQ(box.title, "Exercise: long.m47");
+    std::string text;
+    for (const std::string& line : box.lines) {
+        EXPECT_LE(line.size(), 40u) << line;
+        std::size_t from = line.find_first_not_of(' ');
+        if (from == std::string::npos) continue;
+        text += line.substr(from) + " ";
+    }
+    for (const std::string& whole : {task, std::string("[x] Relay 1 off"), std::string("[ ] Menus"), "Hint 1: " + hint}) {
+        EXPECT_NE(text.find(whole), std::string::npos) << whole << "\nin: " << text;
+    }
+}
+
 TEST(ExerciseDesk, ABadExerciseIsRefusedWithItsLine) {
     Memory_Files files;
     try {
