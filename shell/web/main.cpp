@@ -71,6 +71,8 @@ EM_JS(void, js_lesson_shown, (const char* caption, int state), {
 EM_JS(void, js_exercise_shown, (const char* lines, int state), {
     M47Page.exerciseShown(UTF8ToString(lines), state);
 });
+// The exercise whole (workbench/exercise_desk.h: Box), its title and then its lines.
+EM_JS(void, js_exercise_box, (const char* text), { M47Page.exerciseBox(UTF8ToString(text)); });
 EM_JS(void, js_notice, (const char* text), { M47Page.notice(UTF8ToString(text)); });
 EM_JS(void, js_display_shown, (const char* line), { M47Page.displayShown(UTF8ToString(line)); });
 EM_JS(void, js_message_box, (const char* text, const char* caption), {
@@ -475,6 +477,12 @@ private:
     void Exercise_Event(const workbench::Exercise_Event& e) {
         workbench::Exercise_Desk* exercise = bench_.Exercise();
         if (exercise == nullptr) return;
+        if (e.box) {
+            const workbench::Screen_Help_Box box = exercise->Box();
+            std::string text = box.title;
+            for (const std::string& line : box.lines) text += "\n" + line;
+            js_exercise_box(text.c_str());
+        }
         if (e.ended || e.stop) Save_Exercise_Result(*exercise);
         if (e.stop) {
             bench_.End_Exercise();

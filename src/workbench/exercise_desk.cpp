@@ -136,7 +136,6 @@ Screen_Help_Box Exercise_Desk::Box(std::size_t columns) const {
     Exercise_Status status = Status();
     status.hint.clear();  // listed above: the bar's last line is then the goals met and the time, or the result
     add(Exercise_Bar::Lines(status).back(), "");
-    box.lines.push_back("A key or a click closes this box.");
     return box;
 }
 

@@ -835,6 +835,16 @@ def case_exercise(server, args):
     page.eval("m47.idle()")
     check("Hint: SETPOINT opens setpoint 1" in page.eval("m47.exerciseLines()"),
           "the hint opened is shown: %r" % page.eval("m47.exerciseLines()"))
+    # The hint whole, with the task and the goals, in the dialog; Esc closes it and stops
+    # nothing.
+    page.browser.wait_for("document.getElementById('text-view').open", timeout=10)
+    box = page.eval("document.getElementById('text-view-text').textContent")
+    check("Hint 1: SETPOINT opens setpoint 1. RIGHT, then UP, chooses the" in box and "[ ] Relay 1 energised" in box,
+          "the box holds the hint whole and the goals: %r" % box)
+    page.browser.key("Escape", "Escape", 27)
+    page.browser.wait_for("!document.getElementById('text-view').open", timeout=10)
+    page.eval("m47.idle()")
+    check(page.eval("m47.exerciseState()") == 1, "Esc closing the box did not stop the exercise")
     keys = solution_keys(os.path.join(HERE, "..", "..", "docs", "exercises", "high-alarm-solution.m47"))
     for key in keys:
         page.press(key)
