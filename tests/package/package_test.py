@@ -119,7 +119,9 @@ def test_contents(deb, ddeb):
               "usr/share/doc/m47qv/copyright",
               "usr/share/doc/m47qv/changelog.gz", "usr/share/doc/m47qv/guide.md", "usr/share/doc/m47qv/guide.html",
               f"usr/share/applications/{app_id}.desktop", f"usr/share/metainfo/{app_id}.metainfo.xml",
-              "usr/share/icons/hicolor/scalable/apps/m47qv.svg"]
+              "usr/share/icons/hicolor/scalable/apps/m47qv.svg",
+              "usr/share/doc/m47qv/exercises/high-alarm.m47", "usr/share/doc/m47qv/exercises/high-alarm-solution.m47",
+              "usr/share/doc/m47qv/exercises/sensor-fault.SET"]
     wanted += [f"usr/share/icons/hicolor/{n}x{n}/apps/m47qv.png" for n in (32, 64, 128, 256)]
     for path in wanted:
         check(path in files, f"the package lacks /{path}")
