@@ -38,6 +38,10 @@ struct Rect {
     constexpr int Height() const { return bottom - top; }
     // Whether a point lies inside: the left and top edges are, the right and bottom not.
     constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    // Whether the two share a pixel.
+    constexpr bool Overlaps(const Rect& o) const {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
 };
 
 // The three fonts the instrument draws with.

@@ -10,10 +10,6 @@ namespace m47::workbench {
 
 namespace {
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 std::string Signature(const Exercise_Status& s) {
     std::string text;
     for (const std::string& line : Exercise_Bar::Lines(s)) text += line + '\n';
@@ -147,7 +143,7 @@ std::optional<std::int64_t> Exercise_Desk::Due_Ms() const {
 std::vector<Rect> Exercise_Desk::Draw_Into(Framebuffer& frame) {
     std::vector<Rect> drawn = Draw_Instrument(frame);
     const Rect& bar = bar_.Placed();
-    const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return Overlap(r, bar); });
+    const bool covered = std::any_of(drawn.begin(), drawn.end(), [&](const Rect& r) { return r.Overlaps(bar); });
     Software_Canvas dc(frame, Embedded_Pictures());
     if (Draw_Bar(dc, covered)) drawn.push_back(bar);
     return drawn;

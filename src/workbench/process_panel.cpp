@@ -144,7 +144,9 @@ std::string Process_Panel::Focused_Name() const {
 
 void Process_Panel::Set_Read_Only(bool readOnly, std::string_view whose) {
     readOnly_ = readOnly;
-    readOnlyTitle_ = "PROCESS  (the " + std::string(whose) + " instrument: read-only)";
+    readOnlyTitle_ = "PROCESS  (the ";
+    readOnlyTitle_ += whose;
+    readOnlyTitle_ += " instrument: read-only)";
     if (!readOnly) return;
     focus_ = -1;
     for (auto& channel : fields_) {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint32_t PICTURE_BACKGROUND = 0x808080;  // the panel's window colour, between pieces
 
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 Workbench::Workbench(Client_Size natural)
@@ -59,7 +55,7 @@ std::vector<Rect> Workbench::Compose(const Framebuffer& live, const std::vector<
     if (replay_) {
         const std::string signature = Bar_Signature();
         const Rect& bar = bar_.Placed();
-        const bool covered = std::any_of(changed.begin(), changed.end(), [&](const Rect& r) { return Overlap(r, bar); });
+        const bool covered = std::any_of(changed.begin(), changed.end(), [&](const Rect& r) { return r.Overlaps(bar); });
         if (covered || signature != drawnBar_) {
             drawnBar_ = signature;
             Software_Canvas dc(picture_, Embedded_Pictures());
@@ -68,7 +64,7 @@ std::vector<Rect> Workbench::Compose(const Framebuffer& live, const std::vector<
         }
     } else if (exercise_) {
         const Rect& bar = exercise_->Bar().Placed();
-        const bool covered = std::any_of(changed.begin(), changed.end(), [&](const Rect& r) { return Overlap(r, bar); });
+        const bool covered = std::any_of(changed.begin(), changed.end(), [&](const Rect& r) { return r.Overlaps(bar); });
         Software_Canvas dc(picture_, Embedded_Pictures());
         if (exercise_->Draw_Bar(dc, covered)) changed.push_back(bar);
     }

@@ -760,11 +760,7 @@ case_trainer_lesson() {
   open_trainer
   key alt+l
   key p
-  local deadline=$((SECONDS + 10))
-  until probe | grep -q '^window #32770|Play lesson|'; do
-    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
-    sleep 0.3
-  done
+  await_dialog "Play lesson"
   probe >"$artifacts/dialog.txt"
   screenshot dialog
   xdotool type --delay 30 "Z:$(echo "$work/lessons/high-alarm.m47" | tr / '\\')"
@@ -812,6 +808,15 @@ case_trainer_lesson() {
   check_files_written "$work/app"
 }
 
+# await_dialog TITLE: the open-file dialog of that title is up (within 10 s).
+await_dialog() {
+  local deadline=$((SECONDS + 10))
+  until probe | grep -q "^window #32770|$1|"; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
+    sleep 0.3
+  done
+}
+
 # start_exercise NAME: LESSON > Start exercise... opens the open-file dialog in the folder of
 # the exercises beside the program, where NAME is typed into its file name field.
 start_exercise() {
@@ -819,11 +824,7 @@ start_exercise() {
   mark=$(trace_count 'trainer exercise .* hint [0-9]+ [0-9]+ stop ')
   key alt+l
   key e
-  local deadline=$((SECONDS + 10))
-  until probe | grep -q '^window #32770|Start exercise|'; do
-    [ "$SECONDS" -le "$deadline" ] || fail "no open-file dialog: $(probe)"
-    sleep 0.3
-  done
+  await_dialog "Start exercise"
   xdotool type --delay 30 "$1"
   xdotool key --clearmodifiers Return
   wait_trace 'trainer exercise .* hint [0-9]+ [0-9]+ stop ' 10 $((mark + 1))
