@@ -307,6 +307,8 @@ private:
     // ---- exercises ------------------------------------------------------------------------
 
     bool Start_Exercise(const std::string& path);
+    // Where FILE > Start exercise... opens: the shipped exercises, else the lessons' folder.
+    std::string Exercises_Directory();
     void Start_Chosen_Exercise();
     // The exercise's instrument catches up with the real clock; its goals are checked.
     void Run_Exercise();

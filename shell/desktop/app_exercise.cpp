@@ -27,10 +27,19 @@ bool App::Start_Exercise(const std::string& path) {
     return true;
 }
 
+std::string App::Exercises_Directory() {
+    // The exercises that come with the program lie beside its guide (docs/exercises in the
+    // source tree, /usr/share/doc/m47qv/exercises installed); else where lessons are kept.
+    const std::string shipped = guide_.substr(0, guide_.rfind('/') + 1) + "exercises";
+    struct stat status {};
+    if (::stat(shipped.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return shipped;
+    return Lessons_Directory();
+}
+
 void App::Start_Chosen_Exercise() {
     if (Other_Instrument() || recorder_ || !liveStarted_) return;
     std::string path;
-    switch (Choose_Lesson_File(Lessons_Directory(), path)) {
+    switch (Choose_M47_File(Chooser_Kind::Exercise, Exercises_Directory(), path)) {
         case Chooser_Result::Chosen: (void)Start_Exercise(path); break;
         case Chooser_Result::Cancelled: break;
         case Chooser_Result::Unavailable:

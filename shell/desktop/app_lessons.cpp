@@ -152,7 +152,7 @@ void App::End_Replay() {
 void App::Play_Chosen_Lesson() {
     if (replay_ || !liveStarted_) return;
     std::string path;
-    switch (Choose_Lesson_File(Lessons_Directory(), path)) {
+    switch (Choose_M47_File(Chooser_Kind::Lesson, Lessons_Directory(), path)) {
         case Chooser_Result::Chosen:
             if (Start_Replay(path, -1) && replay_->Player().File_Writes() == 0) Show_Notice("Playing " + replay_->Name());
             break;

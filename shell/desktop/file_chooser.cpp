@@ -12,15 +12,19 @@ extern char** environ;
 
 namespace m47 {
 
-Chooser_Result Choose_Lesson_File(const std::string& directory, std::string& chosen) {
+Chooser_Result Choose_M47_File(Chooser_Kind kind, const std::string& directory, std::string& chosen) {
+    const bool lesson = kind == Chooser_Kind::Lesson;
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return Chooser_Result::Unavailable;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string start = "--filename=" + directory + "/";
-    std::vector<std::string> args = {"zenity", "--file-selection", "--title=Play lesson", start,
-                                     "--file-filter=Lessons (*.m47) | *.m47", "--file-filter=All files | *"};
+    std::vector<std::string> args = {"zenity", "--file-selection",
+                                     lesson ? "--title=Play lesson" : "--title=Start exercise", start,
+                                     lesson ? "--file-filter=Lessons (*.m47) | *.m47"
+                                            : "--file-filter=Exercises (*.m47) | *.m47",
+                                     "--file-filter=All files | *"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

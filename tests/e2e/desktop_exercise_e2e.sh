@@ -3,7 +3,8 @@
 # from the keyboard, a hint opened with the mouse; the goals are ticked as they are met, the
 # exercise ends when all are, and its result is a row of the CSV beside the instrument's
 # files; a second try stopped with Esc adds its row (no goal met). The instrument's own
-# files are not touched. F9 shows the Process panel during an exercise.
+# files are not touched. F9 shows the Process panel during an exercise. FILE > Start
+# exercise... opens the dialog in the shipped exercises.
 #   desktop_exercise_e2e.sh APP EXERCISES_DIR
 set -u
 app=$1
@@ -22,10 +23,10 @@ wait_exit() {
   for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || { app_pid=""; return 0; }; sleep 0.1; done
   return 1
 }
-# The screen point that shows frame point (fx, fy), from the last "view" line.
+# The screen point that shows frame point (fx, fy), from the last "view" line ("view LEFT
+# TOP WIDTH HEIGHT in FRAME_WIDTH FRAME_HEIGHT").
 click_frame() {
-  read -r _ vl vt vw vh _ < <(grep '^view ' "$work/trace.log" | tail -1)
-  read -r _ fw fh < <(grep '^frame ' "$work/trace.log" | tail -1)
+  read -r _ vl vt vw vh _ fw fh < <(grep '^view ' "$work/trace.log" | tail -1)
   wid=$(xdotool search --sync --name "Velmoran M47QV" | head -1)
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   xdotool mousemove $((X + vl + (2 * $1 + 1) * vw / (2 * fw))) $((Y + vt + (2 * $2 + 1) * vh / (2 * fh))) click 1
@@ -84,4 +85,28 @@ wait_exit || fail "Esc did not stop the exercise"
 grep -Eq '^"high-alarm\.m47",.*,0,3,1,0$' "$results" || fail "the stopped try's row: $(tail -1 "$results")"
 ls "$work/app" | grep -q '^M47' && fail "the exercise wrote the instrument's files: $(ls "$work/app")"
 ls -d /tmp/m47qv-exercise-* 2>/dev/null | grep -q . && fail "an exercise's directory was left: $(ls -d /tmp/m47qv-exercise-*)"
+# ---- FILE > Start exercise...: the dialog titled for it, opening in the shipped exercises --
+mkdir -p "$work/app2" "$work/bin"
+cp "$work/app/m47qv" "$work/app/m47qv.build-tree" "$work/app2/"
+cat >"$work/bin/zenity" <<CHOOSER
+#!/bin/sh
+printf '%s\n' "\$@" >"$work/zenity.args"
+echo "$exercises/high-alarm.m47"
+CHOOSER
+chmod +x "$work/bin/zenity"
+PATH=$work/bin:$PATH M47QV_TRACE=1 "$work/app2/m47qv" >"$work/trace.log" 2>&1 &
+app_pid=$!
+wait_for "first frame" 20 || fail "the app did not show its first frame"
+wait_for '^display "A' 10 || fail "the instrument did not start"
+click_frame 20 9    # FILE
+click_frame 40 48   # its second item, Start exercise...
+wait_for "^exercise .*/high-alarm\.m47 hint " 10 || fail "FILE > Start exercise... did not start the chosen exercise"
+grep -qx -- "--title=Start exercise" "$work/zenity.args" || fail "the dialog's title: $(cat "$work/zenity.args")"
+guide=$(sed -n 's/^guide //p' "$work/trace.log" | head -1)
+grep -qx -- "--filename=${guide%/*}/exercises/" "$work/zenity.args" ||
+  fail "the dialog did not open in the shipped exercises beside $guide: $(cat "$work/zenity.args")"
+xdotool key Escape
+wait_for "^exercise stopped" 5 || fail "Esc did not stop the menu's exercise"
+xdotool key ctrl+q
+wait_exit || fail "the app did not close"
 echo "ok"
