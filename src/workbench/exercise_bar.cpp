@@ -25,6 +25,17 @@ std::string Clock(std::int64_t seconds) {
     return text;
 }
 
+// What the bar holds of a text: far more than a line of it shows, so that an exercise's
+// text of megabytes (someone else's file) costs nothing each time the bar is looked at; the
+// box (exercise_desk.h) shows the whole. Cut before a UTF-8 character, not inside one.
+std::string Bar_Text(const std::string& text) {
+    constexpr std::size_t MOST = 512;
+    if (text.size() <= MOST) return text;
+    std::size_t cut = MOST;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut);
+}
+
 }  // namespace
 
 Exercise_Status Exercise_Status_Of(const Exercise_Play& play, const std::string& lastHint) {
@@ -32,11 +43,13 @@ Exercise_Status Exercise_Status_Of(const Exercise_Play& play, const std::string&
     Exercise_Status s;
     s.shown = true;
     s.name = run.Of().name;
-    s.task = play.Task();
-    for (std::size_t g = 0; g < run.Of().goals.size(); ++g) s.goals.push_back({run.Of().goals[g].text, run.Met(g)});
+    s.task = Bar_Text(play.Task());
+    for (std::size_t g = 0; g < run.Of().goals.size(); ++g) {
+        s.goals.push_back({Bar_Text(run.Of().goals[g].text), run.Met(g)});
+    }
     s.secondsLeft = run.Seconds_Left();
     s.seconds = run.Seconds();
-    s.hint = lastHint;
+    s.hint = Bar_Text(lastHint);
     s.hintsLeft = static_cast<std::size_t>(run.Hints_Opened()) < run.Of().hints.size();
     s.finished = run.Finished();
     s.timeUp = run.Time_Up();

@@ -191,6 +191,30 @@ TEST(ExerciseDesk, ItsBoxHoldsWhatTheBarHasNoRoomFor) {
     }
 }
 
+// An exercise is someone else's file: a task of megabytes must not be copied each time the
+// bar is looked at (after every key and blink period, every 30 ms in M47QV.exe). The bar
+// holds the start of each text, cut between characters; the box still has the whole.
+TEST(ExerciseDesk, TheBarHoldsTheStartOfAHugeTextAndTheBoxTheWhole) {
+    std::string task;
+    // "aµ" a hundred thousand times: the bar's 512th byte falls inside a "µ".
+    for (int i = 0; i < 100000; ++i) task += "a\xC2\xB5";
+    Memory_Files files;
+    Exercise_Desk desk(files, "/exercise",
+                       Lesson_File{"huge.m47", {"say \"" + task + "\"", "goal \"" + task + "\" state menus=1",
+                                                 "hint \"" + task + "\""},
+                                   std::nullopt},
+                       Natural(), TOP, EPOCH);
+    (void)desk.Run(Exercise_Command::Hint);
+    const Exercise_Status status = desk.Status();
+    for (const std::string* text : {&status.task, &status.goals[0].text, &status.hint}) {
+        EXPECT_LE(text->size(), 512u);
+        EXPECT_GT(text->size(), 400u);
+        EXPECT_EQ(task.compare(0, text->size(), *text), 0) << "the start of the text";
+        EXPECT_NE(text->back(), '\xC2') << "not cut inside a character";
+    }
+    EXPECT_GE(desk.Box().lines.size(), 16u) << "the box wraps the whole task, as many lines as it holds";
+}
+
 TEST(ExerciseDesk, ABadExerciseIsRefusedWithItsLine) {
     Memory_Files files;
     try {
