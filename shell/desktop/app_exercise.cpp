@@ -85,12 +85,10 @@ void App::Save_Exercise_Result() {
     const std::string exe = host_.Executable_Path();
     const std::string path = exe.substr(0, exe.rfind('/')) + "/" + EXERCISE_RESULTS_FILE;
     // The rows so far (only a regular file's) and this one.
-    std::vector<std::uint8_t> bytes(1024 * 1024);
-    const long count = files_.Read(path, bytes);
-    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-    const std::string text = *exercise_->Desk().Take_Result(std::string(bytes.begin(), bytes.end()));
+    const Exercise_Results before = Read_Exercise_Results(files_, path);
+    const std::string text = *exercise_->Desk().Take_Result(before.text);
     std::string why;
-    if (count >= static_cast<long>(1024 * 1024) ||
+    if (before.Full() ||
         !Write_Regular_File(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), why)) {
         Show_Failure("The exercise's result was not saved: cannot write " + path + (why.empty() ? "" : ": " + why));
         return;

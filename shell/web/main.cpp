@@ -190,9 +190,6 @@ workbench::Pointer_Input Pointer_Of(int kind, Point p, int wheel) {
     return input;
 }
 
-// The most of the exercises' results a page reads back before adding a row.
-constexpr std::size_t MAX_RESULTS_BYTES = 1024 * 1024;
-
 class App {
 public:
     App(Client_Size natural, std::optional<std::int64_t> epoch, workbench::Arrangement arrangement)
@@ -495,13 +492,11 @@ private:
     // files (the page offers them as a download).
     void Save_Exercise_Result(workbench::Exercise_Desk& exercise) {
         if (exercise.Result_Taken()) return;
-        std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
-        const long count = files_.Read(EXERCISE_RESULTS_FILE, bytes);
-        bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-        const std::string text = *exercise.Take_Result(std::string(bytes.begin(), bytes.end()));
+        const Exercise_Results before = Read_Exercise_Results(files_, EXERCISE_RESULTS_FILE);
+        const std::string text = *exercise.Take_Result(before.text);
         const Exercise_Run& run = exercise.Play().Run();
         const std::string met = std::to_string(run.Goals_Met()) + " of " + std::to_string(run.Of().goals.size());
-        if (count >= static_cast<long>(MAX_RESULTS_BYTES) ||
+        if (before.Full() ||
             !files_.Replace(EXERCISE_RESULTS_FILE,
                             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
             js_notice(("The exercise's result (" + met + " goals met) was not saved: this browser's storage is full or off")
@@ -840,9 +835,7 @@ EMSCRIPTEN_KEEPALIVE void web_exercise_command(int command) {
 // The results kept in this browser, as CSV (empty: none yet).
 EMSCRIPTEN_KEEPALIVE const char* web_exercise_results() {
     Web_File_System files;
-    std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
-    const long count = files.Read(EXERCISE_RESULTS_FILE, bytes);
-    return Answer(count > 0 ? std::string(bytes.begin(), bytes.begin() + count) : std::string());
+    return Answer(Read_Exercise_Results(files, EXERCISE_RESULTS_FILE).text);
 }
 // A button of the exercise's bar (1 Hint, 2 Stop), "left top right bottom" in the picture's
 // pixels; empty when no exercise runs.

@@ -22,10 +22,6 @@ namespace {
 // the disk. Its backslash makes the instrument join its files' paths as the program's are.
 constexpr char EXERCISE_DIRECTORY[] = "C:\\m47qv-exercise";
 
-// The rows a trainer has collected are read up to this size; a file that fills it is left
-// alone, as its rows would be cut.
-constexpr std::size_t MAX_RESULTS_BYTES = 1024 * 1024;
-
 // The commands of the main window's key map (the MAIN_KEYS accelerators) and the computer
 // keys they stand for, so that a key presses the same panel key in either window.
 struct Key_Command {
@@ -160,12 +156,11 @@ Exercise_Outcome Trainer_Exercise::Save_Result() {
     std::string why = Refusal(resultsPath_, exists);
     // The rows so far (a file that is there but cannot be read is not replaced: its rows
     // would be lost), and this one.
-    std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
-    const long count = why.empty() && exists ? files_.Read(resultsPath_, bytes) : 0;
-    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-    const std::string text = *desk_.Take_Result(std::string(bytes.begin(), bytes.end()));
-    if (why.empty() && count < 0) why = ": it cannot be read";
-    if (why.empty() && static_cast<std::size_t>(count) >= MAX_RESULTS_BYTES) why = ": it is 1 MiB or larger";
+    const Exercise_Results before = why.empty() && exists ? Read_Exercise_Results(files_, resultsPath_)
+                                                          : Exercise_Results{{}, 0};
+    const std::string text = *desk_.Take_Result(before.text);
+    if (why.empty() && before.count < 0) why = ": it cannot be read";
+    if (why.empty() && before.Full()) why = ": it is 1 MiB or larger";
     if (why.empty() &&
         files_.Replace(resultsPath_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
         M47_TRACE_LINE("trainer exercise result %s", resultsPath_.c_str());

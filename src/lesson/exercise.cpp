@@ -59,6 +59,14 @@ Exercise Parse_Exercise(const std::vector<std::string>& lines, const std::string
 
 std::string Exercise_Result_Header() { return "exercise,started_utc,seconds,goals_met,goals,keys,hints\n"; }
 
+Exercise_Results Read_Exercise_Results(File_System& files, const std::string& path) {
+    std::vector<std::uint8_t> bytes(MAX_RESULTS_BYTES);
+    Exercise_Results r;
+    r.count = files.Read(path, bytes);
+    if (r.count > 0) r.text.assign(bytes.begin(), bytes.begin() + r.count);
+    return r;
+}
+
 std::string Exercise_Results_With_Row(std::string existing, const std::string& row) {
     if (existing.empty()) existing = Exercise_Result_Header();
     if (existing.back() != '\n') existing += '\n';

@@ -51,6 +51,17 @@ std::string Exercise_Result_Header();
 // when there is none, a line end kept between rows.
 std::string Exercise_Results_With_Row(std::string existing, const std::string& row);
 
+// The most of the results' CSV a host reads back before adding a row: a file that fills it
+// is left alone, as its rows would be cut.
+inline constexpr std::size_t MAX_RESULTS_BYTES = 1024 * 1024;
+struct Exercise_Results {
+    std::string text;  // the rows so far (empty for none)
+    long count = -1;   // as File_System::Read gave it: -1 for no file or one that cannot be read
+    bool Full() const { return count >= static_cast<long>(MAX_RESULTS_BYTES); }
+};
+// The results' CSV at `path`, read through `files` (at most MAX_RESULTS_BYTES).
+Exercise_Results Read_Exercise_Results(File_System& files, const std::string& path);
+
 class Exercise_Run {
 public:
     // Sets the scene on `session` (its commands run at once, png and log lines skipped);

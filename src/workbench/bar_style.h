@@ -6,6 +6,7 @@
 
 #include "boundary/canvas.h"
 #include "boundary/types.h"
+#include "panel/layout.h"
 
 namespace m47::workbench::bar {
 
@@ -19,6 +20,13 @@ inline constexpr int LINE_HEIGHT = 15;
 inline constexpr int PAD = 4;
 inline constexpr int BUTTON_HEIGHT = 16;
 inline constexpr int BUTTON_WIDTH = 56;
+
+// A bar of `height` rows under the panel of `l`, across its width, `top` rows down the
+// host's picture.
+inline Rect Under_Panel(const Panel_Layout& l, int top, int height) {
+    const int y = top + l.PanelTop + l.PanelHeight + 6;
+    return Rect{l.PanelLeft, y, l.PanelLeft + l.PanelWidth, y + height};
+}
 
 // A button: its face, its edge and its label in the middle, in the default font.
 inline void Draw_Button(Canvas& dc, const Rect& r, std::string_view label) {

@@ -56,10 +56,7 @@ Exercise_Status Exercise_Status_Of(const Exercise_Play& play, const std::string&
     return s;
 }
 
-Rect Exercise_Bar::Area(const Panel_Layout& l, int top) {
-    const int y = top + l.PanelTop + l.PanelHeight + 6;
-    return Rect{l.PanelLeft, y, l.PanelLeft + l.PanelWidth, y + BAR_HEIGHT};
-}
+Rect Exercise_Bar::Area(const Panel_Layout& l, int top) { return Under_Panel(l, top, BAR_HEIGHT); }
 
 Rect Exercise_Bar::Button(Exercise_Command command) const {
     const int top = area_.bottom - PAD - BUTTON_HEIGHT;

@@ -41,10 +41,7 @@ Lesson_Status Lesson_Status_Of(const Lesson_Player& p, const std::string& name) 
     return s;
 }
 
-Rect Lesson_Bar::Area(const Panel_Layout& l, int top) {
-    const int y = top + l.PanelTop + l.PanelHeight + 6;
-    return Rect{l.PanelLeft, y, l.PanelLeft + l.PanelWidth, y + BAR_HEIGHT};
-}
+Rect Lesson_Bar::Area(const Panel_Layout& l, int top) { return Under_Panel(l, top, BAR_HEIGHT); }
 
 Rect Lesson_Bar::Button(Lesson_Command command) const {
     const int top = area_.top + CONTROLS_TOP;

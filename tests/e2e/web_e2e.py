@@ -103,12 +103,17 @@ class Page:
     def state(self):
         return dict(kv.split("=") for kv in self.eval("m47.stateLine()").split())
 
+    def canvas_to_page(self, canvas, size, x, y):
+        """The page point (CSS pixels) at the middle of pixel (x, y) of a canvas's picture, whose
+        size the test hook's call `size` gives."""
+        left, top, width, height, w, h = self.eval(
+            "(() => { const r = document.getElementById(%r).getBoundingClientRect();"
+            " const [w, h] = m47.%s(); return [r.left, r.top, r.width, r.height, w, h]; })()" % (canvas, size))
+        return left + (x + 0.5) * width / w, top + (y + 0.5) * height / h
+
     def frame_to_page(self, fx, fy):
-        """The page point (CSS pixels) at the middle of a framebuffer pixel."""
-        left, top, width, height, fw, fh = self.eval(
-            "(() => { const r = document.getElementById('panel').getBoundingClientRect();"
-            " const [w, h] = m47.frameSize(); return [r.left, r.top, r.width, r.height, w, h]; })()")
-        return left + (fx + 0.5) * width / fw, top + (fy + 0.5) * height / fh
+        """The page point at the middle of a pixel of the instrument's picture."""
+        return self.canvas_to_page("panel", "frameSize", fx, fy)
 
     def key_point(self, name):
         """Where a click on a panel key lands: inside its arrow for the arrows, else the
@@ -151,11 +156,8 @@ class Page:
         return self.eval("document.getElementById('status').textContent")
 
     def bench_to_page(self, bx, by):
-        """The page point (CSS pixels) at the middle of a pixel of the workbench's picture."""
-        left, top, width, height, bw, bh = self.eval(
-            "(() => { const r = document.getElementById('bench').getBoundingClientRect();"
-            " const [w, h] = m47.benchSize(); return [r.left, r.top, r.width, r.height, w, h]; })()")
-        return left + (bx + 0.5) * width / bw, top + (by + 0.5) * height / bh
+        """The page point at the middle of a pixel of the workbench's picture."""
+        return self.canvas_to_page("bench", "benchSize", bx, by)
 
     def click_bench(self, name):
         """A click in the middle of a control of the Process panel ("value 0", "ramp 0" ...)."""
